@@ -1,0 +1,32 @@
+// Network node addresses zone:net/node.point: their text form, the reading
+// of a typed address completed from defaults, and the byte-block match.
+#pragma once
+
+#include <cstdint>
+
+#include "text/bounded_text.h"
+
+namespace app {
+
+struct NodeAddress {
+    std::uint16_t zone = 0;
+    std::uint16_t net = 0;
+    std::uint16_t node = 0;
+    std::uint16_t point = 0;
+};
+static_assert(sizeof(NodeAddress) == 8);
+
+// From 8 little-endian bytes as stored in the files.
+NodeAddress nodeAddressFromBytes(const std::uint8_t* eightBytes);
+
+text::Text<20> formatNodeAddress(const NodeAddress& address);
+
+struct ParsedAddress {
+    NodeAddress address;
+    bool ok = true;
+};
+ParsedAddress parseNodeAddress(const text::Text<>& text, const NodeAddress& defaults);
+
+bool blocksEqual(const void* first, const void* second, std::uint16_t count);
+
+}  // namespace app

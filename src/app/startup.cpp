@@ -1,0 +1,91 @@
+#include "app/startup.h"
+
+#include "platform/dos_files.h"
+#include "platform/process.h"
+#include "screen/console.h"
+#include "text/string_helpers.h"
+
+namespace app {
+
+const std::string_view noticeLine = "Arrows and PgUp/PgDn scroll, digits find an entry, F1 exports, Esc ends.";
+
+text::Text<> homeDirectory;
+std::uint16_t monthFilter = 0;
+SetupRecord setupRecord;
+
+namespace {
+
+constexpr std::uint8_t lightGrey = 7;
+constexpr std::uint8_t yellow = 14;
+constexpr std::uint8_t lightCyan = 11;
+
+bool isMonthOption(const text::Text<>& parameter) {
+    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
+    return prefix == "/M" || prefix == "-M";
+}
+
+void writeBanner() {
+    screen::consoleAttribute = yellow;
+    screen::consoleLineEnd();
+    screen::consoleWrite(titleLine);
+    screen::consoleLineEnd();
+    screen::consoleAttribute = lightCyan;
+    screen::consoleWrite(noticeLine);
+    screen::consoleWriteChar(10);
+    screen::consoleWriteChar(13);
+    screen::consoleLineEnd();
+    screen::consoleAttribute = lightGrey;
+}
+
+void readHomeDirectory() {
+    homeDirectory = text::Text<>(platform::environmentValue("PARVOLO").value_or(""));
+    if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
+}
+
+void readCommandLine() {
+    monthFilter = 0;
+    for (int i = 1; i <= platform::paramCount(); ++i) {
+        text::Text<> parameter(platform::paramStr(i));
+        if (!isMonthOption(parameter)) continue;
+        std::int16_t month = text::textToInt(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
+        if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
+        monthFilter = static_cast<std::uint16_t>(month);
+    }
+}
+
+}  // namespace
+
+NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
+
+void stopWithMessage(const text::Text<>& message, bool withBell) {
+    if (withBell) screen::consoleWriteChar(7);
+    screen::consoleWrite(message);
+    screen::consoleLineEnd();
+    screen::normalCursor();
+    platform::endProgram(0);
+}
+
+void readSetupFile() {
+    text::Text<> name = homeDirectory + "SETUP.PV";
+    platform::DosFile file;
+    if (!platform::openForReading(file, name.view())) stopWithMessage("Cannot open " + name, true);
+    if (!platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size())) {
+        platform::closeFile(file);
+        stopWithMessage("Cannot read " + name, true);
+    }
+    platform::closeFile(file);
+}
+
+text::Text<> startUp() {
+    screen::hideCursor();
+    screen::consoleAttribute = lightGrey;
+    screen::clearConsole();
+    writeBanner();
+    readHomeDirectory();
+    readSetupFile();
+    readCommandLine();
+    if (platform::paramCount() == 0) return {};
+    return text::Text<>(platform::paramStr(1));
+}
+
+}  // namespace app

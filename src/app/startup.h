@@ -1,0 +1,32 @@
+// The first stage of the run: banner, home directory, setup file and
+// command line, and the viewer's one way of stopping on bad input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/node_address.h"
+#include "text/bounded_text.h"
+
+namespace app {
+
+inline constexpr std::size_t setupRecordSize = 13800;
+
+struct SetupRecord {
+    std::array<std::uint8_t, setupRecordSize> bytes{};
+    NodeAddress ownAddress() const;  // bytes 2 to 9
+};
+
+inline constexpr std::string_view titleLine = "PVTALLY v1.3 - View Parvolo's billing file.";
+extern const std::string_view noticeLine;
+
+extern text::Text<> homeDirectory;
+extern std::uint16_t monthFilter;
+extern SetupRecord setupRecord;
+
+text::Text<> startUp();
+void readSetupFile();
+[[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
+
+}  // namespace app

@@ -1,0 +1,200 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/process.h"
+
+namespace platform {
+
+namespace {
+
+int result = 0;
+
+// Written bytes are handed to the system in pieces of this size.
+constexpr std::size_t writeChunk = 64 * 1024;
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of directory whose name matches component without regard to
+// case, or the component itself when there is none.
+std::string findCaseBlind(const std::string& directory, const std::string& component) {
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return component;
+    std::string found = component;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, component.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+bool flushPending(DosFile& file) {
+    std::size_t done = 0;
+    while (done < file.pending.size()) {
+        ssize_t n = ::write(file.descriptor, file.pending.data() + done, file.pending.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    file.pending.clear();
+    return true;
+}
+
+// Reads until count bytes or the end; -1 on a failure, errno kept.
+long readFully(DosFile& file, void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(file.descriptor, bytes + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+}  // namespace
+
+int lastResult() { return result; }
+
+int errorNumberFor(int errnoValue, bool writing) {
+    switch (errnoValue) {
+        case ENOENT: return errorFileNotFound;
+        case ENOTDIR: return errorPathNotFound;
+        case EMFILE:
+        case ENFILE: return errorTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return errorAccessDenied;
+        default: return writing ? errorDiskWrite : errorDiskRead;
+    }
+}
+
+std::string mapDosName(std::string_view dosName) {
+    std::string path(dosName);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    if (path.empty() || exists(path)) return path;
+
+    std::string mapped;
+    std::size_t start = 0;
+    if (path[0] == '/') {
+        mapped = "/";
+        start = 1;
+    }
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string component = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!component.empty()) {
+            std::string candidate = mapped + component;
+            if (!exists(candidate)) candidate = mapped + findCaseBlind(mapped, component);
+            mapped = candidate;
+        }
+        if (slash == std::string::npos) break;
+        if (!mapped.empty() && mapped.back() != '/') mapped += '/';
+        start = slash + 1;
+    }
+    return mapped;
+}
+
+bool openForReading(DosFile& file, std::string_view dosName) {
+    file = DosFile{};
+    file.name = std::string(dosName);
+    std::string path = mapDosName(dosName);
+    // Non-blocking, so that a FIFO without a writer cannot hold the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        result = errorNumberFor(errno, false);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        // Only plain files hold records; DOS had no directories, pipes or
+        // devices to open as data files.
+        ::close(fd);
+        result = errorAccessDenied;
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.descriptor = fd;
+    result = 0;
+    return true;
+}
+
+bool createForWriting(DosFile& file, std::string_view dosName) {
+    file = DosFile{};
+    file.name = std::string(dosName);
+    std::string path = mapDosName(dosName);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result = errorNumberFor(errno, true);
+        return false;
+    }
+    file.descriptor = fd;
+    result = 0;
+    return true;
+}
+
+bool readExactly(DosFile& file, void* buffer, std::size_t count) {
+    if (file.descriptor < 0) {
+        result = errorFileNotOpen;
+        return false;
+    }
+    long n = readFully(file, buffer, count);
+    if (n < 0) {
+        result = errorNumberFor(errno, false);
+        return false;
+    }
+    result = static_cast<std::size_t>(n) == count ? 0 : errorDiskRead;
+    return result == 0;
+}
+
+std::size_t readBlock(DosFile& file, void* buffer, std::size_t count) {
+    if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
+    long n = readFully(file, buffer, count);
+    if (n < 0) errorStop(errorNumberFor(errno, false), file.name);
+    return static_cast<std::size_t>(n);
+}
+
+void writeBytes(DosFile& file, const void* data, std::size_t count) {
+    if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    file.pending.insert(file.pending.end(), bytes, bytes + count);
+    if (file.pending.size() >= writeChunk && !flushPending(file)) {
+        int number = errorNumberFor(errno, true);
+        ::close(file.descriptor);
+        file.descriptor = -1;
+        errorStop(number, file.name);
+    }
+}
+
+void closeFile(DosFile& file) {
+    if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
+    bool flushed = flushPending(file);
+    int number = flushed ? 0 : errorNumberFor(errno, true);
+    int closed = ::close(file.descriptor);
+    if (flushed && closed != 0) number = errorNumberFor(errno, true);
+    file.descriptor = -1;
+    if (number != 0) errorStop(number, file.name);
+}
+
+}  // namespace platform

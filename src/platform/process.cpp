@@ -1,0 +1,144 @@
+#include "platform/process.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace platform {
+
+namespace {
+
+bool testMode = false;
+std::vector<std::string> params;
+ErrorLineWriter errorLineWriter = nullptr;
+
+std::optional<std::size_t> freeBlockOverride;
+std::size_t measuredFreeBlock = 0;
+unsigned requestsSinceMeasure = 0;
+
+// What the system must keep for itself, so that the program can always
+// finish its work and give the terminal back.
+constexpr std::size_t memoryReserve = 16u << 20;
+// Measuring reads /proc; a few thousand requests between readings keep it
+// off the cost of a line.
+constexpr unsigned requestsPerMeasure = 4096;
+
+const char* errorDescription(int errorNumber) {
+    switch (errorNumber) {
+        case errorFileNotFound: return "file not found";
+        case errorPathNotFound: return "path not found";
+        case errorTooManyOpenFiles: return "too many open files";
+        case errorAccessDenied: return "file access denied";
+        case errorDiskRead: return "disk read error";
+        case errorDiskWrite: return "disk write error";
+        case errorFileNotOpen: return "file not open";
+        case errorOutOfMemory: return "heap overflow error";
+        default: return "error";
+    }
+}
+
+std::size_t availableMemory() {
+    std::size_t available = SIZE_MAX;
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::size_t kilobytes = 0;
+    while (meminfo >> key >> kilobytes) {
+        if (key == "MemAvailable:") {
+            available = kilobytes * 1024;
+            break;
+        }
+        meminfo.ignore(256, '\n');
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::size_t pages = 0;
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages;
+        std::size_t used = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        std::size_t left = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+        if (left < available) available = left;
+    }
+    return available > memoryReserve ? available - memoryReserve : 0;
+}
+
+}  // namespace
+
+void endProgram(int exitCode) {
+    if (!testMode) {
+        presentScreen();
+        giveTerminalBack();
+    }
+    throw ProgramEnd{exitCode};
+}
+
+void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
+
+void errorStop(int errorNumber, std::string_view what) {
+    std::string line = "Error " + std::to_string(errorNumber) + ": " + errorDescription(errorNumber);
+    if (!what.empty()) line += " (" + std::string(what) + ")";
+    if (errorLineWriter) {
+        errorLineWriter(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    endProgram(errorNumber);
+}
+
+void setCommandLine(int argc, const char* const* argv) {
+    params.clear();
+    for (int i = 1; i < argc; ++i) {
+        std::string word;
+        for (const char* p = argv[i]; *p; ++p) {
+            if (static_cast<unsigned char>(*p) <= 32) {
+                if (!word.empty()) params.push_back(word);
+                word.clear();
+            } else {
+                word += *p;
+            }
+        }
+        if (!word.empty()) params.push_back(word);
+    }
+}
+
+int paramCount() { return static_cast<int>(params.size()); }
+
+std::string paramStr(int index) {
+    if (index < 1 || index > paramCount()) return {};
+    return params[static_cast<std::size_t>(index - 1)];
+}
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::size_t largestFreeBlock() {
+    if (freeBlockOverride) return *freeBlockOverride;
+    if (requestsSinceMeasure == 0) measuredFreeBlock = availableMemory();
+    requestsSinceMeasure = (requestsSinceMeasure + 1) % requestsPerMeasure;
+    return measuredFreeBlock;
+}
+
+void setLargestFreeBlockForTesting(std::optional<std::size_t> bytes) { freeBlockOverride = bytes; }
+
+void startTestMode() {
+    testMode = true;
+    resetVideo();
+    resetKeyboard();
+    freeBlockOverride.reset();
+    requestsSinceMeasure = 0;
+}
+
+bool inTestMode() { return testMode; }
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// What DOS gave the program besides files and screen: its parameters, the
+// environment, memory, and the ways the program ends.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Thrown by endProgram once the terminal has been given back; the entry
+// point returns its code, and unit tests catch it.
+struct ProgramEnd {
+    int exitCode;
+};
+
+// Presents the screen, gives the terminal back and ends the program.
+[[noreturn]] void endProgram(int exitCode);
+
+// Error numbers of the PC convention.
+inline constexpr int errorFileNotFound = 2;
+inline constexpr int errorPathNotFound = 3;
+inline constexpr int errorTooManyOpenFiles = 4;
+inline constexpr int errorAccessDenied = 5;
+inline constexpr int errorDiskRead = 100;
+inline constexpr int errorDiskWrite = 101;
+inline constexpr int errorFileNotOpen = 103;
+inline constexpr int errorOutOfMemory = 203;
+
+// One line on the console naming the error number and what failed, then
+// the number as exit code.
+[[noreturn]] void errorStop(int errorNumber, std::string_view what);
+
+// The console layer plugs in how the error stop's line reaches the screen;
+// until then it goes to standard error.
+using ErrorLineWriter = void (*)(std::string_view line);
+void setErrorLineWriter(ErrorLineWriter writer);
+
+// The parameters: argv split again at characters up to 32, numbered from 1.
+void setCommandLine(int argc, const char* const* argv);
+int paramCount();
+std::string paramStr(int index);
+
+// An environment variable, or nothing when it is not set.
+std::optional<std::string> environmentValue(const char* name);
+
+// The largest block the line store and the saved areas may take: what the
+// system has available, less a reserve. Tests can set the figure.
+std::size_t largestFreeBlock();
+void setLargestFreeBlockForTesting(std::optional<std::size_t> bytes);
+
+// Test mode: screen in memory, keys from a script, no terminal; a program
+// end throws ProgramEnd without touching a terminal.
+void startTestMode();
+bool inTestMode();
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/video.h"
+
+#include <cstring>
+
+#include "platform/process.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+namespace {
+
+std::uint8_t buffer[videoBytes];
+std::uint8_t videoMode = 3;
+CursorType cursorType;
+int column = 1;
+int row = 1;
+int bells = 0;
+
+}  // namespace
+
+void resetVideo() {
+    for (int i = 0; i < videoBytes; i += 2) {
+        buffer[i] = ' ';
+        buffer[i + 1] = 7;
+    }
+    column = 1;
+    row = 1;
+    cursorType = CursorType{};
+    bells = 0;
+}
+
+namespace {
+// The buffer is spaces in attribute 7 before anything runs.
+[[maybe_unused]] const bool bufferStarted = (resetVideo(), true);
+}  // namespace
+
+std::uint8_t* videoMemory(std::uint16_t) { return buffer; }
+
+std::uint8_t biosVideoMode() { return videoMode; }
+void setVideoMode(std::uint8_t mode) { videoMode = mode; }
+
+void setBiosCursorType(std::uint8_t startLine, std::uint8_t endLine) {
+    cursorType.startLine = startLine;
+    cursorType.endLine = endLine;
+}
+
+CursorType biosCursorType() { return cursorType; }
+
+// The cell has eight scan lines, 0 to 7.
+bool cursorHidden(const CursorType& type) { return type.startLine > 7; }
+
+void setCursorPosition(int newColumn, int newRow) {
+    column = newColumn;
+    row = newRow;
+}
+
+int cursorColumn() { return column; }
+int cursorRow() { return row; }
+
+void ringBell() {
+    ++bells;
+    if (!inTestMode()) writeBell();
+}
+
+int bellCount() { return bells; }
+
+}  // namespace platform

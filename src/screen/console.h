@@ -1,0 +1,57 @@
+// The console layer: keys, console output at the cursor in the console
+// attribute, Ctrl-Break, and the three cursor shapes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/bounded_text.h"
+
+namespace screen {
+
+// Scan codes of the extended keys the system handles.
+namespace scan {
+inline constexpr std::uint8_t f1 = 0x3B;
+inline constexpr std::uint8_t f3 = 0x3D;
+inline constexpr std::uint8_t home = 0x47;
+inline constexpr std::uint8_t up = 0x48;
+inline constexpr std::uint8_t pageUp = 0x49;
+inline constexpr std::uint8_t left = 0x4B;
+inline constexpr std::uint8_t right = 0x4D;
+inline constexpr std::uint8_t end = 0x4F;
+inline constexpr std::uint8_t down = 0x50;
+inline constexpr std::uint8_t pageDown = 0x51;
+inline constexpr std::uint8_t insert = 0x52;
+inline constexpr std::uint8_t del = 0x53;
+inline constexpr std::uint8_t ctrlEnd = 0x75;
+}  // namespace scan
+
+inline constexpr int ctrlBreakExitCode = 255;
+
+extern std::uint8_t consoleAttribute;
+
+// The console layer's start: the terminal, the video mode, the console
+// attribute from the cell under the cursor.
+void initConsole();
+
+void clearConsole();
+void setConsoleForeground(std::uint8_t colour);
+void placeCursor(std::uint8_t column, std::uint8_t row);
+std::uint8_t consoleColumn();
+std::uint8_t consoleRow();
+
+// Console output at the cursor; 7 rings the bell, 8, 10 and 13 move.
+void consoleWriteChar(std::uint8_t c);
+void consoleWrite(std::string_view text);
+void consoleWrite(const text::Text<>& text);
+void consoleLineEnd();
+void consoleWriteLine(std::string_view text);
+
+std::uint8_t nextKey();
+bool keyWaiting();
+
+void normalCursor();
+void insertCursor();
+void hideCursor();
+
+}  // namespace screen

@@ -1,0 +1,30 @@
+// Integers and the 6-byte reals of the billing file to text, and the
+// addition with which amounts are totalled.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "text/bounded_text.h"
+
+namespace text {
+
+// Byte 0 the biased exponent (0 = zero), bytes 1-5 the 39-bit fraction,
+// least significant first, with the sign in bit 7 of byte 5.
+struct Real48 {
+    std::array<std::uint8_t, 6> bytes{};
+};
+
+Real48 real48FromBytes(const std::uint8_t* sixBytes);
+bool isZero(const Real48& value);
+bool isNegative(const Real48& value);
+double real48ToDouble(const Real48& value);  // exact: every Real48 fits a double
+
+Text<> intToText(std::int32_t value);
+Text<> realToText(const Real48& value, std::uint8_t decimals);
+
+// Exit code of the fatal overflow of addReal48.
+inline constexpr int realOverflowExitCode = 205;
+Real48 addReal48(const Real48& a, const Real48& b);
+
+}  // namespace text

@@ -1,0 +1,35 @@
+// Up to seven overlapping framed windows with titles and shadows, levels
+// 0 to 6; the window below the active one shows a dim frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "text/bounded_text.h"
+
+namespace windows {
+
+inline constexpr int windowCount = 7;
+
+struct WindowSlot {
+    std::uint8_t left = 0;
+    std::uint8_t top = 0;
+    std::uint8_t right = 0;
+    std::uint8_t bottom = 0;
+    text::Text<80> title;
+    std::array<std::uint8_t, 81> shadowRight1{};  // indexed by row 1 to 80
+    std::array<std::uint8_t, 81> shadowRight2{};  // indexed by row 1 to 80
+    std::array<std::uint8_t, 81> shadowBelow{};   // indexed by column 1 to 80
+    bool isOpen = false;
+};
+
+extern std::array<WindowSlot, windowCount> windowSlots;
+extern std::uint8_t inactiveFrameColour;
+extern std::uint8_t highlightForeground;
+extern std::uint8_t highlightBackground;
+
+void initWindowStack();
+void openWindow(std::uint8_t n);
+void closeWindow(std::uint8_t n);
+
+}  // namespace windows
