@@ -59,7 +59,7 @@ NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.
 
 void stopWithMessage(const text::Text<>& message, bool withBell) {
     if (withBell) screen::consoleWriteChar(7);
-    screen::consoleWrite(message);
+    screen::consoleWrite(message.view());
     screen::consoleLineEnd();
     screen::normalCursor();
     platform::endProgram(0);

@@ -131,7 +131,6 @@ void consoleWrite(std::string_view text) {
     for (char c : text) consoleWriteChar(static_cast<std::uint8_t>(c));
 }
 
-void consoleWrite(const text::Text<>& text) { consoleWrite(text.view()); }
 
 void consoleLineEnd() {
     consoleWriteChar(13);

@@ -43,7 +43,6 @@ std::uint8_t consoleRow();
 // Console output at the cursor; 7 rings the bell, 8, 10 and 13 move.
 void consoleWriteChar(std::uint8_t c);
 void consoleWrite(std::string_view text);
-void consoleWrite(const text::Text<>& text);
 void consoleLineEnd();
 void consoleWriteLine(std::string_view text);
 
