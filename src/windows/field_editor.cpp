@@ -1,0 +1,349 @@
+#include "windows/field_editor.h"
+
+#include <array>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace windows {
+
+bool insertMode = false;
+std::uint8_t fieldStatus = 2;
+FieldHook fieldIdleHook = nullptr;
+FieldHook fieldF1Hook = nullptr;
+FieldHook fieldTabHook = nullptr;
+FieldHook fieldCtrlZHook = nullptr;
+
+namespace {
+
+constexpr std::uint8_t fillChar = 176;
+constexpr std::uint8_t editAttribute = 33;  // blue on green
+constexpr std::uint8_t bell = 7;
+constexpr int bufferLength = 255;
+
+constexpr std::uint8_t keyBackspace = 8;
+constexpr std::uint8_t keyTab = 9;
+constexpr std::uint8_t keyCtrlEnter = 10;
+constexpr std::uint8_t keyEnter = 13;
+constexpr std::uint8_t keyCtrlY = 25;
+constexpr std::uint8_t keyCtrlZ = 26;
+constexpr std::uint8_t keyEscape = 27;
+
+void doNothing() {}
+
+void callHook(FieldHook hook) {
+    if (hook != nullptr) hook();
+}
+
+std::uint8_t upperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
+
+bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool isLetter(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }
+bool oneOf(std::uint8_t c, std::string_view set) { return set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+constexpr std::uint8_t pound = 156;
+
+struct FieldKey {
+    bool extended;
+    std::uint8_t code;  // the scan code of an extended key, else the character
+};
+
+// One edit: the text in positions 1 to 255, every position after its end
+// holding the fill character.
+struct Edit {
+    std::uint8_t column;
+    std::uint8_t row;
+    int width;
+    int maxLength;
+    std::uint8_t charClass;
+    const text::Text<>* original;
+    std::array<std::uint8_t, bufferLength + 1> buffer;  // index 0 unused
+    int length;
+    int cursorPos;
+    int firstVisible;
+    bool untouched;
+    bool done;
+};
+
+std::uint8_t shownAt(const Edit& edit, int position) {
+    return position <= bufferLength ? edit.buffer[static_cast<std::size_t>(position)] : fillChar;
+}
+
+void clearBuffer(Edit& edit) {
+    edit.buffer.fill(fillChar);
+    edit.length = 0;
+}
+
+void loadOriginal(Edit& edit) {
+    clearBuffer(edit);
+    edit.length = static_cast<int>(edit.original->length());
+    for (int position = 1; position <= edit.length; ++position) {
+        edit.buffer[static_cast<std::size_t>(position)] = edit.original->at(static_cast<std::size_t>(position));
+    }
+    edit.cursorPos = 1;
+    edit.firstVisible = 1;
+}
+
+text::Text<> editedText(const Edit& edit) {
+    text::Text<> result;
+    for (int position = 1; position <= edit.length; ++position) {
+        result.append(static_cast<char>(edit.buffer[static_cast<std::size_t>(position)]));
+    }
+    return result;
+}
+
+void matchCursorShape() {
+    if (insertMode) {
+        screen::insertCursor();
+    } else {
+        screen::normalCursor();
+    }
+}
+
+void drawField(const Edit& edit, std::uint8_t attribute) {
+    screen::hideCursor();
+    screen::placeCursor(edit.column, edit.row);
+    const std::uint8_t saved = screen::consoleAttribute;
+    screen::consoleAttribute = attribute;
+    for (int i = 0; i < edit.width; ++i) {
+        const std::uint8_t c = shownAt(edit, edit.firstVisible + i);
+        if (c == fillChar) {
+            screen::setConsoleForeground(0);
+            screen::consoleWriteChar(fillChar);
+            screen::consoleAttribute = attribute;
+        } else {
+            screen::consoleWriteChar(c);
+        }
+    }
+    screen::consoleAttribute = saved;
+    screen::placeCursor(static_cast<std::uint8_t>(edit.column + edit.cursorPos - edit.firstVisible), edit.row);
+    matchCursorShape();
+}
+
+FieldKey readFieldKey() {
+    for (;;) {
+        callHook(fieldIdleHook);
+        if (!screen::keyWaiting()) continue;
+        const std::uint8_t key = screen::nextKey();
+        if (key == 0) return FieldKey{true, screen::nextKey()};
+        return FieldKey{false, key};
+    }
+}
+
+void moveCursorRight(Edit& edit) {
+    edit.untouched = false;
+    if (edit.cursorPos == edit.length + 1) return;
+    if (edit.cursorPos == edit.firstVisible + edit.width - 1) ++edit.firstVisible;
+    ++edit.cursorPos;
+}
+
+void moveCursorLeft(Edit& edit) {
+    edit.untouched = false;
+    if (edit.cursorPos == 1) return;
+    if (edit.cursorPos == edit.firstVisible) --edit.firstVisible;
+    --edit.cursorPos;
+}
+
+// Takes out the character at the position; the freed last place holds the
+// fill character.
+void removeAt(Edit& edit, int position) {
+    for (int p = position; p < edit.length; ++p) {
+        edit.buffer[static_cast<std::size_t>(p)] = edit.buffer[static_cast<std::size_t>(p + 1)];
+    }
+    edit.buffer[static_cast<std::size_t>(edit.length)] = fillChar;
+    --edit.length;
+}
+
+void finish(Edit& edit, text::Text<>& text, std::uint8_t status) {
+    text = editedText(edit);
+    fieldStatus = status;
+    edit.done = true;
+}
+
+void moveToEnd(Edit& edit) {
+    edit.untouched = false;
+    edit.cursorPos = edit.length < edit.maxLength ? edit.length + 1 : edit.length;
+    if (edit.cursorPos > edit.width) edit.firstVisible = edit.cursorPos - edit.width + 1;
+    // A view scrolled past the end (the text was cut behind it) comes back
+    // so that the cursor stays inside the field.
+    if (edit.firstVisible > edit.cursorPos) edit.firstVisible = edit.cursorPos;
+}
+
+void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
+    switch (scanCode) {
+        case screen::scan::f1:
+            callHook(fieldF1Hook);
+            break;
+        case screen::scan::f3:
+            loadOriginal(edit);
+            break;
+        case screen::scan::home:
+            edit.untouched = false;
+            edit.cursorPos = 1;
+            edit.firstVisible = 1;
+            break;
+        case screen::scan::up:
+            edit.untouched = false;
+            finish(edit, text, fieldEndedByUp);
+            break;
+        case screen::scan::left:
+            moveCursorLeft(edit);
+            break;
+        case screen::scan::right:
+            moveCursorRight(edit);
+            break;
+        case screen::scan::end:
+            moveToEnd(edit);
+            break;
+        case screen::scan::down:
+            edit.untouched = false;
+            finish(edit, text, fieldEndedByDown);
+            break;
+        case screen::scan::insert:
+            edit.untouched = false;
+            insertMode = !insertMode;
+            matchCursorShape();
+            break;
+        case screen::scan::del:
+            edit.untouched = false;
+            if (edit.length > 0 && edit.cursorPos <= edit.length) removeAt(edit, edit.cursorPos);
+            break;
+        case screen::scan::ctrlEnd:
+            edit.untouched = false;
+            for (int p = edit.cursorPos; p <= bufferLength; ++p) edit.buffer[static_cast<std::size_t>(p)] = fillChar;
+            edit.length = edit.cursorPos - 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void enterCharacter(Edit& edit, std::uint8_t c) {
+    if (!classAccepts(edit.charClass, c)) {
+        screen::consoleWriteChar(bell);
+        return;
+    }
+    if (edit.untouched) {
+        edit.untouched = false;
+        clearBuffer(edit);
+    }
+    if (insertMode || edit.cursorPos > edit.length) {
+        if (edit.length >= edit.maxLength) return;  // full: dropped without a bell
+        for (int p = edit.length; p >= edit.cursorPos; --p) {
+            edit.buffer[static_cast<std::size_t>(p + 1)] = edit.buffer[static_cast<std::size_t>(p)];
+        }
+        edit.buffer[static_cast<std::size_t>(edit.cursorPos)] = c;
+        ++edit.length;
+    } else {
+        // A text given longer than the field allows takes nothing more until
+        // it has been cut down to the limit.
+        if (edit.length > edit.maxLength) return;
+        edit.buffer[static_cast<std::size_t>(edit.cursorPos)] = c;
+    }
+    if (edit.cursorPos < edit.maxLength) moveCursorRight(edit);
+}
+
+void actOnCharacter(Edit& edit, std::uint8_t c, text::Text<>& text) {
+    switch (c) {
+        case keyBackspace:
+            if (edit.length > 0 && edit.cursorPos >= 2) {
+                removeAt(edit, edit.cursorPos - 1);
+                moveCursorLeft(edit);
+            }
+            break;
+        case keyTab:
+            callHook(fieldTabHook);
+            break;
+        case keyCtrlEnter:
+            break;
+        case keyEnter:
+            finish(edit, text, fieldEndedByEnter);
+            break;
+        case keyCtrlY:
+            edit.untouched = false;
+            clearBuffer(edit);
+            edit.cursorPos = 1;
+            edit.firstVisible = 1;
+            break;
+        case keyCtrlZ:
+            callHook(fieldCtrlZHook);
+            break;
+        case keyEscape:
+            fieldStatus = fieldEndedByEscape;
+            edit.done = true;
+            break;
+        default:
+            enterCharacter(edit, c);
+            break;
+    }
+}
+
+}  // namespace
+
+void initFieldEditorState() {
+    insertMode = false;
+    fieldStatus = 2;
+}
+
+void initFieldEditorHooks() {
+    fieldIdleHook = doNothing;
+    fieldF1Hook = doNothing;
+    fieldTabHook = doNothing;
+    fieldCtrlZHook = doNothing;
+}
+
+bool classAccepts(std::uint8_t charClass, std::uint8_t c) {
+    const std::uint8_t u = upperCase(c);
+    switch (charClass) {
+        case 0:
+            return false;
+        case 1:
+            return u != 0 && u != '`' && u != '}';
+        case 2:
+            return isLetter(u);
+        case 3:
+            return isDigit(u);
+        case 4:
+            return isDigit(u) || oneOf(u, "+-E.");
+        case 5:
+            return isDigit(u) || oneOf(u, "+-");
+        case 6:
+            return isDigit(u) || oneOf(u, "-,()");
+        case 7:
+            return isLetter(u) || isDigit(u) || u == pound || oneOf(u, "\"@!$%^&*()_+=-~/.:\\?#");
+        case 8:
+            return isDigit(u) || oneOf(u, "-/.");
+        default:
+            return false;  // no such class: nothing passes
+    }
+}
+
+void editField(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t maxLength, text::Text<>& text,
+               std::uint8_t charClass) {
+    const text::Text<> original = text;
+    Edit edit{};
+    edit.column = column;
+    edit.row = row;
+    edit.width = width;
+    edit.maxLength = maxLength;
+    edit.charClass = charClass;
+    edit.original = &original;
+    loadOriginal(edit);
+    edit.untouched = true;
+    edit.done = false;
+
+    matchCursorShape();
+    while (!edit.done) {
+        drawField(edit, editAttribute);
+        const FieldKey key = readFieldKey();
+        if (key.extended) {
+            actOnExtendedKey(edit, key.code, text);
+        } else {
+            actOnCharacter(edit, key.code, text);
+        }
+    }
+    drawField(edit, screen::consoleAttribute);
+    screen::hideCursor();
+}
+
+}  // namespace windows

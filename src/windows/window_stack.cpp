@@ -1,0 +1,227 @@
+#include "windows/window_stack.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/process.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "screen/text_output.h"
+#include "windows/field_editor.h"
+#include "windows/saved_areas.h"
+
+namespace windows {
+
+std::array<WindowSlot, windowCount> windowSlots;
+std::uint8_t inactiveFrameColour = 1;
+std::uint8_t highlightForeground = 1;
+std::uint8_t highlightBackground = 7;
+
+namespace {
+
+constexpr std::uint8_t bell = 7;
+
+constexpr std::uint8_t topLeft = 213;
+constexpr std::uint8_t topRight = 184;
+constexpr std::uint8_t bottomLeft = 212;
+constexpr std::uint8_t bottomRight = 190;
+constexpr std::uint8_t horizontal = 205;
+constexpr std::uint8_t vertical = 179;
+constexpr screen::FrameStyle windowFrameStyle = 4;
+
+constexpr std::uint8_t frameForeground = 11;
+constexpr std::uint8_t frameBackground = 0;
+constexpr std::uint8_t titleForeground = 14;
+constexpr std::uint8_t titleBackground = 1;
+constexpr std::uint8_t shadowForeground = 8;
+constexpr std::uint8_t shadowBackground = 0;
+
+constexpr int lastColumn = platform::screenColumns;
+constexpr int lastRow = platform::screenRows;
+
+// A slot's corners as they are drawn: taken afresh from the slot each time
+// and pulled onto the screen, so a bad corner clips instead of writing past it.
+struct Frame {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+Frame frameOf(const WindowSlot& slot) {
+    return Frame{std::max<int>(slot.left, 1), std::max<int>(slot.top, 1), std::min<int>(slot.right, lastColumn),
+                 std::min<int>(slot.bottom, lastRow)};
+}
+
+bool onScreen(int column, int row) { return column >= 1 && column <= lastColumn && row >= 1 && row <= lastRow; }
+
+void putCell(int column, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
+    if (!onScreen(column, row)) return;
+    text::Text<> cell;
+    cell.append(static_cast<char>(ch));
+    screen::writeText(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), fg, bg, cell);
+}
+
+// Only the part of the title that lies on the screen is written.
+void putTitle(const WindowSlot& slot) {
+    const Frame frame = frameOf(slot);
+    const int length = static_cast<int>(slot.title.length());
+    if (length == 0) return;
+    const int start = frame.right - length;
+    const int first = std::max(start, 1);
+    if (first - start >= length || !onScreen(first, frame.top)) return;
+    const text::Text<> visible(slot.title.view().substr(static_cast<std::size_t>(first - start)));
+    screen::writeText(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(frame.top), titleForeground,
+                      titleBackground, visible);
+}
+
+void putCorners(const Frame& frame, std::uint8_t fg) {
+    putCell(frame.left, frame.top, topLeft, fg, frameBackground);
+    putCell(frame.right, frame.top, topRight, fg, frameBackground);
+    putCell(frame.left, frame.bottom, bottomLeft, fg, frameBackground);
+    putCell(frame.right, frame.bottom, bottomRight, fg, frameBackground);
+}
+
+void putSides(const Frame& frame, std::uint8_t fg) {
+    for (int row = frame.top + 1; row < frame.bottom; ++row) putCell(frame.left, row, vertical, fg, frameBackground);
+    for (int row = frame.top + 1; row < frame.bottom; ++row) putCell(frame.right, row, vertical, fg, frameBackground);
+}
+
+// The bottom edge keeps whatever others wrote on it (scroll marks, search
+// text) and only changes colour.
+void recolourBottomEdge(const Frame& frame, std::uint8_t fg) {
+    for (int column = frame.left + 1; column < frame.right; ++column) {
+        const std::uint8_t shown = charAt(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(frame.bottom));
+        putCell(column, frame.bottom, shown, fg, frameBackground);
+    }
+}
+
+void dimFrame(const WindowSlot& slot) {
+    const Frame frame = frameOf(slot);
+    for (int column = frame.left + 1; column < frame.right; ++column) {
+        putCell(column, frame.top, horizontal, inactiveFrameColour, frameBackground);
+    }
+    recolourBottomEdge(frame, inactiveFrameColour);
+    putSides(frame, inactiveFrameColour);
+    putCorners(frame, inactiveFrameColour);
+}
+
+void brightenFrame(const WindowSlot& slot) {
+    const Frame frame = frameOf(slot);
+    for (int column = frame.left + 1; column < frame.right; ++column) {
+        if (charAt(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(frame.top)) == horizontal) {
+            putCell(column, frame.top, horizontal, frameForeground, frameBackground);
+        }
+    }
+    recolourBottomEdge(frame, frameForeground);
+    putSides(frame, frameForeground);
+    putTitle(slot);
+    putCorners(frame, frameForeground);
+}
+
+bool hasPredecessor(int n) {
+    if (n >= 2) return true;
+    if (n == 1) return windowSlots[0].isOpen;
+    return false;
+}
+
+int lastShadowColumn(const Frame& frame) { return std::min(frame.right + 2, lastColumn); }
+
+void darkenCell(int column, int row, std::uint8_t& storedAttribute) {
+    const auto c = static_cast<std::uint8_t>(column);
+    const auto r = static_cast<std::uint8_t>(row);
+    storedAttribute = attributeAt(c, r);
+    putCell(column, row, charAt(c, r), shadowForeground, shadowBackground);
+}
+
+// The blink bit is not given back: the attribute is put together again
+// from its foreground and its background of 0 to 7.
+void lightenCell(int column, int row, std::uint8_t storedAttribute) {
+    const std::uint8_t shown = charAt(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+    putCell(column, row, shown, storedAttribute & 0x0F, (storedAttribute >> 4) & 0x07);
+}
+
+void castShadow(WindowSlot& slot) {
+    const Frame frame = frameOf(slot);
+    if (frame.right < lastColumn) {
+        for (int row = frame.top + 1; row <= frame.bottom; ++row) {
+            darkenCell(frame.right + 1, row, slot.shadowRight1[static_cast<std::size_t>(row)]);
+            if (frame.right < lastColumn - 1) {
+                darkenCell(frame.right + 2, row, slot.shadowRight2[static_cast<std::size_t>(row)]);
+            }
+        }
+    }
+    if (frame.bottom < lastRow) {
+        for (int column = frame.left + 2; column <= lastShadowColumn(frame); ++column) {
+            darkenCell(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
+        }
+    }
+}
+
+void liftShadow(const WindowSlot& slot) {
+    const Frame frame = frameOf(slot);
+    if (frame.right < lastColumn) {
+        for (int row = frame.top + 1; row <= frame.bottom; ++row) {
+            lightenCell(frame.right + 1, row, slot.shadowRight1[static_cast<std::size_t>(row)]);
+            if (frame.right < lastColumn - 1) {
+                lightenCell(frame.right + 2, row, slot.shadowRight2[static_cast<std::size_t>(row)]);
+            }
+        }
+    }
+    if (frame.bottom < lastRow) {
+        for (int column = frame.left + 2; column <= lastShadowColumn(frame); ++column) {
+            lightenCell(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
+        }
+    }
+}
+
+}  // namespace
+
+void initWindowStack() {
+    initFieldEditorState();
+    inactiveFrameColour = 1;
+    highlightForeground = 1;
+    highlightBackground = 7;
+    if (screen::monochromeDisplay) {
+        inactiveFrameColour = 3;
+        highlightForeground = 0;
+        highlightBackground = 7;
+    }
+    for (WindowSlot& slot : windowSlots) slot.isOpen = false;
+    initFieldEditorHooks();
+}
+
+void openWindow(std::uint8_t n) {
+    if (n >= windowCount) {
+        // The cursor is left as it is: hidden, as the viewer keeps it.
+        screen::consoleWriteChar(bell);
+        screen::consoleWrite(std::string_view("Maximum windows reached"));
+        platform::endProgram(0);
+    }
+    if (hasPredecessor(n)) dimFrame(windowSlots[n - 1]);
+
+    WindowSlot& slot = windowSlots[n];
+    slot.shadowRight1.fill(0);
+    slot.shadowRight2.fill(0);
+    slot.shadowBelow.fill(0);
+    // A second open of an open window saves nothing and draws no new box.
+    if (!slot.isOpen) {
+        slot.isOpen = true;
+        saveAndDrawBox(slot.left, slot.top, slot.right, slot.bottom, frameForeground, frameBackground,
+                       windowFrameStyle);
+    }
+    putTitle(slot);
+    castShadow(slot);
+}
+
+void closeWindow(std::uint8_t n) {
+    if (n >= windowCount) return;  // no such window was ever opened
+    restoreArea();
+    WindowSlot& slot = windowSlots[n];
+    slot.isOpen = false;
+    liftShadow(slot);
+    if (hasPredecessor(n)) brightenFrame(windowSlots[n - 1]);
+}
+
+}  // namespace windows
