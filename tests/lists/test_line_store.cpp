@@ -1,0 +1,191 @@
+#include "lists/line_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+// Lets a test refuse the store's allocations, which all go through the
+// non-throwing form of new.
+namespace {
+bool refuseNothrowNew = false;
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (refuseNothrowNew) return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+class LineStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::startTestMode();
+        platform::setLargestFreeBlockForTesting(std::size_t{1} << 20);
+        lists::initLineStore();
+    }
+    void TearDown() override {
+        refuseNothrowNew = false;
+        lists::freeLineStore();
+        platform::setLargestFreeBlockForTesting(std::nullopt);
+    }
+
+    static void appendNumbered(std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t i = from; i <= to; ++i) lists::appendLine(lineText(i));
+    }
+    static std::string lineText(std::uint32_t i) { return "line " + std::to_string(i); }
+    static std::string got(std::uint32_t index) { return lists::getLine(index).str(); }
+};
+
+TEST_F(LineStoreTest, FreshStoreIsEmpty) {
+    EXPECT_EQ(lists::lineCount(), 0u);
+    EXPECT_EQ(got(0), "");
+    EXPECT_EQ(got(1), "");
+}
+
+TEST_F(LineStoreTest, LinesComeBackInOrderAndIndexZeroIsLineOne) {
+    lists::appendLine("first");
+    lists::appendLine("second");
+    lists::appendLine("third");
+    EXPECT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(got(1), "first");
+    EXPECT_EQ(got(2), "second");
+    EXPECT_EQ(got(3), "third");
+    EXPECT_EQ(got(4), "");  // the spare node is never read
+    EXPECT_EQ(got(0), "first");
+    EXPECT_EQ(got(0xFFFFFFFFu), "");
+}
+
+TEST_F(LineStoreTest, TextIsCutTo75AndEmptyLinesCount) {
+    const std::string eighty(80, 'x');
+    std::string marked = eighty;
+    marked[74] = 'E';  // the last character kept
+    marked[75] = 'F';  // the first one dropped
+    lists::appendLine(marked);
+    lists::appendLine("");
+    lists::appendLine(std::string(75, 'y'));
+    ASSERT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(got(1), marked.substr(0, 75));
+    EXPECT_EQ(got(2), "");
+    EXPECT_EQ(got(3), std::string(75, 'y'));
+}
+
+TEST_F(LineStoreTest, LargestFreeBlockMustBeMoreThan500Bytes) {
+    struct Case {
+        std::size_t freeBytes;
+        std::uint32_t expectedCount;
+    };
+    const Case cases[] = {{0, 0}, {499, 0}, {500, 0}, {501, 1}, {1u << 20, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freeBytes);
+        lists::initLineStore();
+        platform::setLargestFreeBlockForTesting(c.freeBytes);
+        lists::appendLine("only");
+        EXPECT_EQ(lists::lineCount(), c.expectedCount);
+        EXPECT_EQ(got(1), c.expectedCount ? "only" : "");
+    }
+}
+
+TEST_F(LineStoreTest, ShortageDropsLinesSilentlyAndStoringResumesAfterIt) {
+    appendNumbered(1, 3);
+    platform::setLargestFreeBlockForTesting(500);
+    appendNumbered(4, 6);  // dropped: the spare is overwritten each time
+    EXPECT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(got(3), lineText(3));
+    EXPECT_EQ(got(4), "");
+    platform::setLargestFreeBlockForTesting(501);
+    lists::appendLine("after");
+    ASSERT_EQ(lists::lineCount(), 4u);
+    for (std::uint32_t i = 1; i <= 3; ++i) EXPECT_EQ(got(i), lineText(i));
+    EXPECT_EQ(got(4), "after");
+}
+
+TEST_F(LineStoreTest, RefusedAllocationInAppendDropsTheLine) {
+    appendNumbered(1, 2);
+    refuseNothrowNew = true;
+    lists::appendLine("refused");
+    refuseNothrowNew = false;
+    EXPECT_EQ(lists::lineCount(), 2u);
+    lists::appendLine("kept");
+    EXPECT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(got(2), lineText(2));
+    EXPECT_EQ(got(3), "kept");
+}
+
+// Reads in any order, between appends, give what a plain walk from the head
+// would give.
+TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
+    std::vector<std::string> model;
+    auto append = [&](std::uint32_t n) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            model.push_back(lineText(static_cast<std::uint32_t>(model.size()) + 1));
+            lists::appendLine(model.back());
+        }
+    };
+    auto expected = [&](std::uint32_t index) -> std::string {
+        if (index == 0) index = 1;
+        return index <= model.size() ? model[index - 1] : "";
+    };
+    struct Step {
+        std::uint32_t appendCount;
+        std::vector<std::uint32_t> reads;
+    };
+    const Step steps[] = {
+        {0, {1, 0, 2}},
+        {10, {1, 2, 3, 10, 11}},           // forward, then past the end
+        {0, {10, 5, 5, 4, 9, 1, 0, 10}},   // backward, repeated, back to the head
+        {5, {10, 11, 15, 16, 12}},         // on from the old last line into new ones
+        {1, {16, 17, 3, 16, 1}},
+        {100, {116, 60, 61, 59, 117, 116, 0, 1}},
+    };
+    for (const Step& step : steps) {
+        append(step.appendCount);
+        ASSERT_EQ(lists::lineCount(), model.size());
+        for (std::uint32_t index : step.reads) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(got(index), expected(index));
+        }
+    }
+    // Reading every line in turn, as the export does.
+    for (std::uint32_t i = 1; i <= model.size(); ++i) ASSERT_EQ(got(i), model[i - 1]);
+}
+
+TEST_F(LineStoreTest, FreeEmptiesTheStoreAndItCanStartAgain) {
+    appendNumbered(1, 5);
+    EXPECT_EQ(got(4), lineText(4));
+    lists::freeLineStore();
+    EXPECT_EQ(lists::lineCount(), 0u);
+    EXPECT_EQ(got(1), "");
+    lists::initLineStore();
+    lists::appendLine("again");
+    EXPECT_EQ(lists::lineCount(), 1u);
+    EXPECT_EQ(got(1), "again");  // no stale read position from the old store
+    EXPECT_EQ(got(2), "");
+}
+
+TEST_F(LineStoreTest, NoFirstNodeEndsTheProgramWith203) {
+    lists::freeLineStore();
+    refuseNothrowNew = true;
+    try {
+        lists::initLineStore();
+        ADD_FAILURE() << "initLineStore returned without its first node";
+    } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, 203);
+    }
+    refuseNothrowNew = false;
+    EXPECT_EQ(lists::lineCount(), 0u);
+    lists::appendLine("nowhere");  // no store: nothing is kept, nothing breaks
+    EXPECT_EQ(lists::lineCount(), 0u);
+}
+
+}  // namespace
