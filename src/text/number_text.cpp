@@ -1,0 +1,251 @@
+#include "text/number_text.h"
+
+#include <cmath>
+
+#include "platform/process.h"
+#include "text/string_helpers.h"
+
+namespace text {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr int exponentBias = 129;
+constexpr int fractionBits = 39;
+constexpr std::uint64_t hiddenBit = std::uint64_t{1} << fractionBits;  // the mantissa's leading 1
+constexpr std::uint64_t mantissaLimit = hiddenBit << 1;               // 2^40
+constexpr int significantDigits = 12;
+constexpr int maxShownDigits = 11;
+constexpr int maxDecimals = 11;
+
+// The 40-bit mantissa with its leading 1; the value is mantissa * 2^(E - 168).
+std::uint64_t mantissaOf(const Real48& value) {
+    std::uint64_t f = value.bytes[5] & 0x7Fu;
+    for (int i = 4; i >= 1; --i) f = (f << 8) | value.bytes[static_cast<std::size_t>(i)];
+    return f | hiddenBit;
+}
+
+int powerOfLastBit(int exponentByte) { return exponentByte - exponentBias - fractionBits; }
+
+Real48 makeReal48(int exponentByte, std::uint64_t mantissa, bool negative) {
+    Real48 r;
+    const std::uint64_t f = mantissa - hiddenBit;
+    r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
+    for (std::size_t i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
+    r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7Fu) | (negative ? 0x80u : 0u));
+    return r;
+}
+
+constexpr std::uint64_t powerOf(std::uint64_t base, int n) {
+    std::uint64_t r = 1;
+    for (int i = 0; i < n; ++i) r *= base;
+    return r;
+}
+
+// 5^27 is the largest power of five in 64 bits.
+constexpr int maxFivePower = 27;
+constexpr auto fivePowers = [] {
+    std::array<std::uint64_t, maxFivePower + 1> t{};
+    for (int i = 0; i <= maxFivePower; ++i) t[static_cast<std::size_t>(i)] = powerOf(5, i);
+    return t;
+}();
+constexpr auto tenPowers = [] {
+    std::array<std::uint64_t, 14> t{};
+    for (int i = 0; i < 14; ++i) t[static_cast<std::size_t>(i)] = powerOf(10, i);
+    return t;
+}();
+
+// A 192-bit unsigned integer, enough for a 40-bit mantissa times 5^50.
+struct Wide {
+    std::uint64_t limb[3];
+};
+
+void multiplyBy(Wide& w, std::uint64_t factor) {
+    u128 carry = 0;
+    for (auto& limb : w.limb) {
+        const u128 product = static_cast<u128>(limb) * factor + carry;
+        limb = static_cast<std::uint64_t>(product);
+        carry = product >> 64;
+    }
+}
+
+// The low 64 bits of w >> shift.
+std::uint64_t shiftedDown(const Wide& w, int shift) {
+    const int whole = shift / 64;
+    const int part = shift % 64;
+    if (whole >= 3) return 0;
+    std::uint64_t low = w.limb[whole] >> part;
+    if (part != 0 && whole + 1 < 3) low |= w.limb[whole + 1] << (64 - part);
+    return low;
+}
+
+// floor(mantissa * 2^power * 10^scale), exactly, for a result below 2^64.
+std::uint64_t scaledFloor(std::uint64_t mantissa, int power, int scale) {
+    const int twos = power + scale;  // 10^scale = 2^scale * 5^scale
+    if (scale >= 0) {
+        Wide w{{mantissa, 0, 0}};
+        for (int left = scale; left > 0; left -= maxFivePower)
+            multiplyBy(w, fivePowers[static_cast<std::size_t>(left < maxFivePower ? left : maxFivePower)]);
+        return twos >= 0 ? w.limb[0] << twos : shiftedDown(w, -twos);
+    }
+    // A negative scale only occurs for magnitudes of 10^12 and more, where
+    // the mantissa times 2^twos stays below the value and so below 2^127.
+    const u128 numerator = twos >= 0 ? static_cast<u128>(mantissa) << twos
+                                     : static_cast<u128>(mantissa >> -twos);
+    return static_cast<std::uint64_t>(numerator / fivePowers[static_cast<std::size_t>(-scale)]);
+}
+
+// The first twelve significant decimal digits of a non-zero magnitude,
+// truncated, as a number in [10^11, 10^12), and its decimal exponent.
+struct LeadingDigits {
+    std::uint64_t digits;
+    int exponent;
+};
+
+LeadingDigits leadingDigits(const Real48& value) {
+    const int binaryExponent = value.bytes[0] - exponentBias;  // 2^b <= |value| < 2^(b+1)
+    // floor(b * log10 2), exact over the whole exponent range; the decimal
+    // exponent is this or one more.
+    int exponent = (binaryExponent * 78913) >> 18;
+    std::uint64_t digits = scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]),
+                                       significantDigits - 1 - exponent);
+    if (digits >= tenPowers[significantDigits]) {
+        digits /= 10;  // floor(floor(x) / 10) = floor(x / 10)
+        ++exponent;
+    }
+    return {digits, exponent};
+}
+
+}  // namespace
+
+Real48 real48FromBytes(const std::uint8_t* sixBytes) {
+    Real48 r;
+    for (std::size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = sixBytes[i];
+    return r;
+}
+
+bool isZero(const Real48& value) { return value.bytes[0] == 0; }
+
+// A zero has no sign, whatever its other bytes hold.
+bool isNegative(const Real48& value) { return !isZero(value) && (value.bytes[5] & 0x80u) != 0; }
+
+double real48ToDouble(const Real48& value) {
+    if (isZero(value)) return 0.0;
+    const double magnitude =
+        std::ldexp(static_cast<double>(mantissaOf(value)), powerOfLastBit(value.bytes[0]));
+    return isNegative(value) ? -magnitude : magnitude;
+}
+
+Text<> intToText(std::int32_t value) {
+    char buffer[12];
+    int at = static_cast<int>(sizeof buffer);
+    const bool negative = value < 0;
+    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        buffer[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) buffer[--at] = '-';
+    return Text<>(std::string_view(buffer + at, sizeof buffer - static_cast<std::size_t>(at)));
+}
+
+Text<> realToText(const Real48& value, std::uint8_t decimals) {
+    const int shownDecimals = decimals > maxDecimals ? maxDecimals : decimals;
+
+    // The kept digits as a number of digitCount digits; a carry out of the
+    // first digit leaves the single digit 1.
+    std::uint64_t kept = 0;
+    int digitCount = 0;
+    int exponent = 0;
+    {
+        const LeadingDigits lead = isZero(value) ? LeadingDigits{0, 0} : leadingDigits(value);
+        exponent = lead.exponent;
+        int k = shownDecimals + exponent + 1;
+        if (k >= 0) {
+            if (k > maxShownDigits) k = maxShownDigits;
+            const std::uint64_t below = tenPowers[static_cast<std::size_t>(significantDigits - k)];
+            kept = lead.digits / below;
+            digitCount = k;
+            if (lead.digits % below / (below / 10) >= 5) {
+                ++kept;
+                if (kept == tenPowers[static_cast<std::size_t>(k)]) {
+                    kept = 1;
+                    digitCount = 1;
+                    ++exponent;
+                }
+            }
+        }
+    }
+
+    char digitChars[maxShownDigits];
+    for (int i = digitCount - 1; i >= 0; --i) {
+        digitChars[i] = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    }
+    int nextDigit = 0;
+    auto takeDigit = [&]() { return nextDigit < digitCount ? digitChars[nextDigit++] : '0'; };
+
+    Text<> result;
+    if (isNegative(value)) result.append('-');
+    if (exponent < 0) {
+        result.append('0');
+    } else {
+        for (int i = 0; i <= exponent; ++i) result.append(takeDigit());
+    }
+    if (shownDecimals > 0) {
+        result.append('.');
+        int written = 0;
+        for (; written < shownDecimals && written < -exponent - 1; ++written) result.append('0');
+        for (; written < shownDecimals; ++written) result.append(takeDigit());
+    }
+
+    if (decimals == 255) {
+        result = trimChar('R', '0', result);
+        if (!result.empty() && result.at(result.length()) == '.') result.len--;
+    }
+    return result;
+}
+
+Real48 addReal48(const Real48& a, const Real48& b) {
+    if (isZero(b)) return a;
+    if (isZero(a)) return b;
+    const Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
+    const Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
+    const int apart = larger.bytes[0] - smaller.bytes[0];
+    if (apart >= 41) return larger;
+
+    // Work in units of 2^-8 of the larger operand's last mantissa bit; the
+    // smaller operand keeps only what reaches down to that unit.
+    constexpr int guardBits = 8;
+    const auto largeUnits = static_cast<std::int64_t>(mantissaOf(larger) << guardBits);
+    const std::uint64_t smallMantissa = mantissaOf(smaller);
+    const auto smallUnits = static_cast<std::int64_t>(
+        apart <= guardBits ? smallMantissa << (guardBits - apart) : smallMantissa >> (apart - guardBits));
+    const std::int64_t sum = (isNegative(larger) ? -largeUnits : largeUnits) +
+                             (isNegative(smaller) ? -smallUnits : smallUnits);
+    if (sum == 0) return Real48{};
+
+    const bool negative = sum < 0;
+    const auto magnitude = static_cast<std::uint64_t>(negative ? -sum : sum);  // below 2^49
+    const int topBit = 63 - __builtin_clzll(magnitude);
+    int shift = topBit - fractionBits;  // bring the top bit to the mantissa's leading 1
+    std::uint64_t mantissa;
+    if (shift <= 0) {
+        mantissa = magnitude << -shift;
+    } else {
+        mantissa = magnitude >> shift;
+        const std::uint64_t rest = magnitude & ((std::uint64_t{1} << shift) - 1);
+        if (rest >= (std::uint64_t{1} << (shift - 1))) ++mantissa;  // a tie goes away from zero
+        if (mantissa == mantissaLimit) {
+            mantissa >>= 1;
+            ++shift;
+        }
+    }
+    const int exponentByte = larger.bytes[0] - guardBits + shift;
+    if (exponentByte > 255) platform::errorStop(realOverflowExitCode, "floating point overflow");
+    if (exponentByte < 1) return Real48{};
+    return makeReal48(exponentByte, mantissa, negative);
+}
+
+}  // namespace text

@@ -1,0 +1,391 @@
+#include "text/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace {
+
+using text::Real48;
+
+class NumberText : public ::testing::Test {
+protected:
+    void SetUp() override { platform::startTestMode(); }
+};
+
+// ---- Building and reading test values, independently of the code under test.
+
+// A Real48 from its exponent byte, 39-bit fraction and sign.
+Real48 real48(int exponentByte, std::uint64_t fraction, bool negative = false) {
+    Real48 r;
+    r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
+    for (int i = 0; i < 5; ++i) r.bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
+    r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+    return r;
+}
+
+std::uint64_t fractionOf(const Real48& r) {
+    std::uint64_t f = 0;
+    for (int i = 4; i >= 0; --i) f = f * 256 + r.bytes[static_cast<std::size_t>(i + 1)];
+    return f & ((std::uint64_t{1} << 39) - 1);
+}
+
+bool signOf(const Real48& r) { return (r.bytes[5] & 0x80) != 0; }
+
+// The nearest Real48 to a double in range (ties to even is fine for test data).
+Real48 fromDouble(double v) {
+    if (v == 0) return Real48{};
+    int exponent = 0;
+    const double m = std::frexp(std::fabs(v), &exponent);  // |v| = m * 2^exponent, m in [0.5, 1)
+    auto mantissa = static_cast<std::uint64_t>(std::nearbyint(std::ldexp(m, 40)));
+    if (mantissa == (std::uint64_t{1} << 40)) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    return real48(exponent + 128, mantissa - (std::uint64_t{1} << 39), v < 0);
+}
+
+double toDouble(const Real48& r) {
+    if (r.bytes[0] == 0) return 0;
+    const double magnitude = std::ldexp(static_cast<double>(fractionOf(r) + (std::uint64_t{1} << 39)), r.bytes[0] - 168);
+    return signOf(r) ? -magnitude : magnitude;
+}
+
+std::string hex(const Real48& r) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (auto b : r.bytes) {
+        s += digits[b >> 4];
+        s += digits[b & 15];
+        s += ' ';
+    }
+    return s;
+}
+
+// ---- An exact decimal reference: numbers in base 10^9 limbs, least first.
+
+struct Decimal {
+    std::vector<std::uint32_t> limbs;
+};
+
+void multiplySmall(Decimal& d, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (auto& limb : d.limbs) {
+        const std::uint64_t x = std::uint64_t{limb} * factor + carry;
+        limb = static_cast<std::uint32_t>(x % 1000000000u);
+        carry = x / 1000000000u;
+    }
+    while (carry) {
+        d.limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000u));
+        carry /= 1000000000u;
+    }
+}
+
+std::string digitsOf(const Decimal& d) {
+    std::string s = std::to_string(d.limbs.back());
+    for (std::size_t i = d.limbs.size() - 1; i-- > 0;) {
+        const std::string part = std::to_string(d.limbs[i]);
+        s += std::string(9 - part.size(), '0') + part;
+    }
+    return s;
+}
+
+// The exact decimal digits of a non-zero magnitude and the power of ten of
+// the last one: m * 2^p is m * 2^p * 10^0 for p >= 0, else m * 5^-p * 10^p.
+struct ExactDecimal {
+    std::string digits;
+    int lastPower;
+};
+
+ExactDecimal exactDecimal(const Real48& r) {
+    const std::uint64_t mantissa = fractionOf(r) + (std::uint64_t{1} << 39);
+    const int power = r.bytes[0] - 168;
+    Decimal d;
+    d.limbs = {static_cast<std::uint32_t>(mantissa % 1000000000u),
+               static_cast<std::uint32_t>(mantissa / 1000000000u % 1000000000u),
+               static_cast<std::uint32_t>(mantissa / 1000000000000000000u)};
+    while (d.limbs.size() > 1 && d.limbs.back() == 0) d.limbs.pop_back();
+    for (int i = 0; i < std::abs(power); ++i) multiplySmall(d, power > 0 ? 2 : 5);
+    return {digitsOf(d), power > 0 ? 0 : power};
+}
+
+// The expected text: the first twelve significant digits (truncated), rounded
+// half up at the last decimal shown or at the eleventh significant digit,
+// whichever lies further left, then laid out with the decimals.
+std::string referenceText(const Real48& r, int decimals) {
+    const int shown = decimals > 11 ? 11 : decimals;
+    std::string twelve = "000000000000";
+    int exponent = 0;  // power of ten of the first of the twelve digits
+    if (r.bytes[0] != 0) {
+        const ExactDecimal exact = exactDecimal(r);
+        exponent = exact.lastPower + static_cast<int>(exact.digits.size()) - 1;
+        twelve = (exact.digits + std::string(12, '0')).substr(0, 12);
+    }
+    const int roundPower = std::max(-shown, exponent - 10);
+    const int keptDigits = exponent - roundPower + 1;  // may be 0 or negative
+    std::uint64_t kept = 0;
+    for (int i = 0; i < keptDigits; ++i) kept = kept * 10 + static_cast<std::uint64_t>(twelve[static_cast<std::size_t>(i)] - '0');
+    if (keptDigits >= 0 && twelve[static_cast<std::size_t>(keptDigits)] >= '5') ++kept;
+
+    // kept * 10^roundPower, written as an integer count of 10^-shown.
+    std::string scaled = std::to_string(kept) + std::string(static_cast<std::size_t>(roundPower + shown), '0');
+    if (scaled.size() < static_cast<std::size_t>(shown) + 1)
+        scaled = std::string(static_cast<std::size_t>(shown) + 1 - scaled.size(), '0') + scaled;
+    std::string result = scaled.substr(0, scaled.size() - static_cast<std::size_t>(shown));
+    if (shown > 0) result += "." + scaled.substr(scaled.size() - static_cast<std::size_t>(shown));
+    if (decimals == 255) {
+        while (!result.empty() && result.back() == '0') result.pop_back();
+        if (!result.empty() && result.back() == '.') result.pop_back();
+    }
+    return (r.bytes[0] != 0 && signOf(r) ? "-" : "") + result;
+}
+
+// What the sum must be: the smaller operand cut to 8 bits below the larger
+// one's last mantissa bit, the exact sum (at most 50 bits, so exact in a
+// double), rounded to 40 bits with ties away from zero.
+struct ExpectedSum {
+    enum Kind { value, zero, overflow } kind;
+    double sum;
+};
+
+ExpectedSum referenceSum(const Real48& a, const Real48& b) {
+    if (b.bytes[0] == 0) return {ExpectedSum::value, toDouble(a)};
+    if (a.bytes[0] == 0) return {ExpectedSum::value, toDouble(b)};
+    const Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
+    const Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
+    // So far apart the larger one stands, even where the smaller one would
+    // pull a power of two down into the binade below.
+    if (larger.bytes[0] - smaller.bytes[0] >= 41) return {ExpectedSum::value, toDouble(larger)};
+    const double unit = std::ldexp(1.0, larger.bytes[0] - 168 - 8);
+    const double sum = toDouble(larger) + std::trunc(toDouble(smaller) / unit) * unit;
+    if (sum == 0) return {ExpectedSum::zero, 0};
+    int exponent = 0;
+    const double m = std::frexp(std::fabs(sum), &exponent);
+    const double scaled = std::ldexp(m, 40);
+    double whole = std::floor(scaled);
+    if (scaled - whole >= 0.5) whole += 1;
+    const double rounded = std::ldexp(whole, exponent - 40);
+    if (rounded >= std::ldexp(1.0, 127)) return {ExpectedSum::overflow, 0};
+    if (rounded < std::ldexp(1.0, -128)) return {ExpectedSum::zero, 0};
+    return {ExpectedSum::value, std::copysign(rounded, sum)};
+}
+
+// ---- Fixed cases.
+
+TEST_F(NumberText, ReadsTheStoredEncoding) {
+    struct Case {
+        std::uint8_t bytes[6];
+        double value;
+    };
+    const Case cases[] = {
+        {{0x00, 0, 0, 0, 0, 0}, 0.0},       {{0x80, 0, 0, 0, 0, 0}, 0.5},
+        {{0x81, 0, 0, 0, 0, 0}, 1.0},       {{0x84, 0, 0, 0, 0, 0x48}, 12.5},
+        {{0x84, 0, 0, 0, 0, 0xC8}, -12.5},  {{0x87, 0, 0, 0, 0, 0x48}, 100.0},
+        {{0x81, 1, 0, 0, 0, 0}, 1.0 + std::ldexp(1.0, -39)},
+        {{0x00, 0x12, 0x34, 0, 0, 0xFF}, 0.0},  // exponent 0 is zero whatever follows
+    };
+    for (const auto& c : cases) {
+        const Real48 r = text::real48FromBytes(c.bytes);
+        EXPECT_EQ(text::real48ToDouble(r), c.value) << hex(r);
+        EXPECT_EQ(text::isZero(r), c.value == 0) << hex(r);
+        EXPECT_EQ(text::isNegative(r), c.value < 0) << hex(r);
+    }
+    const Real48 largest = real48(255, (std::uint64_t{1} << 39) - 1);
+    EXPECT_EQ(text::real48ToDouble(largest), std::ldexp(2.0 - std::ldexp(1.0, -39), 126));
+    EXPECT_EQ(text::real48ToDouble(real48(1, 0, true)), -std::ldexp(1.0, -128));
+}
+
+TEST_F(NumberText, IntToText) {
+    struct Case {
+        std::int32_t value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, "0"},          {42, "42"},       {-7, "-7"},       {65535, "65535"},
+        {1000000, "1000000"}, {2147483647, "2147483647"}, {INT32_MIN, "-2147483648"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::intToText(c.value).str(), c.expected) << c.value;
+}
+
+TEST_F(NumberText, RealToTextCases) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.0, 2, "0.00"},
+        {0.5, 2, "0.50"},
+        {0.125, 2, "0.13"},  // a tie goes away from zero
+        {-0.001, 2, "-0.00"},  // the sign stays on zero digits
+        {1500000.5, 2, "1500000.50"},
+        {12.5, 2, "12.50"},
+        {12.5, 1, "12.5"},
+        {12.5, 0, "13"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {99.5, 0, "100"},  // carry out of the first digit
+        {0.999, 2, "1.00"},
+        {0.0078125, 2, "0.01"},  // nothing kept but the rounding: one step of the last decimal
+        {0.00390625, 2, "0.00"},
+        {0.0004, 2, "0.00"},
+        {123456789012.0, 0, "123456789010"},  // only 11 significant digits
+        {123456789016.0, 0, "123456789020"},
+        {1e20, 0, "100000000000000000000"},
+        {100.0, 255, "100"},
+        {12.5, 255, "12.5"},
+        {0.0, 255, "0"},
+        {1.0 / 3, 255, "0.33333333333"},
+        {-0.25, 255, "-0.25"},
+        {1.0, 20, "1.00000000000"},  // 12 to 254 behave as 11 and drop nothing
+        {1.0, 254, "1.00000000000"},
+        {0.1, 11, "0.10000000000"},
+        {1e-12, 11, "0.00000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::realToText(fromDouble(c.value), static_cast<std::uint8_t>(c.decimals)).str(), c.expected)
+            << c.value << " with " << c.decimals << " decimals";
+}
+
+TEST_F(NumberText, ZeroWithStrayBytesHasNoSign) {
+    const std::uint8_t bytes[6] = {0, 0xAA, 0xBB, 0xCC, 0xDD, 0xFF};
+    EXPECT_EQ(text::realToText(text::real48FromBytes(bytes), 2).str(), "0.00");
+}
+
+TEST_F(NumberText, AddReal48Cases) {
+    const Real48 x = fromDouble(-1234.5678);
+    const Real48 strayZero = real48(0, 0x1234, true);
+    EXPECT_EQ(text::addReal48(Real48{}, x).bytes, x.bytes);  // bit for bit
+    EXPECT_EQ(text::addReal48(x, strayZero).bytes, x.bytes);
+    EXPECT_EQ(text::addReal48(strayZero, Real48{}).bytes, strayZero.bytes);
+
+    EXPECT_TRUE(text::isZero(text::addReal48(fromDouble(12.5), fromDouble(-12.5))));
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(12.5), fromDouble(0.25))), 12.75);
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(-12.5), fromDouble(0.25))), -12.25);
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(1.0), fromDouble(1.0))), 2.0);
+
+    const Real48 one = fromDouble(1.0);
+    EXPECT_EQ(text::addReal48(one, real48(129 - 50, 0)).bytes, one.bytes);  // 41 or more apart
+    EXPECT_EQ(text::addReal48(real48(129 - 50, 0), one).bytes, one.bytes);
+
+    // 40 apart: 2^-40 is exactly half of 1's last bit, a tie that goes up.
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(one, real48(129 - 40, 0))), 1.0 + std::ldexp(1.0, -39));
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(-1.0), real48(129 - 40, 0, true))),
+              -1.0 - std::ldexp(1.0, -39));
+    // Bits of the smaller operand below the 8 kept ones are dropped: 1 minus
+    // (1.5 + 2^-20) * 2^-40 would round to 1 - 2^-39, but without the 2^-60
+    // it is a tie that goes away from zero, to 1 - 2^-40.
+    const Real48 justOverATie = real48(129 - 40, (std::uint64_t{1} << 38) + (std::uint64_t{1} << 19), true);
+    EXPECT_EQ(text::real48ToDouble(text::addReal48(one, justOverATie)), 1.0 - std::ldexp(1.0, -40));
+
+    // Two neighbours at the smallest exponent differ by less than the
+    // smallest magnitude: zero.
+    const Real48 smallest = real48(1, 1);
+    EXPECT_TRUE(text::isZero(text::addReal48(smallest, real48(1, 0, true))));
+}
+
+TEST_F(NumberText, OverflowStopsTheProgram) {
+    const Real48 largest = real48(255, (std::uint64_t{1} << 39) - 1);
+    try {
+        text::addReal48(largest, largest);
+        ADD_FAILURE() << "overflow went unnoticed";
+    } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, text::realOverflowExitCode);
+        EXPECT_EQ(end.exitCode, 205);
+    }
+    // Rounding up into 2^127 is an overflow too.
+    try {
+        text::addReal48(largest, real48(255 - 40, 0));
+        ADD_FAILURE() << "overflow by rounding went unnoticed";
+    } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, 205);
+    }
+}
+
+// ---- Against the exact reference over the whole range.
+
+std::uint64_t randomFraction(std::mt19937_64& rng) {
+    // Mix plain random fractions with the extremes, where carries happen.
+    switch (rng() % 6) {
+        case 0: return 0;
+        case 1: return (std::uint64_t{1} << 39) - 1 - rng() % 4;
+        default: return rng() & ((std::uint64_t{1} << 39) - 1);
+    }
+}
+
+TEST_F(NumberText, RealToTextMatchesExactDecimalsEverywhere) {
+    std::mt19937_64 rng(20240611);
+    std::vector<Real48> values;
+    for (int exponentByte = 1; exponentByte <= 255; ++exponentByte)
+        for (int i = 0; i < 24; ++i) values.push_back(real48(exponentByte, randomFraction(rng), rng() & 1));
+    // Next to the powers of ten the decimal exponent is easiest to get wrong.
+    for (int p = -38; p <= 38; ++p) {
+        const Real48 near = fromDouble(std::pow(10.0, p));
+        for (int step = -2; step <= 2; ++step) {
+            const std::int64_t f = static_cast<std::int64_t>(fractionOf(near)) + step;
+            if (f >= 0 && f < (std::int64_t{1} << 39)) values.push_back(real48(near.bytes[0], static_cast<std::uint64_t>(f)));
+        }
+    }
+
+    int failures = 0;
+    for (const Real48& v : values) {
+        const int extra = 12 + static_cast<int>(rng() % 243);  // any of 12..254
+        for (int decimals : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255, extra}) {
+            const std::string expected = referenceText(v, decimals);
+            const std::string actual = text::realToText(v, static_cast<std::uint8_t>(decimals)).str();
+            if (actual != expected && ++failures <= 20)
+                ADD_FAILURE() << hex(v) << "with " << decimals << " decimals: got " << actual << ", exact " << expected;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(NumberText, AddReal48MatchesExactSumsEverywhere) {
+    std::mt19937_64 rng(1989);
+    int failures = 0;
+    auto check = [&](const Real48& a, const Real48& b) {
+        const ExpectedSum expected = referenceSum(a, b);
+        std::string got;
+        try {
+            const Real48 sum = text::addReal48(a, b);
+            if (expected.kind == ExpectedSum::overflow) {
+                got = "no overflow";
+            } else if (expected.kind == ExpectedSum::zero ? sum.bytes[0] != 0 : toDouble(sum) != expected.sum) {
+                got = hex(sum);
+            }
+            const int apart = std::abs(a.bytes[0] - b.bytes[0]);
+            if (a.bytes[0] != 0 && b.bytes[0] != 0 && apart >= 41 && sum.bytes != (a.bytes[0] > b.bytes[0] ? a : b).bytes)
+                got = "larger operand not unchanged";
+        } catch (const platform::ProgramEnd& end) {
+            if (expected.kind != ExpectedSum::overflow || end.exitCode != 205) got = "program end " + std::to_string(end.exitCode);
+        }
+        if (!got.empty() && ++failures <= 20)
+            ADD_FAILURE() << hex(a) << "+ " << hex(b) << ": " << got << ", expected " << expected.sum << " kind "
+                          << expected.kind;
+    };
+
+    for (int i = 0; i < 40000; ++i) {
+        const int ea = 1 + static_cast<int>(rng() % 255);
+        const int eb = std::clamp(ea + static_cast<int>(rng() % 91) - 45, 1, 255);
+        const Real48 a = real48(ea, randomFraction(rng), rng() & 1);
+        Real48 b = real48(eb, randomFraction(rng), rng() & 1);
+        if (i % 4 == 0) {
+            // Nearly opposite values cancel most of their bits.
+            const std::uint64_t delta = rng() % 1024;
+            const std::uint64_t f = fractionOf(a);
+            b = real48(ea, f >= delta ? f - delta : f + delta, !signOf(a));
+        }
+        check(a, b);
+        check(b, a);
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
