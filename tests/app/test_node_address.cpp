@@ -88,6 +88,9 @@ TEST_F(NodeAddresses, ZoneWithoutNetIsRefused) {
     const app::ParsedAddress parsed = app::parseNodeAddress("7", nothing);
     EXPECT_TRUE(parsed.ok);
     EXPECT_EQ(show(parsed.address), "0:0/7.0");
+    // A written net must not be 0 even where no zone would catch it.
+    EXPECT_FALSE(app::parseNodeAddress("0/7", nothing).ok);
+    EXPECT_TRUE(app::parseNodeAddress("3/7", nothing).ok);
 }
 
 TEST_F(NodeAddresses, Formatting) {
