@@ -1,0 +1,355 @@
+#include "lists/list_browser.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "lists/line_store.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/text_output.h"
+#include "text/string_helpers.h"
+#include "windows/window_stack.h"
+
+namespace lists {
+
+namespace {
+
+void doNothing() {}
+void doNothingWithLine(std::uint32_t) {}
+
+constexpr std::uint8_t keyExtended = 0;
+constexpr std::uint8_t keyTab = 9;
+constexpr std::uint8_t keyEnter = 13;
+constexpr std::uint8_t keyCtrlZ = 26;
+constexpr std::uint8_t keyEscape = 27;
+constexpr std::uint8_t firstSearchKey = ' ';
+constexpr std::uint8_t lastSearchKey = 'z';
+
+constexpr std::uint8_t edgeChar = 205;
+constexpr std::uint8_t markUp = 24;
+constexpr std::uint8_t markDown = 25;
+constexpr std::size_t marksWidth = 3;
+
+constexpr std::uint8_t rowForeground = 3;
+constexpr std::uint8_t rowBackground = 0;
+constexpr std::uint8_t edgeForeground = 11;
+constexpr std::uint8_t edgeBackground = 0;
+constexpr std::uint8_t blankForeground = 7;
+constexpr std::uint8_t blankBackground = 0;
+
+// The window's corners as they stand in its slot now, and the list area
+// strictly inside them. Signed and wide, so a slot with crossed or touching
+// corners gives an empty area instead of a wrapped one.
+struct Geometry {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    std::int64_t rows;  // V
+    int rowWidth;
+};
+
+Geometry geometryOf(std::uint8_t window) {
+    const windows::WindowSlot& slot = windows::windowSlots[window];
+    Geometry g{slot.left, slot.top, slot.right, slot.bottom, 0, 0};
+    g.rows = std::max(g.bottom - g.top - 1, 0);
+    g.rowWidth = std::max(g.right - g.left - 1, 0);
+    return g;
+}
+
+// Line numbers are compared in signed 64 bits, so that F + V or F - V
+// never wraps; only whole line numbers go back to 32 bits.
+struct Browse {
+    std::int64_t firstLine = 1;    // F
+    std::int64_t selectedRow = 1;  // R; 0 means no row is selected
+    std::int64_t visibleRows = 0;  // V, as the last draw found it
+    text::Text<> searchText;
+
+    std::int64_t currentLine() const { return firstLine + selectedRow - 1; }
+};
+
+std::int64_t storedLines() { return lineCount(); }
+
+std::uint32_t asLineNumber(std::int64_t line) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(line, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+// Writes a text that stops at lastColumn and never leaves the screen.
+void writeClipped(int column, int row, int lastColumn, std::uint8_t fg, std::uint8_t bg, const text::Text<>& text) {
+    if (row < 1 || row > platform::screenRows || column < 1) return;
+    const int last = std::min(lastColumn, platform::screenColumns);
+    if (column > last) return;
+    const auto room = static_cast<std::uint8_t>(last - column + 1);
+    screen::writeText(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), fg, bg,
+                      text::leftPart(room, text));
+}
+
+text::Text<> rowText(const text::Text<>& line, int rowWidth) {
+    if (rowWidth < 2) return text::repeatChar(static_cast<std::uint8_t>(rowWidth), ' ');
+    return " " + text::padRight(line, static_cast<std::uint8_t>(rowWidth - 2)) + " ";
+}
+
+// Rows are read in increasing line order, so the line store walks on from
+// one row to the next.
+void drawRows(const Geometry& g, const Browse& b) {
+    const std::int64_t n = storedLines();
+    if (g.rows == 0 || g.rowWidth == 0) return;
+    if (n == 0) {
+        const int lastRow = std::min(g.bottom - 1, platform::screenRows);
+        const int lastColumn = std::min(g.right - 1, platform::screenColumns);
+        if (g.top + 1 > lastRow || g.left + 1 > lastColumn || g.top + 1 < 1 || g.left + 1 < 1) return;
+        screen::fillBox(static_cast<std::uint8_t>(g.left + 1), static_cast<std::uint8_t>(g.top + 1),
+                        static_cast<std::uint8_t>(lastColumn), static_cast<std::uint8_t>(lastRow), blankForeground,
+                        blankBackground, ' ');
+        return;
+    }
+    for (std::int64_t r = 1; r <= g.rows; ++r) {
+        const std::int64_t line = b.firstLine + r - 1;
+        const text::Text<> shown = (line >= 1 && line <= n) ? text::Text<>(getLine(asLineNumber(line))) : text::Text<>();
+        const bool isBar = r == b.selectedRow;
+        writeClipped(g.left + 1, g.top + static_cast<int>(r), g.right - 1,
+                     isBar ? windows::highlightForeground : rowForeground,
+                     isBar ? windows::highlightBackground : rowBackground, rowText(shown, g.rowWidth));
+    }
+}
+
+// Always three cells from right - 3: a mark of an earlier pass (a hook
+// may have shortened the list) must not stay behind.
+void drawMarks(const Geometry& g, const Browse& b) {
+    const std::int64_t n = storedLines();
+    text::Text<> marks;
+    if (g.rows < n) {
+        if (b.firstLine > 1) marks.append(static_cast<char>(markUp));
+        if (b.firstLine + g.rows - 1 < n) marks.append(static_cast<char>(markDown));
+    }
+    while (marks.length() < marksWidth) marks.append(static_cast<char>(edgeChar));
+    const int column = g.right - 3;
+    if (column <= g.left) return;  // no room on so narrow an edge
+    writeClipped(column, g.bottom, g.right - 1, edgeForeground, edgeBackground, marks);
+}
+
+// The search text stands on the bottom edge from left + 2 and is cut
+// before the corner, so a long one never runs into the shadow.
+void showSearchText(std::uint8_t window, const text::Text<>& searchText) {
+    const Geometry g = geometryOf(window);
+    writeClipped(g.left + 2, g.bottom, g.right - 1, edgeForeground, edgeBackground, searchText);
+}
+
+void wipeSearchText(std::uint8_t window, Browse& b) {
+    const Geometry g = geometryOf(window);
+    writeClipped(g.left + 2, g.bottom, g.right - 1, edgeForeground, edgeBackground,
+                 text::repeatChar(static_cast<std::uint8_t>(b.searchText.length()), edgeChar));
+    b.searchText = text::Text<>();
+}
+
+bool lineMatches(const text::Text<>& line, std::uint8_t searchWord, const text::Text<>& searchText) {
+    const text::Text<> word = text::extractWords(searchWord, 1, text::upperCase(line));
+    return text::leftPart(static_cast<std::uint8_t>(searchText.length()), word) == searchText;
+}
+
+// One forward pass from the line after the current one; no wrap to line 1.
+void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
+    showSearchText(window, b.searchText);
+    const std::int64_t n = storedLines();
+    const text::Text<> wanted = text::upperCase(b.searchText);
+    std::int64_t found = 0;
+    for (std::int64_t i = std::max<std::int64_t>(b.currentLine() + 1, 1); i <= n; ++i) {
+        if (lineMatches(getLine(asLineNumber(i)), searchWord, wanted)) {
+            found = i;
+            break;
+        }
+    }
+    if (found == 0) {
+        wipeSearchText(window, b);
+        return;
+    }
+    const std::int64_t v = b.visibleRows;
+    // The found line goes to the second-to-last row; a one-row list has
+    // only its one row.
+    const std::int64_t targetRow = v >= 2 ? v - 1 : v;
+    if (found > b.firstLine + targetRow - 1) {
+        b.firstLine = found - targetRow + 1;
+        if (b.firstLine + v > n) b.firstLine = n - v + 1;
+    }
+    b.selectedRow = found - b.firstLine + 1;
+}
+
+// Down and PgDn never leave the bar below the last line, even where Ins
+// has scrolled the last line up off the bottom row.
+void keepBarOnLastLine(Browse& b) {
+    const std::int64_t n = storedLines();
+    if (b.firstLine <= n && b.currentLine() > n) b.selectedRow = n - b.firstLine + 1;
+}
+
+void callHook(ListHook hook) {
+    if (hook != nullptr) hook();
+}
+
+void callHook(ListLineHook hook, std::int64_t line) {
+    if (hook != nullptr) hook(asLineNumber(line));
+}
+
+void moveBar(std::uint8_t scanCode, Browse& b) {
+    std::int64_t& f = b.firstLine;
+    std::int64_t& r = b.selectedRow;
+    const std::int64_t v = b.visibleRows;
+    switch (scanCode) {
+        case screen::scan::up:
+            if (r > 1) {
+                --r;
+            } else if (f > 1) {
+                --f;
+            }
+            break;
+        case screen::scan::down:
+            if (r < v) {
+                ++r;
+                if (r > storedLines()) r = storedLines();
+                keepBarOnLastLine(b);
+            } else if (f + v - 1 < storedLines()) {
+                ++f;
+            }
+            break;
+        case screen::scan::home:
+            r = 1;
+            f = 1;
+            break;
+        case screen::scan::end:
+            if (v > storedLines()) {
+                f = 1;
+                r = storedLines();
+            } else {
+                f = storedLines() - v + 1;
+                r = v;
+            }
+            break;
+        case screen::scan::pageUp:
+            if (r == 1) {
+                f = std::max<std::int64_t>(f - v, 1);
+            } else {
+                r = 1;
+            }
+            break;
+        case screen::scan::pageDown:
+            if (r == v) {
+                f += v;
+                if (f + v - 1 > storedLines()) f = storedLines() - v + 1;
+            } else {
+                r = v;
+            }
+            if (r > storedLines()) {
+                r = storedLines();
+                f = 1;
+            }
+            keepBarOnLastLine(b);
+            break;
+        case screen::scan::insert:
+            callHook(listInsHook);
+            if (r == 0 && storedLines() > 0) {
+                r = 1;
+                break;
+            }
+            if (r < v) {
+                ++r;
+            } else {
+                ++f;
+            }
+            while (b.currentLine() > storedLines() && r > 0) --r;
+            break;
+        case screen::scan::del:
+            if (storedLines() == 0) break;
+            callHook(listDelHook, b.currentLine());
+            if (f > 1) {
+                --f;
+            } else if (b.currentLine() > storedLines()) {
+                --r;
+            }
+            break;
+        case screen::scan::f3:
+            callHook(listF3Hook, b.currentLine());
+            break;
+        case screen::scan::f1:
+            callHook(listF1Hook);
+            break;
+        default:
+            break;
+    }
+}
+
+// A hook may have made the window smaller: the current line stays current
+// and moves up to the new last row.
+void fitBarToWindow(Browse& b) {
+    if (b.selectedRow > b.visibleRows) {
+        b.firstLine += b.selectedRow - b.visibleRows;
+        b.selectedRow = b.visibleRows;
+    }
+}
+
+}  // namespace
+
+ListHook listInsHook = doNothing;
+ListLineHook listDelHook = doNothingWithLine;
+ListLineHook listF3Hook = doNothingWithLine;
+ListHook listF1Hook = doNothing;
+ListHook listTabHook = doNothing;
+ListHook listCtrlZHook = doNothing;
+
+void initListBrowser() {
+    listInsHook = doNothing;
+    listDelHook = doNothingWithLine;
+    listF3Hook = doNothingWithLine;
+    listF1Hook = doNothing;
+    listTabHook = doNothing;
+    listCtrlZHook = doNothing;
+}
+
+text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled, std::uint8_t searchWord,
+                        std::uint32_t startLine) {
+    if (window >= windows::windowCount) return text::Text<>();  // no such slot: nothing to browse
+
+    Browse b;
+    b.visibleRows = geometryOf(window).rows;
+    // Lines count from 1; a start line of 0 means the first.
+    const std::int64_t start = std::max<std::int64_t>(startLine, 1);
+    if (start <= b.visibleRows) {
+        b.firstLine = 1;
+        b.selectedRow = start;
+    } else {
+        b.firstLine = start - b.visibleRows + 1;
+        b.selectedRow = b.visibleRows;
+    }
+
+    for (;;) {
+        const Geometry g = geometryOf(window);
+        b.visibleRows = g.rows;
+        fitBarToWindow(b);
+        drawRows(g, b);
+        if (showMarks) drawMarks(g, b);
+
+        const std::uint8_t key = screen::nextKey();
+        if (key == keyExtended) {
+            wipeSearchText(window, b);
+            moveBar(screen::nextKey(), b);
+            continue;
+        }
+        if (key >= firstSearchKey && key <= lastSearchKey) {
+            text::Text<> typed;
+            typed.append(static_cast<char>(key));
+            b.searchText.append(text::upperCase(typed));
+            if (searchEnabled) searchForward(window, searchWord, b);
+        } else if (key == keyEnter) {
+            if (storedLines() > 0) {
+                const std::int64_t line = b.currentLine();
+                return line <= storedLines() ? text::Text<>(getLine(asLineNumber(line))) : text::Text<>();
+            }
+        } else if (key == keyTab) {
+            callHook(listTabHook);
+        } else if (key == keyCtrlZ) {
+            callHook(listCtrlZHook);
+        } else if (key == keyEscape) {
+            return text::Text<>();
+        }
+    }
+}
+
+}  // namespace lists
