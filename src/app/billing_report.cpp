@@ -19,10 +19,22 @@ std::uint16_t wordAt(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
+// Report lines are made a million times over, so a line is laid out in a
+// plain buffer, column by column, without intermediate texts. Up to the
+// amount a line has at most 53 characters, so only the amount can reach the
+// end of the buffer.
+struct LineBuffer {
+    char chars[text::maxTextLength];
+    std::size_t used = 0;
+};
+
+char* putSpaces(char* at, std::size_t count) {
+    std::memset(at, ' ', count);
+    return at + count;
+}
+
 // The decimal digits of a word, with leading zeros up to minimumDigits.
-// Report lines are made a million times over, so the fixed columns are laid
-// out here directly rather than through padded intermediate texts.
-void appendNumber(text::Text<>& line, std::uint16_t value, std::size_t minimumDigits) {
+char* putNumber(char* at, std::uint16_t value, std::size_t minimumDigits) {
     char digits[5];
     std::size_t count = 0;
     do {
@@ -30,33 +42,75 @@ void appendNumber(text::Text<>& line, std::uint16_t value, std::size_t minimumDi
         value = static_cast<std::uint16_t>(value / 10);
     } while (value != 0);
     while (count < minimumDigits) digits[count++] = '0';
-    while (count > 0) line.append(digits[--count]);
+    while (count > 0) *at++ = digits[--count];
+    return at;
 }
 
-void appendSpaces(text::Text<>& line, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) line.append(' ');
+// Left-aligned in a column of at least five; a word has at most five
+// digits, so it is never cut.
+char* putNumberColumn(char* at, std::uint16_t value, std::size_t width) {
+    char* end = putNumber(at, value, 1);
+    const auto used = static_cast<std::size_t>(end - at);
+    return used < width ? putSpaces(end, width - used) : end;
 }
 
-// A word left-aligned in a column of the given width (a word never has more
-// than five digits, so it is never cut).
-void appendNumberColumn(text::Text<>& line, std::uint16_t value, std::size_t width) {
-    std::size_t start = line.length();
-    appendNumber(line, value, 1);
-    std::size_t used = line.length() - start;
-    if (used < width) appendSpaces(line, width - used);
-}
-
-// Exactly width columns: the text padded with spaces, or cut.
-void appendCutColumn(text::Text<>& line, std::string_view s, std::size_t width) {
+// Exactly width columns: padded with spaces, or cut.
+char* putCutColumn(char* at, std::string_view s, std::size_t width) {
     if (s.size() > width) s = s.substr(0, width);
-    line.append(s);
-    appendSpaces(line, width - s.size());
+    std::memcpy(at, s.data(), s.size());
+    return putSpaces(at + s.size(), width - s.size());
 }
 
-// Right-aligned in at least width columns, never cut.
-void appendRightAligned(text::Text<>& line, std::string_view s, std::size_t width) {
-    if (s.size() < width) appendSpaces(line, width - s.size());
-    line.append(s);
+// A history names a few dozen nodes over and over; their texts are kept
+// by address so that each is formatted about once.
+struct AddressTexts {
+    static constexpr std::size_t slots = 256;
+    NodeAddress addresses[slots];
+    text::Text<20> texts[slots];
+    bool filled[slots] = {};
+};
+
+bool sameAddress(const NodeAddress& a, const NodeAddress& b) {
+    return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
+}
+
+const text::Text<20>& addressText(const NodeAddress& address) {
+    static AddressTexts known;
+    const std::size_t slot =
+        (address.node * 31u + address.point * 7u + address.net * 131u + address.zone) % AddressTexts::slots;
+    if (!known.filled[slot] || !sameAddress(known.addresses[slot], address)) {
+        known.addresses[slot] = address;
+        known.texts[slot] = formatNodeAddress(address);
+        known.filled[slot] = true;
+    }
+    return known.texts[slot];
+}
+
+void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, LineBuffer& line) {
+    char* at = line.chars;
+    *at++ = ' ';
+    at = putNumberColumn(at, entryNumber, 5);
+    at = putSpaces(at, 2);
+    at = putCutColumn(at, addressText(record.address).view(), 18);
+    at = putSpaces(at, 2);
+    // dd-mm-yyyy: day and month with two digits, the year with all of its
+    // digits but at least two.
+    at = putNumber(at, record.date.day, 2);
+    *at++ = '-';
+    at = putNumber(at, record.date.month, 2);
+    *at++ = '-';
+    at = putNumber(at, record.date.year, 2);
+    at = putSpaces(at, 6);
+    at = putNumberColumn(at, record.files, 5);
+    at = putSpaces(at, 3);
+    // The amount right-aligned in at least nine columns, never cut but by
+    // the end of the text.
+    const text::Text<> amount = text::realToText(record.amount, 2);
+    if (amount.length() < 9) at = putSpaces(at, 9 - amount.length());
+    const auto room = static_cast<std::size_t>(line.chars + sizeof line.chars - at);
+    const std::size_t taken = amount.length() < room ? amount.length() : room;
+    std::memcpy(at, amount.chars, taken);
+    line.used = static_cast<std::size_t>(at + taken - line.chars);
 }
 
 bool isMonthOption(const text::Text<>& parameter) {
@@ -93,24 +147,9 @@ BillingRecord billingRecordFromBytes(const std::uint8_t* bytes28) {
 }
 
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) {
-    text::Text<> line;
-    line.append(' ');
-    appendNumberColumn(line, entryNumber, 5);
-    appendSpaces(line, 2);
-    appendCutColumn(line, formatNodeAddress(record.address).view(), 18);
-    appendSpaces(line, 2);
-    // dd-mm-yyyy: day and month with two digits, the year with all of its
-    // digits but at least two.
-    appendNumber(line, record.date.day, 2);
-    line.append('-');
-    appendNumber(line, record.date.month, 2);
-    line.append('-');
-    appendNumber(line, record.date.year, 2);
-    appendSpaces(line, 6);
-    appendNumberColumn(line, record.files, 5);
-    appendSpaces(line, 3);
-    appendRightAligned(line, text::realToText(record.amount, 2).view(), 9);
-    return line;
+    LineBuffer line;
+    layOutReportLine(record, entryNumber, line);
+    return text::Text<>(std::string_view(line.chars, line.used));
 }
 
 void buildBillingReport(const text::Text<>& nodeText) {
@@ -131,6 +170,8 @@ void buildBillingReport(const text::Text<>& nodeText) {
     // by a short read wait at the front of the buffer for the rest of it.
     // The bytes of a last, incomplete record are ignored.
     std::array<std::uint8_t, blockSize> block;
+    LineBuffer lineBuffer;
+    text::Text<> line;  // made once: a fresh text a line would cost more than its layout
     std::size_t carried = 0;
     for (;;) {
         std::size_t got = platform::readBlock(file, block.data() + carried, blockSize - carried);
@@ -143,7 +184,9 @@ void buildBillingReport(const text::Text<>& nodeText) {
             if (monthFilter != 0 && wordAt(bytes + 10) != monthFilter) continue;
             const BillingRecord record = billingRecordFromBytes(bytes);
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
-            lists::appendLine(reportLine(record, entryNumber));
+            layOutReportLine(record, entryNumber, lineBuffer);
+            line.assign(std::string_view(lineBuffer.chars, lineBuffer.used));
+            lists::appendLine(line);
             reportTotal = text::addReal48(reportTotal, record.amount);
         }
         carried = filled - whole;

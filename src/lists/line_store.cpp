@@ -31,7 +31,7 @@ void initLineStore() {
 
 void appendLine(const text::Text<>& line) {
     if (tail == nullptr) return;  // no store: nothing can be kept
-    tail->text = line;
+    tail->text.assign(line.view());  // keeps the first 75 characters
     if (storedLines == std::numeric_limits<std::uint32_t>::max()) return;
     if (platform::largestFreeBlock() <= minimumFreeBlock) return;
     // The measure is only an estimate on this platform; a refusal counts as
