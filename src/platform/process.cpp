@@ -42,7 +42,7 @@ const char* errorDescription(int errorNumber) {
         case errorDiskWrite: return "disk write error";
         case errorFileNotOpen: return "file not open";
         case errorOutOfMemory: return "heap overflow error";
-        case 205: return "floating point overflow";
+        case errorFloatingOverflow: return "floating point overflow";
         default: return "error";
     }
 }

@@ -27,6 +27,7 @@ inline constexpr int errorDiskRead = 100;
 inline constexpr int errorDiskWrite = 101;
 inline constexpr int errorFileNotOpen = 103;
 inline constexpr int errorOutOfMemory = 203;
+inline constexpr int errorFloatingOverflow = 205;
 
 // One line on the console naming the error number and what failed, then
 // the number as exit code.

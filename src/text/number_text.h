@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/process.h"
 #include "text/bounded_text.h"
 
 namespace text {
@@ -24,7 +25,7 @@ Text<> intToText(std::int32_t value);
 Text<> realToText(const Real48& value, std::uint8_t decimals);
 
 // Exit code of the fatal overflow of addReal48.
-inline constexpr int realOverflowExitCode = 205;
+inline constexpr int realOverflowExitCode = platform::errorFloatingOverflow;
 Real48 addReal48(const Real48& a, const Real48& b);
 
 }  // namespace text
