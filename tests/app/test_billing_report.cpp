@@ -280,6 +280,30 @@ TEST_F(BillingReportTest, LineLayoutEdges) {
     EXPECT_EQ(spaced(cases[2].line).size(), 62u);
 }
 
+// Many nodes, each met more than once: every line names its own.
+TEST_F(BillingReportTest, EveryLineShowsItsOwnAddress) {
+    std::vector<Entry> entries;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 2; ++round) {
+        for (std::uint16_t node = 1; node <= 700; ++node) {
+            Entry e = plain;
+            const auto net = static_cast<std::uint16_t>(280 + node % 3);
+            const auto point = static_cast<std::uint16_t>((node + round) % 5);
+            e.address = {2, net, node, point};
+            entries.push_back(e);
+            std::string text = "2:" + std::to_string(net) + "/" + std::to_string(node);
+            if (point != 0) text += "." + std::to_string(point);
+            expected.push_back(text + std::string(18 - text.size(), ' '));
+        }
+    }
+    writeHistory(entries);
+    app::buildBillingReport("");
+    ASSERT_EQ(lists::lineCount(), entries.size() + 2);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_EQ(lists::getLine(static_cast<std::uint32_t>(i + 1)).str().substr(8, 18), expected[i]) << "line " << i + 1;
+    }
+}
+
 TEST_F(BillingReportTest, TotalKeepsOneDecimal) {
     writeHistory(std::vector<Entry>{
         {{2, 280, 1, 0}, 2025, 1, 1, 1, 0.25},
