@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,10 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
             // The last record read whole is the one shown last.
             std::string last = lists::getLine(static_cast<std::uint32_t>(c.records)).str();
             const int day = (c.records - 1) % 28 + 1;
-            EXPECT_EQ(last.substr(28, 10), (day < 10 ? "0" : "") + std::to_string(day) + "-06-2025");
+            std::string date = std::to_string(day);
+            if (day < 10) date.insert(0, 1, '0');
+            date.append("-06-2025");
+            EXPECT_EQ(last.substr(28, 10), date);
         }
     }
 }
@@ -291,9 +295,12 @@ TEST_F(BillingReportTest, EveryLineShowsItsOwnAddress) {
             const auto point = static_cast<std::uint16_t>((node + round) % 5);
             e.address = {2, net, node, point};
             entries.push_back(e);
-            std::string text = "2:" + std::to_string(net) + "/" + std::to_string(node);
-            if (point != 0) text += "." + std::to_string(point);
-            expected.push_back(text + std::string(18 - text.size(), ' '));
+            std::ostringstream text;
+            text << "2:" << net << "/" << node;
+            if (point != 0) text << "." << point;
+            std::string column = text.str();
+            column.resize(18, ' ');
+            expected.push_back(column);
         }
     }
     writeHistory(entries);
