@@ -164,9 +164,9 @@ void moveToEnd(Edit& edit) {
     edit.untouched = false;
     edit.cursorPos = edit.length < edit.maxLength ? edit.length + 1 : edit.length;
     if (edit.cursorPos > edit.width) edit.firstVisible = edit.cursorPos - edit.width + 1;
-    // A view scrolled past the end (the text was cut behind it) comes back
-    // so that the cursor stays inside the field.
-    if (edit.firstVisible > edit.cursorPos) edit.firstVisible = edit.cursorPos;
+    // A view left scrolled past the end of a text cut short would put the
+    // cursor left of the field; the text is shown from its start instead.
+    if (edit.firstVisible > edit.cursorPos) edit.firstVisible = 1;
 }
 
 void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {

@@ -63,13 +63,15 @@ void putCell(int column, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t
     screen::writeText(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), fg, bg, cell);
 }
 
-// Only the part of the title that lies on the screen is written.
+// A title too long for its frame loses its first characters, so that it
+// never reaches the corner or the cells beside the window, which no saved
+// copy would give back.
 void putTitle(const WindowSlot& slot) {
     const Frame frame = frameOf(slot);
     const int length = static_cast<int>(slot.title.length());
     if (length == 0) return;
     const int start = frame.right - length;
-    const int first = std::max(start, 1);
+    const int first = std::max(start, frame.left + 1);
     if (first - start >= length || !onScreen(first, frame.top)) return;
     const text::Text<> visible(slot.title.view().substr(static_cast<std::size_t>(first - start)));
     screen::writeText(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(frame.top), titleForeground,
