@@ -356,20 +356,24 @@ TEST_F(FieldEditorTest, F1TabAndCtrlZCallTheirHooksAndTheEditGoesOn) {
     EXPECT_EQ(result.str(), "ABCD");
 }
 
-// The idle hook runs before every look for a key; here it is what types.
-void typeEnterOnThirdCall() {
-    if (++idleCalls == 3) platform::scriptKeys(enter);
+// The idle hook runs while the editor waits for each key, with the field
+// already drawn.
+Screen seenWhileIdle;
+void countIdle() {
+    if (++idleCalls == 1) seenWhileIdle = snapshot();
 }
 
-TEST_F(FieldEditorTest, WaitsForAKeyCallingTheIdleHookBetweenLooks) {
+TEST_F(FieldEditorTest, CallsTheIdleHookWhileWaitingForEachKey) {
     idleCalls = 0;
-    windows::fieldIdleHook = typeEnterOnThirdCall;
+    windows::fieldIdleHook = countIdle;
 
-    const text::Text<> result = edit("ABC", "");
+    const text::Text<> result = edit("ABC", end + "D" + enter);
 
-    EXPECT_EQ(idleCalls, 3);
-    EXPECT_EQ(result.str(), "ABC");
-    EXPECT_EQ(windows::fieldStatus, windows::fieldEndedByEnter);
+    EXPECT_EQ(idleCalls, 3);  // an extended key is one wait
+    EXPECT_EQ(result.str(), "ABCD");
+    EXPECT_EQ(charIn(seenWhileIdle, 32, 14), 'A');
+    EXPECT_EQ(attrIn(seenWhileIdle, 32, 14), 33);
+    EXPECT_EQ(charIn(seenWhileIdle, 35, 14), 176);
 }
 
 TEST_F(FieldEditorTest, StartValuesComeFromTheWindowStacksStartUp) {
