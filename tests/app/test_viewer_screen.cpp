@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -91,8 +92,9 @@ protected:
     }
     void fill(int count) {
         for (int i = 1; i <= count; ++i) {
-            lists::appendLine(text::Text<>(" " + std::to_string(i) + std::string(5 - std::to_string(i).size(), ' ') +
-                                           "  2:280/1   line"));
+            char line[40];
+            std::snprintf(line, sizeof line, " %-5d  2:280/1   line", i);
+            lists::appendLine(line);
         }
     }
     static std::string read(const fs::path& path) {
