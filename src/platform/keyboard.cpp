@@ -1,7 +1,17 @@
 #include "platform/keyboard.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstddef>
 #include <deque>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -9,32 +19,223 @@ namespace {
 
 constexpr std::uint8_t escapeKey = 27;
 constexpr std::uint8_t ctrlBreakKey = 3;
+constexpr int inputDescriptor = 0;
+constexpr int keyWaitingPollMilliseconds = 10;
+constexpr int waitForever = -1;
 
-std::deque<std::uint8_t> scripted;
+// Keys read but not yet taken; an extended key takes two places. Like the
+// PC's keyboard buffer it is small, and a key that finds it full is lost.
+struct KeyQueue {
+    std::array<std::uint8_t, 64> codes{};
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+KeyQueue queue;
 bool breakPending = false;
+bool scanCodeNext = false;  // the last key given was 0; its scan code comes next
 
-}  // namespace
+// Test mode.
+constexpr int emptyLooksBeforeScriptEnds = 100;
+int emptyScriptLooks = 0;
+std::deque<std::uint8_t> scripted;
 
-std::uint8_t readKey() {
-    if (breakPending) {
-        breakPending = false;
-        return ctrlBreakKey;
+// Keys from standard input.
+KeyDecoder decoder;
+bool decoderSet = false;
+bool inputEnded = false;
+timespec lastByteTime{};
+
+std::size_t freePlaces() { return queue.codes.size() - queue.count; }
+
+void push(std::uint8_t code) {
+    queue.codes[(queue.first + queue.count) % queue.codes.size()] = code;
+    ++queue.count;
+}
+
+std::uint8_t pop() {
+    const std::uint8_t code = queue.codes[queue.first];
+    queue.first = (queue.first + 1) % queue.codes.size();
+    --queue.count;
+    return code;
+}
+
+void clearQueue() {
+    queue.first = 0;
+    queue.count = 0;
+}
+
+void take(const DecodedKeys& keys) {
+    if (keys.ctrlBreak) breakPending = true;
+    for (int i = 0; i < keys.count; ++i) {
+        const bool extended = keys.codes[i] == 0 && i + 1 < keys.count;
+        const std::size_t places = extended ? 2 : 1;
+        if (freePlaces() >= places) {
+            push(keys.codes[i]);
+            if (extended) push(keys.codes[i + 1]);
+        }
+        if (extended) ++i;
     }
-    if (scripted.empty()) return escapeKey;
-    std::uint8_t key = scripted.front();
-    scripted.pop_front();
+}
+
+long millisecondsSince(const timespec& then) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - then.tv_sec) * 1000L + (now.tv_nsec - then.tv_nsec) / 1000000L;
+}
+
+void setUpDecoder() {
+    if (decoderSet) return;
+    decoder.utf8 = inputIsUtf8();
+    // Lines from a file or a pipe end in LF (or CR LF) where a terminal's
+    // Enter sends CR.
+    decoder.lineFeedIsEnter = !inputIsTerminal();
+    resetKeyDecoder(decoder);
+    decoderSet = true;
+}
+
+void endInput() {
+    take(decodeDelayPassed(decoder));
+    resetKeyDecoder(decoder);
+    inputEnded = true;
+}
+
+void collectInterrupt() {
+    if (takeInterruptSignal()) breakPending = true;
+}
+
+// One wait of at most timeout milliseconds (-1: no limit) for input or a
+// signal, shortened to what is left of a pending ESC's delay; then whatever
+// arrived is decoded. Only called with room in the queue for a full read.
+void pumpInput(int timeout) {
+    setUpDecoder();
+    if (awaitingEscapeDelay(decoder)) {
+        const long left = escapeDelayMilliseconds - millisecondsSince(lastByteTime);
+        const int delayLeft = left > 0 ? static_cast<int>(left) : 0;
+        timeout = timeout < 0 ? delayLeft : (delayLeft < timeout ? delayLeft : timeout);
+    }
+    pollfd watched[2] = {{inputDescriptor, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
+    const nfds_t watchedCount = watched[1].fd >= 0 ? 2 : 1;
+    const int ready = ::poll(watched, watchedCount, timeout);
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+        endInput();
+        return;
+    }
+    if (ready > 0 && watchedCount == 2 && (watched[1].revents & POLLIN)) clearSignalWakes();
+    collectInterrupt();
+    if (ready > 0 && (watched[0].revents & POLLNVAL)) {
+        endInput();
+        return;
+    }
+    if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        // A byte gives at most three keys.
+        std::uint8_t bytes[16];
+        std::size_t room = freePlaces() / 3;
+        if (room > sizeof bytes) room = sizeof bytes;
+        if (room == 0) return;
+        const ssize_t got = ::read(inputDescriptor, bytes, room);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+            endInput();
+            return;
+        }
+        if (got > 0) {
+            for (ssize_t i = 0; i < got; ++i) take(decodeByte(decoder, bytes[i]));
+            clock_gettime(CLOCK_MONOTONIC, &lastByteTime);
+        }
+    }
+    if (awaitingEscapeDelay(decoder) && millisecondsSince(lastByteTime) >= escapeDelayMilliseconds) {
+        take(decodeDelayPassed(decoder));
+    }
+}
+
+std::uint8_t give(std::uint8_t key) {
+    scanCodeNext = !scanCodeNext && key == 0;
     return key;
 }
 
-bool keyWaiting() { return breakPending || !scripted.empty(); }
+std::uint8_t readScripted() {
+    if (breakPending && !scanCodeNext) {
+        breakPending = false;
+        return ctrlBreakKey;
+    }
+    if (scripted.empty()) {
+        scanCodeNext = false;
+        return escapeKey;
+    }
+    const std::uint8_t key = scripted.front();
+    scripted.pop_front();
+    return give(key);
+}
+
+std::uint8_t readFromInput() {
+    presentScreen();
+    for (;;) {
+        collectInterrupt();
+        // A break never comes between an extended key's two halves.
+        if (breakPending && !scanCodeNext) {
+            breakPending = false;
+            return ctrlBreakKey;
+        }
+        if (queue.count > 0) return give(pop());
+        if (inputEnded) {
+            scanCodeNext = false;
+            return escapeKey;
+        }
+        pumpInput(waitForever);
+        presentScreen();  // after a resize or a continue, everything again
+    }
+}
+
+// Once standard input is used up an Escape always waits, so that a polling
+// loop ends too.
+bool anythingWaiting() { return breakPending || queue.count > 0 || inputEnded; }
+
+}  // namespace
+
+std::uint8_t readKey() { return keysFromInput() ? readFromInput() : readScripted(); }
+
+bool keyWaiting() {
+    // A test's idle hook may still add to an empty script; after a number
+    // of empty looks the script counts as used up, and its Escape waits.
+    if (!keysFromInput()) {
+        if (breakPending || !scripted.empty()) {
+            emptyScriptLooks = 0;
+            return true;
+        }
+        return ++emptyScriptLooks > emptyLooksBeforeScriptEnds;
+    }
+    collectInterrupt();
+    if (anythingWaiting()) return true;
+    presentScreen();
+    pumpInput(keyWaitingPollMilliseconds);
+    return anythingWaiting();
+}
 
 bool takeBreakRequest() {
-    bool pending = breakPending;
+    if (!keysFromInput()) {
+        // In a script a break comes in its place, after the keys before it.
+        if (!breakPending && !scanCodeNext && !scripted.empty() && scripted.front() == ctrlBreakKey) {
+            scripted.pop_front();
+            return true;
+        }
+    } else {
+        collectInterrupt();
+        // A Ctrl-C typed at the terminal counts at once, as Ctrl-Break did;
+        // from a file or pipe it waits for its turn.
+        if (!breakPending && inputIsTerminal() && !inputEnded && freePlaces() >= 3) pumpInput(0);
+    }
+    const bool pending = breakPending;
     breakPending = false;
     return pending;
 }
 
-void discardKeys() { scripted.clear(); }
+void discardKeys() {
+    scripted.clear();
+    clearQueue();
+    scanCodeNext = false;
+    resetKeyDecoder(decoder);
+    if (keysFromInput() && inputIsTerminal()) ::tcflush(inputDescriptor, TCIFLUSH);
+}
 
 void scriptKeys(std::string_view pcKeyCodes) {
     for (char c : pcKeyCodes) scripted.push_back(static_cast<std::uint8_t>(c));
@@ -42,7 +243,10 @@ void scriptKeys(std::string_view pcKeyCodes) {
 
 void resetKeyboard() {
     scripted.clear();
+    clearQueue();
     breakPending = false;
+    scanCodeNext = false;
+    resetKeyDecoder(decoder);
 }
 
 }  // namespace platform

@@ -1,11 +1,318 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/presenter.h"
+#include "platform/process.h"
+#include "platform/terminal_traits.h"
+#include "platform/video.h"
+
 namespace platform {
 
-void startTerminal() {}
-void presentScreen() {}
-void writeBell() {}
-void giveTerminalBack() {}
-bool terminalActive() { return false; }
+namespace {
+
+constexpr int inputDescriptor = 0;
+constexpr int outputDescriptor = 1;
+
+// Read from signal handlers, so plain flags.
+volatile sig_atomic_t started = 0;
+volatile sig_atomic_t rawModeSet = 0;
+volatile sig_atomic_t givenBack = 0;
+volatile sig_atomic_t repaintWanted = 0;
+volatile sig_atomic_t interruptArrived = 0;
+
+bool inputTty = false;
+bool outputTty = false;
+termios formerSettings{};
+termios rawSettings{};
+PresentOptions options;
+TerminalView view;
+std::string pending;
+int wakePipe[2] = {-1, -1};
+
+// The ways out that give the terminal back and then end the process as the
+// signal would have; the earlier action of each is kept to be put back.
+constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int fatalSignalCount = sizeof fatalSignals / sizeof fatalSignals[0];
+struct sigaction formerFatalActions[fatalSignalCount];
+
+char plainText[plainTextCapacity];
+
+// Writes everything, through interruptions and a descriptor left
+// non-blocking by someone else. Async-signal-safe.
+void writeAll(int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{descriptor, POLLOUT, 0};
+            ::poll(&ready, 1, 100);
+            continue;
+        }
+        return;  // the terminal is gone; nothing more can be shown
+    }
+}
+
+void writeText(int descriptor, const char* text) { writeAll(descriptor, text, std::strlen(text)); }
+
+void wake() {
+    if (wakePipe[1] < 0) return;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+}
+
+void readTerminalSize() {
+    winsize size{};
+    if (::ioctl(outputDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        options.columns = size.ws_col;
+        options.rows = size.ws_row;
+    } else {
+        options.columns = 0;  // unknown: the whole screen is drawn
+        options.rows = 0;
+    }
+}
+
+termios rawFrom(const termios& former) {
+    termios raw = former;
+    // Every key arrives as typed: Ctrl-C, Ctrl-Z, Ctrl-Y, Ctrl-S and Ctrl-Q too,
+    // and Enter as CR.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void enterRawMode() {
+    if (!inputTty) return;
+    if (::tcsetattr(inputDescriptor, TCSANOW, &rawSettings) == 0) rawModeSet = 1;
+}
+
+void leaveRawMode() {
+    if (!rawModeSet) return;
+    // Keys typed but not read go with the raw mode, so that no half-read
+    // sequence reaches the shell.
+    ::tcsetattr(inputDescriptor, TCSAFLUSH, &formerSettings);
+    ::tcflush(inputDescriptor, TCIFLUSH);
+    rawModeSet = 0;
+}
+
+// The terminal's own look back: plain renditions, its cursor shape, and for
+// a stop or a fatal signal a visible cursor.
+void restoreLook(bool showCursor) {
+    if (!outputTty) return;
+    writeText(outputDescriptor, "\x1b[0m");
+    writeText(outputDescriptor, defaultCursorShapeSequence(options.linuxConsole));
+    if (showCursor) writeText(outputDescriptor, "\x1b[?25h");
+}
+
+void restoreTerminal(bool showCursor) {
+    if (!started || givenBack) return;
+    givenBack = 1;
+    if (outputTty) {
+        restoreLook(showCursor);
+    } else {
+        const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
+        writeAll(outputDescriptor, plainText, length);
+    }
+    leaveRawMode();
+}
+
+bool isFault(int signalNumber) {
+    return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
+}
+
+void onFatalSignal(int signalNumber, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    restoreTerminal(true);
+    for (int i = 0; i < fatalSignalCount; ++i) {
+        if (fatalSignals[i] == signalNumber) ::sigaction(signalNumber, &formerFatalActions[i], nullptr);
+    }
+    // A fault the processor raised comes back by itself when the handler
+    // returns; any other signal is sent again, now to its former action.
+    if (!isFault(signalNumber) || info == nullptr || info->si_code <= 0) ::raise(signalNumber);
+    errno = savedErrno;
+}
+
+void onInterrupt(int) {
+    const int savedErrno = errno;
+    interruptArrived = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    const int savedErrno = errno;
+    repaintWanted = 1;
+    wake();
+    errno = savedErrno;
+}
+
+void installHandler(int signalNumber, void (*handler)(int));
+
+void onStop(int) {
+    const int savedErrno = errno;
+    const bool active = started && !givenBack;
+    if (active) {
+        restoreLook(true);
+        leaveRawMode();
+    }
+    // Stop now, as the signal would have, with the terminal as it was.
+    ::signal(SIGTSTP, SIG_DFL);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    // Continued.
+    installHandler(SIGTSTP, onStop);
+    if (active) {
+        enterRawMode();
+        repaintWanted = 1;
+        wake();
+    }
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (started && !givenBack) {
+        enterRawMode();
+        repaintWanted = 1;
+        wake();
+    }
+    errno = savedErrno;
+}
+
+bool ignoredNow(int signalNumber) {
+    struct sigaction current {};
+    return ::sigaction(signalNumber, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+           current.sa_handler == SIG_IGN;
+}
+
+void installHandler(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // file reads and writes elsewhere go on undisturbed
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+void installHandlers() {
+    struct sigaction fatal {};
+    fatal.sa_sigaction = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    for (int signalNumber : fatalSignals) sigaddset(&fatal.sa_mask, signalNumber);
+    fatal.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (int i = 0; i < fatalSignalCount; ++i) {
+        // A signal the parent set to be ignored (nohup) stays ignored.
+        if (ignoredNow(fatalSignals[i])) continue;
+        ::sigaction(fatalSignals[i], &fatal, &formerFatalActions[i]);
+    }
+    if (!ignoredNow(SIGINT)) installHandler(SIGINT, onInterrupt);
+    if (!ignoredNow(SIGTSTP)) installHandler(SIGTSTP, onStop);
+    installHandler(SIGWINCH, onResize);
+    installHandler(SIGCONT, onContinue);
+}
+
+void openWakePipe() {
+    if (::pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    for (int descriptor : wakePipe) {
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+        ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+void present(bool bell) {
+    if (!started || givenBack || !outputTty) return;
+    if (repaintWanted) {
+        repaintWanted = 0;
+        readTerminalSize();
+        view.known = false;
+    }
+    pending.clear();
+    const CursorView cursor = cursorViewOf(cursorColumn(), cursorRow(), biosCursorType());
+    presentChanges(view, videoMemory(colourSegment), cursor, options, pending);
+    if (bell) pending.push_back('\a');
+    writeAll(outputDescriptor, pending.data(), pending.size());
+}
+
+}  // namespace
+
+void startTerminal() {
+    if (inTestMode() || started) return;
+    inputTty = ::isatty(inputDescriptor) == 1;
+    outputTty = ::isatty(outputDescriptor) == 1;
+
+    const TerminalEnvironment environment = currentEnvironment();
+    const TerminalTraits traits = traitsFor(environment, terminfoColoursFor(environment));
+    setVideoMode(traits.colour ? 3 : 7);
+    options.utf8 = traits.utf8;
+    options.colour = traits.colour;
+    options.brightColours = traits.brightColours;
+    options.linuxConsole = traits.linuxConsole;
+    readTerminalSize();
+    view = TerminalView{};
+    pending.reserve(1 << 15);
+
+    if (inputTty && ::tcgetattr(inputDescriptor, &formerSettings) == 0) {
+        rawSettings = rawFrom(formerSettings);
+    } else {
+        inputTty = false;
+    }
+    openWakePipe();
+    givenBack = 0;
+    started = 1;
+    installHandlers();
+    enterRawMode();
+}
+
+void presentScreen() { present(false); }
+
+void writeBell() { present(true); }
+
+void giveTerminalBack() { restoreTerminal(false); }
+
+bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
+
+bool keysFromInput() { return started; }
+
+bool inputIsTerminal() { return inputTty; }
+
+bool inputIsUtf8() { return options.utf8; }
+
+int signalWakeDescriptor() { return wakePipe[0]; }
+
+void clearSignalWakes() {
+    if (wakePipe[0] < 0) return;
+    char bytes[64];
+    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool takeInterruptSignal() {
+    if (!interruptArrived) return false;
+    interruptArrived = 0;
+    return true;
+}
 
 }  // namespace platform

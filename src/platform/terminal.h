@@ -7,21 +7,37 @@
 namespace platform {
 
 // Raw mode and the signal handlers that give the terminal back on every
-// way out. Called once by the console layer's start.
+// way out; sets the video mode by what the terminal can show. Called once
+// by the console layer's start; does nothing in test mode.
 void startTerminal();
 
 // Writes to the terminal what changed in the video buffer since the last
 // present, and the cursor's place, shape and visibility, in one write.
+// After a resize or a continue from a stop everything is written again.
 void presentScreen();
 
 // A BEL byte after the changes presented so far.
 void writeBell();
 
 // The terminal's former settings and its own cursor shape back, unread
-// keys thrown away. Safe to call more than once, and from a signal handler.
+// keys thrown away. When standard output is not a terminal, the screen is
+// written there once as plain text instead. Safe to call more than once,
+// and from a signal handler.
 void giveTerminalBack();
 
 // Whether a terminal is in use (false in test mode and without a tty).
 bool terminalActive();
+
+// For the keyboard.
+// Keys come from standard input: startTerminal ran outside test mode.
+bool keysFromInput();
+bool inputIsTerminal();
+bool inputIsUtf8();
+// Readable when a signal asks for attention (resize, continue, SIGINT); -1
+// before startTerminal.
+int signalWakeDescriptor();
+void clearSignalWakes();
+// SIGINT arrived since the last call.
+bool takeInterruptSignal();
 
 }  // namespace platform
