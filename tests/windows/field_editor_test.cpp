@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                 5, 20),
         inField(EditCase{"EndBringsBackAViewLeftPastACutText", "ABCDEF",
                          times(6, right) + times(3, left) + ctrlEnd + end + enter, "ABC", 3, byEnter},
-                3, 3)),
+                3, 3),
+        inField(EditCase{"CtrlYShowsTheStartAgain", "", "ABCDEFG" + ctrlY + "z" + enter, "z", 2, byEnter}, 5, 20),
+        inField(EditCase{"F3ShowsTheStartAgain", "ABCDEFG", end + f3 + enter, "ABCDEFG", 1, byEnter}, 5, 20)),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,6 +316,14 @@ TEST_F(FieldEditorTest, AScrolledViewShowsTheTextFromItsFirstVisiblePosition) {
     EXPECT_EQ(charOf(43, 14), 176);
     EXPECT_EQ(attrOf(43, 14), 0x00);
     EXPECT_EQ(attrOf(42, 14), 0x07);
+}
+
+TEST_F(FieldEditorTest, PlacesFreedByDeletingShowTheFill) {
+    screen::consoleAttribute = 0x07;
+    const text::Text<> result = edit("ABCD", right + del + end + backspace + enter);
+    EXPECT_EQ(result.str(), "AC");
+    EXPECT_EQ(textAt(32, 14, 4), "AC\xB0\xB0");
+    EXPECT_EQ(attrOf(34, 14), 0x00);
 }
 
 TEST_F(FieldEditorTest, ATypedFillCharacterIsDrawnLikeTheFill) {

@@ -177,9 +177,16 @@ TEST_P(DimmedPredecessor, FrameGoesDimWithoutTitleAndComesBackExactly) {
     EXPECT_EQ(attrOf(20, 8), brightFrame);
     EXPECT_EQ(textAt(44, 8, 6), "Export");
 
+    // What others write on the dim top edge is not taken for frame.
+    screen::writeText(7, 3, 15, 4, "ab");
+
     windows::closeWindow(2);
 
     EXPECT_EQ(windows::savedAreaCount(), 1);
+    EXPECT_EQ(textAt(7, 3, 2), "ab");
+    EXPECT_EQ(attrOf(7, 3), 0x4F);
+    EXPECT_EQ(attrOf(8, 3), 0x4F);
+    screen::writeText(7, 3, 11, 0, text::Text<>(std::string(2, static_cast<char>(205))));
     EXPECT_EQ(snapshot(), withOne);
 }
 
