@@ -242,7 +242,9 @@ TEST_F(ViewerTest, NamesLongerThanTwelveCannotBeTyped) {
     fill(2);
     platform::scriptKeys(f1 + "ABCDEFGHIJKLMNOP\r" + "\x1b");
     app::runViewerScreen();
-    EXPECT_EQ(read(directory / "ABCDEFGHIJKL"), expectedExport());
+    // In overwrite mode every character past the twelfth replaces the twelfth.
+    EXPECT_EQ(read(directory / "ABCDEFGHIJKP"), expectedExport());
+    EXPECT_FALSE(fs::exists(directory / "ABCDEFGHIJKLMNOP"));
 }
 
 TEST_F(ViewerTest, AFileThatCannotBeCreatedIsPassedOverSilently) {
