@@ -97,7 +97,7 @@ void drawRows(const Geometry& g, const Browse& b) {
     if (n == 0) {
         const int lastRow = std::min(g.bottom - 1, platform::screenRows);
         const int lastColumn = std::min(g.right - 1, platform::screenColumns);
-        if (g.top + 1 > lastRow || g.left + 1 > lastColumn || g.top + 1 < 1 || g.left + 1 < 1) return;
+        if (g.top + 1 > lastRow || g.left + 1 > lastColumn) return;
         screen::fillBox(static_cast<std::uint8_t>(g.left + 1), static_cast<std::uint8_t>(g.top + 1),
                         static_cast<std::uint8_t>(lastColumn), static_cast<std::uint8_t>(lastRow), blankForeground,
                         blankBackground, ' ');
