@@ -25,8 +25,10 @@ constexpr int waitForever = -1;
 
 // Keys read but not yet taken; an extended key takes two places. Like the
 // PC's keyboard buffer it is small, and a key that finds it full is lost.
+// A Ctrl-C from a file or pipe waits here in its place, as breakMark.
+constexpr std::uint16_t breakMark = 0x100;
 struct KeyQueue {
-    std::array<std::uint8_t, 64> codes{};
+    std::array<std::uint16_t, 64> codes{};
     std::size_t first = 0;
     std::size_t count = 0;
 };
@@ -48,13 +50,13 @@ timespec lastByteTime{};
 
 std::size_t freePlaces() { return queue.codes.size() - queue.count; }
 
-void push(std::uint8_t code) {
+void push(std::uint16_t code) {
     queue.codes[(queue.first + queue.count) % queue.codes.size()] = code;
     ++queue.count;
 }
 
-std::uint8_t pop() {
-    const std::uint8_t code = queue.codes[queue.first];
+std::uint16_t pop() {
+    const std::uint16_t code = queue.codes[queue.first];
     queue.first = (queue.first + 1) % queue.codes.size();
     --queue.count;
     return code;
@@ -66,7 +68,11 @@ void clearQueue() {
 }
 
 void take(const DecodedKeys& keys) {
-    if (keys.ctrlBreak) breakPending = true;
+    if (keys.ctrlBreak) {
+        // Typed at the terminal it counts at once, as Ctrl-Break did.
+        if (inputIsTerminal()) breakPending = true;
+        else if (freePlaces() >= 1) push(breakMark);
+    }
     for (int i = 0; i < keys.count; ++i) {
         const bool extended = keys.codes[i] == 0 && i + 1 < keys.count;
         const std::size_t places = extended ? 2 : 1;
@@ -176,7 +182,11 @@ std::uint8_t readFromInput() {
             breakPending = false;
             return ctrlBreakKey;
         }
-        if (queue.count > 0) return give(pop());
+        if (queue.count > 0) {
+            const std::uint16_t code = pop();
+            if (code == breakMark) return ctrlBreakKey;
+            return give(static_cast<std::uint8_t>(code));
+        }
         if (inputEnded) {
             scanCodeNext = false;
             return escapeKey;
@@ -223,6 +233,10 @@ bool takeBreakRequest() {
         // A Ctrl-C typed at the terminal counts at once, as Ctrl-Break did;
         // from a file or pipe it waits for its turn.
         if (!breakPending && inputIsTerminal() && !inputEnded && freePlaces() >= 3) pumpInput(0);
+        if (!breakPending && !scanCodeNext && queue.count > 0 && queue.codes[queue.first] == breakMark) {
+            pop();
+            return true;
+        }
     }
     const bool pending = breakPending;
     breakPending = false;

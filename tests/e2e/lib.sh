@@ -1,0 +1,201 @@
+# End-to-end tests of the real binary in a real terminal: a private tmux
+# server (its own socket, no configuration) gives the program an 80 x 25
+# terminal, so the tests need no terminal of their own and no standard
+# input; they run as any user, root included.
+#
+# A test script is run as   bash test_NAME.sh <path-to-pvtally> <bin-dir>
+# and starts with
+#
+#     source "$(dirname "$0")/lib.sh"
+#     e2e_init "$@"
+#
+# which sets PVTALLY (the binary), BIN_DIR, E2E_DIR (a scratch directory,
+# removed at exit) and a trap that ends this test's own tmux server and
+# nothing else.
+#
+# Running the program:
+#   e2e_start DIR [NAME=VALUE ...] -- COMMAND [ARG ...]
+#       starts COMMAND in DIR in a fresh 80 x 25 pane with exactly the given
+#       variables besides PATH and HOME (TERM defaults to xterm-256color,
+#       LANG to C.UTF-8). A wrapper writes `stty -g` of the pane before and
+#       after, the exit code, and the program's pid. One program at a time.
+#   e2e_keys KEY ...       tmux key names: Escape Enter Up Down F1 C-End ...
+#   e2e_type TEXT          literal text
+#   e2e_bytes HEX ...      raw bytes, as a terminal would send them
+#   e2e_signal SIG         sends SIG to the program
+#   e2e_resize COLS ROWS   resizes the terminal (SIGWINCH reaches the program)
+#   e2e_pane_write TEXT    writes TEXT (printf format) to the terminal as if
+#                          a program had, e.g. to clear it behind the program
+#
+# Waiting (bounded: E2E_TIMEOUT seconds, 10 by default; on a timeout the
+# screen is printed and the test fails):
+#   e2e_wait_text TEXT     until the screen shows TEXT
+#   e2e_wait_gone TEXT     until it no longer does
+#   e2e_wait_end           until the program has ended
+#   e2e_wait_stopped       until the program is stopped (SIGTSTP)
+#
+# Looking:
+#   e2e_screen             the screen as text (capture-pane -p)
+#   e2e_colours            with colours and renditions (capture-pane -p -e)
+#   e2e_exit_code          the exit code, 128 + n after signal n
+#   e2e_stty_before, e2e_stty_after   the pane's settings around the run
+#   e2e_stty_now           the pane's settings at this moment
+#
+# Checking: e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_expect_contains WHAT
+# TEXT HAYSTACK, e2e_expect_not_contains, e2e_fail MESSAGE. Each failure is
+# reported and counted; e2e_finish (last line of a test) exits 1 if any
+# check failed.
+
+set -u
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_FAILURES=0
+
+e2e_init() {
+    if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+        echo "usage: bash $0 <path-to-pvtally> [bin-dir]" >&2
+        exit 2
+    fi
+    command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 2; }
+    PVTALLY=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    BIN_DIR=${2:-$(dirname "$PVTALLY")}
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pvtally-e2e.XXXXXX")
+    E2E_SOCKET="pvtally-e2e-$$-$(basename "$0" .sh)"
+    E2E_TARGET="e2e"
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+}
+
+e2e_cleanup() {
+    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+}
+
+_e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+
+e2e_start() {
+    local dir=$1
+    shift
+    local -a vars=("TERM=xterm-256color" "LANG=C.UTF-8" "PATH=$PATH" "HOME=${HOME:-/root}")
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        vars+=("$1")
+        shift
+    done
+    [ "${1:-}" = "--" ] && shift
+    _e2e_tmux kill-server 2>/dev/null
+    rm -f "$E2E_DIR"/run.* 2>/dev/null
+    local quoted="" word
+    for word in "$@"; do quoted+=" $(printf '%q' "$word")"; done
+    local assignments=""
+    for word in "${vars[@]}"; do assignments+=" $(printf '%q' "$word")"; done
+    # The wrapper prints nothing into the pane, so the screen the program
+    # leaves stays as it left it; afterwards it only waits to be killed.
+    # The program runs as the terminal's foreground job in a process group
+    # of its own, as under an interactive shell, so that a stop signal does
+    # stop it (in the pane's own group, orphaned, it would be ignored).
+    cat >"$E2E_DIR/run.sh" <<EOF
+cd $(printf '%q' "$dir") || exit 99
+stty -g >"$E2E_DIR/run.stty-before" 2>/dev/null
+env -i$assignments perl -MPOSIX -e '
+    open(my \$pid, ">", "$E2E_DIR/run.pid") or die; print \$pid "\$\$\\n"; close \$pid;
+    setpgid(0, 0); \$SIG{TTOU} = "IGNORE"; tcsetpgrp(0, getpgrp()); \$SIG{TTOU} = "DEFAULT";
+    exec { \$ARGV[0] } @ARGV or exit 127;' --$quoted
+echo \$? >"$E2E_DIR/run.exit-part"
+stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
+mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
+while :; do sleep 3600; done
+EOF
+    _e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_TARGET" "bash $E2E_DIR/run.sh" ||
+        { e2e_fail "tmux did not start"; return 1; }
+    local waited=0
+    while [ ! -s "$E2E_DIR/run.pid" ] && [ ! -e "$E2E_DIR/run.exit" ]; do
+        sleep 0.05
+        waited=$((waited + 1))
+        [ $waited -gt $((E2E_TIMEOUT * 20)) ] && { e2e_fail "the program did not start"; return 1; }
+    done
+}
+
+e2e_keys() { _e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
+e2e_type() { _e2e_tmux send-keys -t "$E2E_TARGET" -l "$1"; }
+e2e_bytes() { _e2e_tmux send-keys -t "$E2E_TARGET" -H "$@"; }
+e2e_signal() { kill -s "$1" "$(cat "$E2E_DIR/run.pid")"; }
+e2e_resize() { _e2e_tmux resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
+e2e_pane_write() {
+    # shellcheck disable=SC2059
+    printf "$1" >"$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_tty}')"
+}
+
+e2e_screen() { _e2e_tmux capture-pane -p -t "$E2E_TARGET"; }
+e2e_colours() { _e2e_tmux capture-pane -p -e -t "$E2E_TARGET"; }
+e2e_exit_code() { cat "$E2E_DIR/run.exit" 2>/dev/null; }
+e2e_stty_before() { cat "$E2E_DIR/run.stty-before" 2>/dev/null; }
+e2e_stty_after() { cat "$E2E_DIR/run.stty-after" 2>/dev/null; }
+e2e_stty_now() { stty -g -F "$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_tty}')"; }
+
+# Polls CONDITION (a command) every 50 ms until it holds or time runs out.
+_e2e_until() {
+    local what=$1
+    shift
+    local tries=$((E2E_TIMEOUT * 20))
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "timed out waiting for $what"
+    echo "--- screen:" >&2
+    e2e_screen >&2
+    echo "---" >&2
+    return 1
+}
+
+_e2e_shows() { e2e_screen | grep -qF -- "$1"; }
+_e2e_not_shows() { ! _e2e_shows "$1"; }
+_e2e_ended() { [ -e "$E2E_DIR/run.exit" ]; }
+_e2e_stopped() {
+    local pid
+    pid=$(cat "$E2E_DIR/run.pid" 2>/dev/null) || return 1
+    [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "T" ]
+}
+
+e2e_wait_text() { _e2e_until "\"$1\"" _e2e_shows "$1"; }
+e2e_wait_gone() { _e2e_until "\"$1\" to go" _e2e_not_shows "$1"; }
+e2e_wait_end() { _e2e_until "the program to end" _e2e_ended; }
+e2e_wait_stopped() { _e2e_until "the program to stop" _e2e_stopped; }
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+e2e_expect_eq() {
+    if [ "$2" != "$3" ]; then
+        e2e_fail "$1: expected [$2], got [$3]"
+        return 1
+    fi
+}
+
+e2e_expect_contains() {
+    if ! grep -qF -- "$2" <<<"$3"; then
+        e2e_fail "$1: [$2] not found in:"
+        echo "$3" >&2
+        return 1
+    fi
+}
+
+e2e_expect_not_contains() {
+    if grep -qF -- "$2" <<<"$3"; then
+        e2e_fail "$1: [$2] found in:"
+        echo "$3" >&2
+        return 1
+    fi
+}
+
+e2e_finish() {
+    if [ "$E2E_FAILURES" -gt 0 ]; then
+        echo "$(basename "$0"): $E2E_FAILURES check(s) failed" >&2
+        exit 1
+    fi
+    echo "$(basename "$0"): all checks passed"
+    exit 0
+}

@@ -1,0 +1,166 @@
+# The terminal side of the platform layer, on the real binary in tmux:
+# keys of several terminal families, colours and monochrome, glyphs and
+# their ASCII look-alikes, the terminal given back on every way out, stops,
+# resizes, and runs without a terminal.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+home="$E2E_DIR/home"
+mkdir -p "$home"
+demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
+cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+
+start() { e2e_start "$home" PARVOLO="$home" "$@" -- "$PVTALLY"; }
+colour_parameters() {
+    # Every SGR parameter that sets a colour.
+    grep -oE $'\e\\[[0-9;]*m' | tr -d $'\e[m' | tr ';' '\n' | grep -E '^(3[0-8]|4[0-8]|9[0-7]|10[0-7])$' || true
+}
+
+# --- An ordinary run: keys as tmux sends them, the end restores the terminal.
+start
+e2e_wait_text "F1 Export"
+e2e_expect_contains "colours are used" "96" "$(e2e_colours | colour_parameters)"
+e2e_expect_contains "code page 437 frames in UTF-8" "╒═══" "$(e2e_screen)"
+e2e_keys End
+e2e_wait_text "1638.6"
+e2e_keys Home
+e2e_wait_text "2:281/10"
+e2e_keys F1
+e2e_wait_text "Export to filename:"
+e2e_type "report.txt"
+e2e_keys Home Right C-End
+e2e_wait_text "r░░░░░░░░░░░"
+e2e_keys Escape
+e2e_wait_gone "Export to filename:"
+e2e_keys Escape
+e2e_wait_end
+e2e_expect_eq "exit code" 0 "$(e2e_exit_code)"
+e2e_expect_eq "terminal settings given back" "$(e2e_stty_before)" "$(e2e_stty_after)"
+e2e_expect_contains "the screen stays after the end" "PVTALLY v1.3" "$(e2e_screen)"
+
+# --- Other families' sequences, split reads, Alt keys, unknown sequences.
+start TERM=rxvt
+e2e_wait_text "F1 Export"
+e2e_bytes 1b 4f 46            # SS3 F: End in application cursor mode
+e2e_wait_text "1638.6"
+e2e_bytes 1b 5b 37 7e         # rxvt Home
+e2e_wait_text "2:281/10"
+e2e_bytes 1b 5b 38 7e         # rxvt End
+e2e_wait_text "1638.6"
+e2e_bytes 1b 5b 31 7e         # VT220 Home
+e2e_wait_text "2:281/10"
+e2e_bytes 1b 5b
+sleep 0.3                     # longer than the Escape delay: the sequence still holds
+e2e_bytes 46
+e2e_wait_text "1638.6"
+e2e_bytes 1b 5b 5b 41         # the Linux console's F1
+e2e_wait_text "Export to filename:"
+e2e_bytes 1b 78               # Alt-x: nothing
+e2e_bytes 1b 5b 32 30 30 7e   # an unknown sequence: nothing
+e2e_bytes 1b 5b 31 3b 32 44   # Shift-Left: nothing
+e2e_type "ab"
+e2e_bytes 1b 5b 38 5e         # rxvt Ctrl-End, at the end: nothing to cut
+e2e_wait_text "ab░░░░░░░░░░"
+e2e_bytes 1b 4f 48 1b 5b 34 3b 35 7e   # Home, then Ctrl-End as CSI 4;5~
+e2e_wait_text "░░░░░░░░░░░░"
+e2e_keys Escape
+e2e_wait_gone "Export to filename:"
+e2e_bytes 1b 1b 5b 41         # Alt-Up as rxvt sends it: nothing, and no Escape
+sleep 0.3
+e2e_expect_eq "Alt-Up ended nothing" "" "$(e2e_exit_code)"
+e2e_bytes 1b
+e2e_wait_end
+e2e_expect_eq "a lone ESC is Escape" 0 "$(e2e_exit_code)"
+
+# --- Monochrome: NO_COLOR, and a terminal without colours.
+for setting in NO_COLOR=1 TERM=vt220; do
+    start "$setting"
+    e2e_wait_text "F1 Export"
+    e2e_expect_eq "no colours with $setting" "" "$(e2e_colours | colour_parameters)"
+    e2e_expect_contains "reverse video with $setting" $'\e[7m' "$(e2e_colours)"
+    e2e_keys Escape
+    e2e_wait_end
+done
+
+# --- No UTF-8 locale: ASCII look-alikes.
+start LANG=C
+e2e_wait_text "F1 Export"
+e2e_expect_contains "ASCII frames" "+=====" "$(e2e_screen)"
+e2e_expect_not_contains "no UTF-8 frames" "═" "$(e2e_screen)"
+e2e_keys Escape
+e2e_wait_end
+
+# --- Ctrl-C typed, and SIGINT from outside, are Ctrl-Break.
+start
+e2e_wait_text "F1 Export"
+e2e_keys C-c
+e2e_wait_end
+e2e_expect_eq "Ctrl-C ends with 255" 255 "$(e2e_exit_code)"
+e2e_expect_contains "the break shows" "^C" "$(e2e_screen)"
+e2e_expect_eq "settings back after Ctrl-C" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+start
+e2e_wait_text "F1 Export"
+e2e_signal INT
+e2e_wait_end
+e2e_expect_eq "SIGINT ends with 255" 255 "$(e2e_exit_code)"
+
+# --- Signals that end the program give the terminal back first.
+for signal in TERM HUP QUIT; do
+    start
+    e2e_wait_text "F1 Export"
+    e2e_signal "$signal"
+    e2e_wait_end
+    number=$(kill -l "$signal")
+    e2e_expect_eq "SIG$signal ends the program by the signal" $((128 + number)) "$(e2e_exit_code)"
+    e2e_expect_eq "settings back after SIG$signal" "$(e2e_stty_before)" "$(e2e_stty_after)"
+done
+
+# --- A stop from outside gives the terminal back; continuing repaints.
+start
+e2e_wait_text "F1 Export"
+raw=$(e2e_stty_now)
+e2e_signal TSTP
+e2e_wait_stopped
+e2e_expect_eq "stopped: the terminal as it was" "$(e2e_stty_before)" "$(e2e_stty_now)"
+e2e_pane_write '\033[H\033[2J'  # the screen is cleared while the program is stopped
+e2e_wait_gone "F1 Export"
+e2e_signal CONT
+e2e_wait_text "F1 Export"
+e2e_expect_eq "continued: raw mode again" "$raw" "$(e2e_stty_now)"
+e2e_keys Escape
+e2e_wait_end
+e2e_expect_eq "exit code after a stop" 0 "$(e2e_exit_code)"
+e2e_expect_eq "settings back after a stop" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+# --- Resizes: a smaller terminal shows the part that fits, a larger one
+# gets everything again.
+start
+e2e_wait_text "F1 Export"
+e2e_resize 60 20
+e2e_wait_gone "F1 Export"
+small=$(e2e_screen)
+e2e_expect_contains "the top left part" "PVTALLY v1.3 - View Parvolo's billing file." "$small"
+e2e_expect_eq "nothing past the last row" 20 "$(wc -l <<<"$small")"
+e2e_resize 80 25
+e2e_wait_text "F1 Export"
+e2e_expect_contains "the right edge again" "F1 exports, Esc ends." "$(e2e_screen)"
+e2e_keys Escape
+e2e_wait_end
+
+# --- Without a terminal: keys from standard input, the screen as text.
+out="$E2E_DIR/out.txt"
+(cd "$home" && env PARVOLO="$home" LANG=C.UTF-8 TERM=xterm-256color "$PVTALLY" </dev/null >"$out" 2>&1)
+e2e_expect_eq "used-up input ends the run" 0 "$?"
+e2e_expect_eq "no escape sequences in the text" "" "$(tr -dc '\033' <"$out")"
+e2e_expect_contains "the final screen as text" "│ PVTALLY v1.3 - View Parvolo's billing file." "$(cat "$out")"
+e2e_expect_eq "trailing blanks trimmed" "" "$(grep -E ' +$' "$out" || true)"
+
+printf '\033[F' | (cd "$home" && env PARVOLO="$home" LANG=C TERM=dumb "$PVTALLY" >"$out" 2>&1)
+e2e_expect_eq "piped keys, then Escape" 0 "$?"
+e2e_expect_contains "ASCII text without UTF-8" "| PVTALLY v1.3" "$(cat "$out")"
+
+printf 'ab\003' | (cd "$home" && env PARVOLO="$home" "$PVTALLY" >"$out" 2>&1)
+e2e_expect_eq "a piped Ctrl-C is Ctrl-Break" 255 "$?"
+
+e2e_finish
