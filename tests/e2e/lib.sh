@@ -40,6 +40,7 @@
 #   e2e_exit_code          the exit code, 128 + n after signal n
 #   e2e_stty_before, e2e_stty_after   the pane's settings around the run
 #   e2e_stty_now           the pane's settings at this moment
+#   e2e_bell_flag          1 once a BEL has reached the terminal, else 0
 #
 # Checking: e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_expect_contains WHAT
 # TEXT HAYSTACK, e2e_expect_not_contains, e2e_fail MESSAGE. Each failure is
@@ -130,6 +131,7 @@ e2e_colours() { _e2e_tmux capture-pane -p -e -t "$E2E_TARGET"; }
 e2e_exit_code() { cat "$E2E_DIR/run.exit" 2>/dev/null; }
 e2e_stty_before() { cat "$E2E_DIR/run.stty-before" 2>/dev/null; }
 e2e_stty_after() { cat "$E2E_DIR/run.stty-after" 2>/dev/null; }
+e2e_bell_flag() { _e2e_tmux display-message -p -t "$E2E_TARGET" '#{window_bell_flag}'; }
 e2e_stty_now() { stty -g -F "$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_tty}')"; }
 
 # Polls CONDITION (a command) every 50 ms until it holds or time runs out.

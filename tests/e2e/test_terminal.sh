@@ -37,6 +37,14 @@ e2e_wait_end
 e2e_expect_eq "exit code" 0 "$(e2e_exit_code)"
 e2e_expect_eq "terminal settings given back" "$(e2e_stty_before)" "$(e2e_stty_after)"
 e2e_expect_contains "the screen stays after the end" "PVTALLY v1.3" "$(e2e_screen)"
+e2e_expect_eq "no bell in an ordinary run" 0 "$(e2e_bell_flag)"
+
+# --- A stop with a message: its bell reaches the terminal as BEL.
+mkdir -p "$E2E_DIR/empty"
+e2e_start "$E2E_DIR/empty" PARVOLO="$E2E_DIR/empty" -- "$PVTALLY"
+e2e_wait_end
+e2e_expect_eq "the message's bell" 1 "$(e2e_bell_flag)"
+e2e_expect_eq "settings back after a stop with a message" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
 # --- Other families' sequences, split reads, Alt keys, unknown sequences.
 start TERM=rxvt
@@ -113,6 +121,16 @@ for signal in TERM HUP QUIT; do
     e2e_wait_end
     number=$(kill -l "$signal")
     e2e_expect_eq "SIG$signal ends the program by the signal" $((128 + number)) "$(e2e_exit_code)"
+    e2e_expect_eq "settings back after SIG$signal" "$(e2e_stty_before)" "$(e2e_stty_after)"
+done
+# Under a sanitizer the fault's report may decide the exit code; the
+# terminal comes back either way.
+for signal in SEGV ABRT; do
+    start
+    e2e_wait_text "F1 Export"
+    e2e_signal "$signal"
+    e2e_wait_end
+    [ "$(e2e_exit_code)" != 0 ] || e2e_fail "SIG$signal ended the program as if normally"
     e2e_expect_eq "settings back after SIG$signal" "$(e2e_stty_before)" "$(e2e_stty_after)"
 done
 
