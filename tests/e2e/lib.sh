@@ -68,11 +68,11 @@ e2e_init() {
 }
 
 e2e_cleanup() {
-    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    env -u TMUX tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
     [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
 }
 
-_e2e_tmux() { tmux -L "$E2E_SOCKET" "$@"; }
+_e2e_tmux() { env -u TMUX tmux -L "$E2E_SOCKET" "$@"; }
 
 e2e_start() {
     local dir=$1
