@@ -5,7 +5,7 @@ TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-plain test-asan install clean
+.PHONY: all run test test-plain test-asan install clean bench
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPVTALLY_TESTS=OFF
@@ -33,3 +33,7 @@ install: all
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD)
+
+# Benchmarks: a Release build of its own (build-bench), never run by test.
+bench:
+	bash bench/run.sh

@@ -1,0 +1,122 @@
+#include "figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "lists/line_store.h"
+
+namespace bench {
+
+namespace {
+
+std::map<std::string, std::vector<double>, std::less<>>& samples() {
+    static std::map<std::string, std::vector<double>, std::less<>> all;
+    return all;
+}
+
+constexpr double frameSeconds = 1.0 / 60.0;
+
+std::string format(const char* pattern, double value) {
+    if (std::isnan(value)) return "n/a";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+std::string milliseconds(double seconds) { return format("%.1f ms", seconds * 1e3); }
+std::string microseconds(double seconds) { return format("%.0f µs", seconds * 1e6); }
+std::string ratio(double value) { return format("%.2f", value); }
+
+void row(std::ostream& out, const std::string& figure, const std::string& measured, const std::string& ratios) {
+    out << "| " << figure << " | " << measured << " | " << ratios << " |\n";
+}
+
+}  // namespace
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+void addSample(std::string_view name, double value) {
+    auto found = samples().find(name);
+    if (found == samples().end()) found = samples().emplace(std::string(name), std::vector<double>{}).first;
+    found->second.push_back(value);
+}
+
+bool hasFigure(std::string_view name) { return samples().find(name) != samples().end(); }
+
+double median(std::string_view name) {
+    const auto found = samples().find(name);
+    if (found == samples().end() || found->second.empty()) return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> v = found->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printTable(std::ostream& out) {
+    out << "| Figure | Measured (median) | Ratio |\n|---|---|---|\n";
+
+    const double xxd = median("dump.xxd");
+    const double od = median("dump.od");
+    const double cat = median("dump.cat");
+    for (const auto& [name, label] : {std::pair{"build.all", "Report build, 1,000,000 records, all listed"},
+                                      std::pair{"build.node", "Report build, 1,000,000 records, node filter (1,000 listed)"}}) {
+        const double t = median(name);
+        row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
+            ratio(t / xxd) + " × xxd (target ≤ 0.50), " + ratio(t / od) + " × od, " + ratio(t / cat) + " × cat");
+    }
+    row(out, "xxd / od -An -v -tu2 -w28 / cat of the same file to /dev/null",
+        milliseconds(xxd) + " / " + milliseconds(od) + " / " + milliseconds(cat), "");
+
+    const double big = median("program.big");
+    const double demo = median("program.demo");
+    row(out, "Whole program, 1,000,000-record home, first screen and Escape", milliseconds(big),
+        ratio(big / demo) + " × the demo home");
+    row(out, "Whole program, demo home", milliseconds(demo), "");
+
+    const double small = median("export.10000");
+    const double medium = median("export.100000");
+    const double large = median("export.1000000");
+    row(out, "Export, time per line at 10,000 / 100,000 / 1,000,000 lines",
+        format("%.0f", small * 1e9) + " / " + format("%.0f", medium * 1e9) + " / " + format("%.0f ns", large * 1e9),
+        ratio(large / small) + " largest / smallest (near 1)");
+
+    for (const char* place : {"top", "bottom"}) {
+        for (const char* key : {"Down", "PgDn", "End", "Up", "PgUp"}) {
+            const double t = median(std::string("key.") + key + "." + place);
+            row(out, std::string("Key ") + key + " at the " + place + " of 1,000,000 lines", microseconds(t),
+                ratio(t / frameSeconds) + " of a 60 Hz frame");
+        }
+    }
+
+    const double full = median("terminal.full");
+    for (const auto& [name, label] : {std::pair{"terminal.first", "Terminal bytes, first paint"},
+                                      std::pair{"terminal.down", "Terminal bytes, one Down"},
+                                      std::pair{"terminal.pgdn", "Terminal bytes, one PgDn"}}) {
+        const double bytes = median(name);
+        std::string measured = format("%.0f B", bytes);
+        const std::string cells = std::string(name) + ".cells";
+        if (hasFigure(cells)) measured += format(" for %.0f changed cells", median(cells));
+        row(out, label, measured, ratio(bytes / full) + format(" × a full repaint of 80 × 25 cells (%.0f B)", full));
+    }
+
+    const double perLine = median("memory.perLine");
+    row(out, "Peak resident memory per stored line, 1,000,000 lines", format("%.1f B", perLine),
+        ratio(perLine / static_cast<double>(sizeof(lists::LineNode))) +
+            format(" × the node itself (%.0f B)", static_cast<double>(sizeof(lists::LineNode))));
+    row(out, "Peak resident memory, whole program on the 1,000,000-record home",
+        format("%.1f MB", median("program.big.rss") / 1e6), "");
+
+    const double idle = median("idle.cpu");
+    row(out, "Processor time while the export dialog waits 5 s", milliseconds(idle),
+        format("%.2f %% of one core", idle / 5.0 * 100));
+}
+
+}  // namespace bench

@@ -1,0 +1,72 @@
+// The work of one key in the list browser over a 1,000,000-line store, at
+// the top of the list and at its bottom. A browse that reads one key and
+// then Escape is timed against one that reads Escape alone from the same
+// start, so the difference is the key: its move and the redraw after it.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "app_setup.h"
+#include "figures.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "platform/keyboard.h"
+#include "screen/console.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct KeyCase {
+    const char* name;
+    std::uint8_t scanCode;
+};
+constexpr KeyCase keyCases[] = {
+    {"Down", screen::scan::down}, {"PgDn", screen::scan::pageDown}, {"End", screen::scan::end},
+    {"Up", screen::scan::up},     {"PgUp", screen::scan::pageUp},
+};
+
+void ensureBigStore() {
+    if (lists::lineCount() == bigRecords) return;
+    startModules();
+    setListWindow();
+    fillStore(settings().bigHome, bigRecords);
+}
+
+double timeBrowse(const std::string& keys, std::uint32_t startLine) {
+    platform::scriptKeys(keys);
+    const auto start = Clock::now();
+    lists::browseList(1, true, true, 1, startLine);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_Key(benchmark::State& state) {
+    const KeyCase& key = keyCases[state.range(0)];
+    const bool atBottom = state.range(1) != 0;
+    ensureBigStore();
+    const std::uint32_t startLine = atBottom ? lists::lineCount() : 1;
+    const std::string withKey = std::string("\0", 1) + static_cast<char>(key.scanCode);
+    const std::string figure = std::string("key.") + key.name + (atBottom ? ".bottom" : ".top");
+    state.SetLabel(std::string(key.name) + (atBottom ? " at the bottom" : " at the top"));
+    for (auto _ : state) {
+        const double alone = timeBrowse("", startLine);  // Escape only: the first draw
+        const double keyed = timeBrowse(withKey, startLine);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample(figure, seconds);
+    }
+}
+
+void keyArguments(benchmark::internal::Benchmark* b) {
+    for (int place = 0; place < 2; ++place)
+        for (int k = 0; k < static_cast<int>(std::size(keyCases)); ++k) b->Args({k, place});
+}
+
+}  // namespace
+
+BENCHMARK(BM_Key)->Apply(keyArguments)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace bench

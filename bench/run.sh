@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the benchmark suite (Release, its own build directory), makes the
+# 1,000,000-record home once, runs every benchmark and prints one table of
+# figures and ratios. Usage: bench/run.sh [--benchmark_filter=REGEX ...]
+# Environment: BENCH_BUILD (default build-bench), JOBS.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+case $build in /*) ;; *) build=$root/$build ;; esac
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+for tool in xxd od cat; do
+    command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed for the ratios" >&2; exit 1; }
+done
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPVTALLY_TESTS=OFF -DPVTALLY_BENCH=ON >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+
+# The big home is made once and kept with the build.
+big=$build/home-1m
+if [ ! -s "$big/BILLHIS.PV" ] || [ "$(stat -c %s "$big/BILLHIS.PV")" -ne 28000000 ]; then
+    "$build/pvhome" --random 1000000 --seed 1 --out "$big"
+fi
+
+log=$build/bench-output.txt
+table=$build/bench-table.md
+rm -f "$table"
+if ! "$build/bench/pvtally_bench" \
+        --big-home "$big" --filtered-home "$build/home-1m-filtered" \
+        --demo-home "$root/examples/demo" --pvtally "$build/pvtally" \
+        --work-dir "$build/bench-work" --table "$table" "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+fi
+echo "Benchmark details: $log" >&2
+cat "$table"
