@@ -37,3 +37,17 @@ clean:
 # Benchmarks: a Release build of its own (build-bench), never run by test.
 bench:
 	bash bench/run.sh
+
+# Fuzzing with clang's libFuzzer, apart from the main build: every target
+# runs FUZZ_SECONDS on a scratch copy of its seed corpus (fuzz/run.sh);
+# fuzz-smoke is the short run for CI.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+
+.PHONY: fuzz fuzz-smoke
+
+fuzz:
+	bash fuzz/run.sh -t $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	bash fuzz/run.sh -t $(FUZZ_SMOKE_SECONDS)

@@ -1,0 +1,338 @@
+// Text to integer, node addresses, reals to text and the real addition,
+// over arbitrary bytes. The first byte picks the area; the rest is its input.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/node_address.h"
+#include "fuzz_check.h"
+#include "platform/process.h"
+#include "text/number_text.h"
+#include "text/string_helpers.h"
+
+using fuzz::check;
+
+namespace {
+
+// ---- Text to integer.
+
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hexValue(char c) {
+    if (isDecimalDigit(c)) return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+// A second, plain reading of the number syntax: leading spaces, a sign,
+// decimal digits or "$" and hex digits, nothing after. The magnitude is
+// held saturated so that any number of digits is safe.
+text::IntReading referenceReading(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    const bool hex = i < s.size() && s[i] == '$';
+    if (hex) ++i;
+    if (i == s.size()) return {};
+    constexpr unsigned __int128 cap = static_cast<unsigned __int128>(1) << 80;
+    unsigned __int128 magnitude = 0;
+    for (; i < s.size(); ++i) {
+        if (hex ? !isHexDigit(s[i]) : !isDecimalDigit(s[i])) return {};
+        magnitude = magnitude * (hex ? 16 : 10) + static_cast<unsigned>(hex ? hexValue(s[i]) : s[i] - '0');
+        if (magnitude > cap) magnitude = cap;
+    }
+    const unsigned __int128 limit = hex ? 0xFFFFFFFFu : (negative ? 2147483648u : 2147483647u);
+    if (magnitude > limit) return {};
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return {true, negative ? -value : value};
+}
+
+void fuzzTextToInt(fuzz::Input& in) {
+    const std::string_view raw = in.rest();
+    const text::Text<> t(raw);
+    const text::IntReading reading = text::readInteger(t);
+    const text::IntReading expected = referenceReading(t.view());
+    check(reading.ok == expected.ok, "readInteger accepts what the number syntax allows", t.view());
+    if (reading.ok) check(reading.value == expected.value, "readInteger value", t.view());
+
+    const std::int16_t cut = text::textToInt(t);
+    const std::int16_t wanted =
+        reading.ok ? static_cast<std::int16_t>(static_cast<std::uint16_t>(reading.value & 0xFFFF)) : 0;
+    check(cut == wanted, "textToInt is the low 16 bits of the reading, or 0", t.view());
+
+    // Any 32-bit value written in decimal reads back as itself.
+    std::int32_t v = 0;
+    for (std::size_t i = 0; i < 4 && i < raw.size(); ++i)
+        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 8 | static_cast<std::uint8_t>(raw[i]));
+    const text::Text<> written = text::intToText(v);
+    const text::IntReading back = text::readInteger(written);
+    check(back.ok && back.value == v, "intToText reads back", written.view());
+    check(std::to_string(v) == written.view(), "intToText is plain decimal", written.view());
+}
+
+// ---- Node addresses.
+
+bool sameAddress(const app::NodeAddress& a, const app::NodeAddress& b) {
+    return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
+}
+
+std::string addressDetail(const app::NodeAddress& a) {
+    return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+           std::to_string(a.point);
+}
+
+app::NodeAddress addressFrom(fuzz::Input& in) {
+    std::uint8_t bytes[8];
+    in.bytes(bytes, sizeof bytes);
+    return app::nodeAddressFromBytes(bytes);
+}
+
+// The text form in full, before the cut to 20 characters.
+std::string fullText(const app::NodeAddress& a) {
+    std::string s;
+    if (a.zone != 0) s += std::to_string(a.zone) + ":";
+    if (a.net != 0) {
+        s += std::to_string(a.net) + "/" + std::to_string(a.node);
+    } else if (a.node != 0) {
+        s += std::to_string(a.node);
+    }
+    if (a.point != 0) s += "." + std::to_string(a.point);
+    return s;
+}
+
+// What reading the formatted text of an address gives: the parts the text
+// leaves out come from the defaults, a zone with nothing after its colon is
+// refused, and so is a zone without a net.
+app::ParsedAddress expectedReadBack(const app::NodeAddress& a, const app::NodeAddress& d) {
+    app::ParsedAddress r;
+    if (fullText(a).empty()) return r;  // the empty text is 0:0/0.0
+    r.address.point = a.point;
+    if (a.zone != 0) {
+        r.address.zone = a.zone;
+        if (a.net == 0 && a.node == 0) r.ok = false;  // "z:" or "z:.p"
+    } else {
+        r.address.zone = d.zone;
+    }
+    if (a.net != 0) {
+        r.address.net = a.net;
+        r.address.node = a.node;
+    } else {
+        r.address.net = d.net;
+        r.address.node = a.node != 0 ? a.node : d.node;
+    }
+    if (r.address.zone != 0 && r.address.net == 0) r.ok = false;
+    return r;
+}
+
+void fuzzNodeAddress(fuzz::Input& in) {
+    const app::NodeAddress defaults = addressFrom(in);
+    const app::NodeAddress address = addressFrom(in);
+    const text::Text<> typed(in.rest());
+
+    const app::ParsedAddress empty = app::parseNodeAddress(text::Text<>(), defaults);
+    check(empty.ok && sameAddress(empty.address, app::NodeAddress{}), "the empty text is 0:0/0.0",
+          addressDetail(empty.address));
+
+    // Any typed text: no crash, and an accepted address has a net wherever
+    // it has a zone.
+    const app::ParsedAddress parsed = app::parseNodeAddress(typed, defaults);
+    if (parsed.ok) {
+        check(parsed.address.zone == 0 || parsed.address.net != 0, "an accepted zone has a net", typed.view());
+        // Formatting and reading it again changes nothing, unless the text
+        // is cut or a lone point drops a node of 0 that the defaults refill.
+        const bool nodeShown = parsed.address.net != 0 || parsed.address.node != 0 || parsed.address.point == 0;
+        if (fullText(parsed.address).size() <= 20 && (nodeShown || defaults.node == 0)) {
+            const app::ParsedAddress again = app::parseNodeAddress(app::formatNodeAddress(parsed.address), defaults);
+            check(again.ok && sameAddress(again.address, parsed.address), "a read address reads back the same",
+                  typed.view());
+        }
+    }
+
+    const text::Text<20> formatted = app::formatNodeAddress(address);
+    const std::string full = fullText(address);
+    check(formatted.length() <= 20, "formatted address at most 20 characters", formatted.view());
+    check(formatted.view() == std::string_view(full).substr(0, 20), "formatted address text", formatted.view());
+
+    const app::ParsedAddress back = app::parseNodeAddress(formatted, defaults);
+    if (full.size() <= 20) {
+        const app::ParsedAddress expected = expectedReadBack(address, defaults);
+        check(back.ok == expected.ok, "formatted address accepted as expected", formatted.view());
+        if (back.ok) check(sameAddress(back.address, expected.address), "formatted address reads back",
+                           formatted.view());
+    } else if (address.zone != 0 && address.net != 0) {
+        // Only the point can be cut, never below two of its digits.
+        check(back.ok, "a cut full address is still accepted", formatted.view());
+        const std::string pointDigits = std::to_string(address.point);
+        const std::size_t pointShown = 20 - (full.size() - pointDigits.size());
+        check(back.address.zone == address.zone && back.address.net == address.net &&
+                  back.address.node == address.node &&
+                  std::to_string(back.address.point) == pointDigits.substr(0, pointShown),
+              "a cut full address keeps zone, net, node and the point's first digits", formatted.view());
+    }
+    if (address.zone != 0 && address.net != 0 && address.node != 0 && address.point != 0 && back.ok &&
+        full.size() <= 20) {
+        check(sameAddress(back.address, address), "a full address reads back the same", formatted.view());
+    }
+}
+
+// ---- Reals.
+
+text::Real48 realFrom(fuzz::Input& in) {
+    std::uint8_t bytes[6];
+    in.bytes(bytes, sizeof bytes);
+    return text::real48FromBytes(bytes);
+}
+
+void checkRealText(const text::Real48& value, std::uint8_t decimals) {
+    const text::Text<> shown = text::realToText(value, decimals);
+    const std::string_view s = shown.view();
+    // A sign, at most 40 integer digits (below 2^127), a point, 11 decimals.
+    check(s.size() <= 53 && s.size() <= 255, "real text length", s);
+    std::size_t points = 0;
+    std::size_t pointAt = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.') {
+            ++points;
+            pointAt = i;
+        } else if (c == '-') {
+            check(i == 0, "a minus only in front", s);
+        } else {
+            check(isDecimalDigit(c), "real text holds only digits, a sign and a point", s);
+        }
+    }
+    check(points <= 1, "at most one point", s);
+    check(text::isNegative(value) == (!s.empty() && s[0] == '-'), "a minus exactly for a negative value", s);
+    const std::size_t intStart = text::isNegative(value) ? 1 : 0;
+    const std::size_t intEnd = points ? pointAt : s.size();
+    check(intEnd > intStart, "an integer part is always there", s);
+    check(intEnd - intStart == 1 || s[intStart] != '0', "no leading zero", s);
+    const std::size_t shownDecimals = points ? s.size() - pointAt - 1 : 0;
+
+    if (decimals == 255) {
+        check(shownDecimals <= 11, "at most 11 decimals", s);
+        check(!points || (shownDecimals > 0 && s.back() != '0'), "trailing zeros and point dropped", s);
+        std::string eleven(text::realToText(value, 11).view());
+        while (!eleven.empty() && eleven.back() == '0') eleven.pop_back();
+        if (!eleven.empty() && eleven.back() == '.') eleven.pop_back();
+        check(s == eleven, "255 decimals is 11 with the zeros dropped", s);
+    } else {
+        const std::size_t wanted = decimals > 11 ? 11 : decimals;
+        check(shownDecimals == wanted, "decimals shown", s);
+        check(points == (wanted > 0 ? 1u : 0u), "a point exactly when decimals are shown", s);
+        if (decimals > 11) check(s == text::realToText(value, 11).view(), "more than 11 decimals is 11", s);
+    }
+
+    // Close to the value: within half a step of the last decimal, plus the
+    // eleven significant digits' rounding.
+    const double exact = text::real48ToDouble(value);
+    const double read = std::strtod(std::string(s).c_str(), nullptr);
+    const int d = decimals > 11 ? 11 : decimals;
+    const double tolerance = 0.5 * std::pow(10.0, -d) * (1 + 1e-9) + std::fabs(exact) * 1e-9;
+    check(std::fabs(read - exact) <= tolerance, "real text close to the value", s);
+}
+
+void fuzzRealText(fuzz::Input& in) {
+    const text::Real48 value = realFrom(in);
+    const std::uint8_t decimals = in.byte();
+    checkRealText(value, decimals);
+    // The layouts the report uses.
+    checkRealText(value, 2);
+    checkRealText(value, 1);
+}
+
+bool sameReal(const text::Real48& a, const text::Real48& b) {
+    if (text::isZero(a) || text::isZero(b)) return text::isZero(a) && text::isZero(b);
+    return a.bytes == b.bytes;
+}
+
+std::string realDetail(const text::Real48& a, const text::Real48& b) {
+    std::string s;
+    static const char digits[] = "0123456789abcdef";
+    for (const auto* r : {&a, &b}) {
+        for (std::uint8_t byte : r->bytes) {
+            s += digits[byte >> 4];
+            s += digits[byte & 15];
+        }
+        s += ' ';
+    }
+    return s;
+}
+
+constexpr int overflowCode = 205;
+
+// The sum, or nothing when it overflowed; any other way out is a failure.
+bool addOrOverflow(const text::Real48& a, const text::Real48& b, text::Real48& sum) {
+    try {
+        sum = text::addReal48(a, b);
+        return true;
+    } catch (const platform::ProgramEnd& end) {
+        check(end.exitCode == overflowCode, "an overflow ends with 205", realDetail(a, b));
+        return false;
+    }
+}
+
+void checkSum(const text::Real48& a, const text::Real48& b) {
+    text::Real48 sum;
+    const bool fits = addOrOverflow(a, b, sum);
+    text::Real48 swapped;
+    const bool fitsSwapped = addOrOverflow(b, a, swapped);
+    check(fits == fitsSwapped, "overflow does not depend on the order", realDetail(a, b));
+
+    const double x = text::real48ToDouble(a);
+    const double y = text::real48ToDouble(b);
+    const double larger = std::fmax(std::fabs(x), std::fabs(y));
+    if (!fits) {
+        // Only a sum that rounds to 2^127 or more overflows.
+        check(std::fabs(x + y) >= std::ldexp(1.0, 127) * (1 - std::ldexp(1.0, -38)), "overflow only when too large",
+              realDetail(a, b));
+        return;
+    }
+    check(sameReal(sum, swapped), "addition commutes", realDetail(a, b));
+    if (text::isZero(b)) check(sum.bytes == a.bytes, "x + 0 is x bit for bit", realDetail(a, b));
+    if (text::isZero(a) && !text::isZero(b)) check(sum.bytes == b.bytes, "0 + x is x bit for bit", realDetail(a, b));
+    // One rounding to 40 bits, the smaller operand cut 8 bits below the
+    // larger's last bit, and a flush to zero below 2^-128.
+    const double error = std::fabs(text::real48ToDouble(sum) - (x + y));
+    check(error <= larger * std::ldexp(1.0, -38) + std::ldexp(1.0, -128), "sum close to the exact sum",
+          realDetail(a, b));
+    checkRealText(sum, 2);
+}
+
+void fuzzAddition(fuzz::Input& in) {
+    // Pairs in turn, and a running total as the report keeps it.
+    text::Real48 total{};
+    while (in.left() >= 6) {
+        const text::Real48 a = realFrom(in);
+        const text::Real48 b = in.left() >= 6 ? realFrom(in) : a;
+        checkSum(a, b);
+        checkSum(total, a);
+        text::Real48 next;
+        if (!addOrOverflow(total, a, next)) break;
+        total = next;
+    }
+}
+
+void quietErrorLine(std::string_view) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::startTestMode();
+    platform::setErrorLineWriter(&quietErrorLine);  // the overflow's report line is expected
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    fuzz::Input in{data + 1, size - 1};
+    switch (data[0] % 4) {
+        case 0: fuzzTextToInt(in); break;
+        case 1: fuzzNodeAddress(in); break;
+        case 2: fuzzRealText(in); break;
+        default: fuzzAddition(in); break;
+    }
+    return 0;
+}

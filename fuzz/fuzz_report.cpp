@@ -1,0 +1,201 @@
+// The billing report over any billing history bytes, node text and month.
+// Input: a flags byte, the month byte, the node text's length and text, the
+// own address (8 bytes), then the file's bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/billing_report.h"
+#include "app/node_address.h"
+#include "app/startup.h"
+#include "fuzz_check.h"
+#include "lists/line_store.h"
+#include "platform/process.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "text/number_text.h"
+
+using fuzz::check;
+
+namespace {
+
+std::string workDirectory;  // this process's own home directory
+std::string filePath;
+
+void removeHistory() {
+    ::unlink((workDirectory + "/BILLHIS.PV").c_str());
+    ::unlink((workDirectory + "/billhis.pv").c_str());
+}
+
+void removeWorkDirectory() {
+    if (workDirectory.empty()) return;
+    removeHistory();
+    ::rmdir(workDirectory.c_str());
+}
+
+void makeWorkDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pvtally-fuzz-report.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) fuzz::fail("cannot make a temporary directory", pattern);
+    workDirectory = pattern;
+    std::atexit(&removeWorkDirectory);
+}
+
+void writeHistory(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) fuzz::fail("cannot write the history file", path);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) fuzz::fail("cannot write the history file", path);
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+std::uint16_t wordAt(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
+
+std::string padRight(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+std::string padLeft(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+std::string zeroPadded(std::uint16_t value, std::size_t digits) {
+    std::string s = std::to_string(value);
+    return s.size() >= digits ? s : std::string(digits - s.size(), '0') + s;
+}
+
+// The line of a record, laid out column by column as the report shows it.
+std::string expectedLine(const std::uint8_t* record, std::uint16_t entryNumber) {
+    const app::NodeAddress address = app::nodeAddressFromBytes(record);
+    const std::string date =
+        zeroPadded(wordAt(record + 12), 2) + "-" + zeroPadded(wordAt(record + 10), 2) + "-" + zeroPadded(wordAt(record + 8), 2);
+    const std::string amount(text::realToText(text::real48FromBytes(record + 22), 2).view());
+    return " " + padRight(std::to_string(entryNumber), 5) + "  " +
+           padRight(std::string(app::formatNodeAddress(address).view()), 18) + "  " + date + "      " +
+           padRight(std::to_string(wordAt(record + 20)), 5) + "   " + padLeft(amount, 9);
+}
+
+bool isMonthOption(std::string_view s) { return s.size() >= 2 && (s[0] == '/' || s[0] == '-') && (s[1] | 0x20) == 'm'; }
+
+// What a run must end with, worked out from the input alone.
+struct Expected {
+    bool stops = false;     // the viewer's own stop, exit 0
+    bool overflows = false;  // the total's overflow, exit 205
+    std::vector<std::string> lines;
+};
+
+Expected expectedReport(bool fileThere, std::string_view nodeText, const app::NodeAddress& own, std::uint16_t month,
+                        std::string_view history) {
+    Expected e;
+    if (!fileThere) {
+        e.stops = true;
+        return e;
+    }
+    bool filtered = false;
+    app::NodeAddress filter;
+    if (!nodeText.empty() && !isMonthOption(nodeText)) {
+        const app::ParsedAddress parsed = app::parseNodeAddress(text::Text<>(nodeText), own);
+        if (!parsed.ok) {
+            e.stops = true;
+            return e;
+        }
+        filtered = true;
+        filter = parsed.address;
+    }
+    text::Real48 total{};
+    std::uint16_t entry = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(history.data());
+    for (std::size_t at = 0; at + app::billingRecordSize <= history.size(); at += app::billingRecordSize) {
+        const std::uint8_t* record = bytes + at;
+        ++entry;
+        if (month != 0 && wordAt(record + 10) != month) continue;
+        const app::NodeAddress address = app::nodeAddressFromBytes(record);
+        if (filtered && !(address.zone == filter.zone && address.net == filter.net && address.node == filter.node &&
+                          address.point == filter.point))
+            continue;
+        e.lines.push_back(expectedLine(record, entry));
+        try {
+            total = text::addReal48(total, text::real48FromBytes(record + 22));
+        } catch (const platform::ProgramEnd& end) {
+            check(end.exitCode == 205, "an overflow of the total ends with 205");
+            e.overflows = true;
+            return e;
+        }
+    }
+    e.lines.push_back(std::string(53, ' ') + "--------");
+    e.lines.push_back(std::string(51, ' ') + padLeft(std::string(text::realToText(total, 1).view()), 9));
+    return e;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::startTestMode();
+    makeWorkDirectory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input in{data, size};
+    const std::uint8_t flags = in.byte();
+    const bool fileThere = (flags & 1) == 0;
+    const bool upperCaseName = (flags & 2) != 0;  // the name is found without regard to case
+    const bool memoryShort = (flags & 4) != 0;
+    const std::uint16_t month = in.byte() % 13;
+    const std::string_view nodeText = in.take(in.byte());
+    std::uint8_t ownBytes[8];
+    in.bytes(ownBytes, sizeof ownBytes);
+    const std::size_t freeBlock = memoryShort ? std::size_t{in.byte()} * 4 : std::size_t{1} << 40;
+    const std::string_view history = in.rest();
+
+    removeHistory();
+    if (fileThere) writeHistory(workDirectory + (upperCaseName ? "/BILLHIS.PV" : "/billhis.pv"), history);
+
+    platform::startTestMode();
+    platform::setLargestFreeBlockForTesting(freeBlock);
+    screen::initConsole();
+    screen::initScreen();
+    app::homeDirectory = text::Text<>(workDirectory + "\\");
+    app::monthFilter = month;
+    app::setupRecord = app::SetupRecord{};
+    for (std::size_t i = 0; i < sizeof ownBytes; ++i) app::setupRecord.bytes[2 + i] = ownBytes[i];
+
+    const Expected expected =
+        expectedReport(fileThere, nodeText, app::setupRecord.ownAddress(), month, history);
+
+    int exitCode = -1;
+    try {
+        app::buildBillingReport(text::Text<>(nodeText));
+    } catch (const platform::ProgramEnd& end) {
+        exitCode = end.exitCode;
+    }
+
+    if (expected.stops) {
+        check(exitCode == 0, "a missing file or a refused address stops with exit 0", nodeText);
+    } else if (expected.overflows) {
+        check(exitCode == 205, "an overflowing total ends with 205");
+    } else {
+        check(exitCode == -1, "the report is built without an end of the program", nodeText);
+        const std::size_t stored = freeBlock > lists::minimumFreeBlock ? expected.lines.size() : 0;
+        check(lists::lineCount() == stored, "one line a listed record, then the rule and the total");
+        for (std::uint32_t i = 1; i <= lists::lineCount(); ++i) {
+            const lists::LineText line = lists::getLine(i);
+            check(line.length() <= 75, "lines of at most 75 characters", line.view());
+            for (char c : line.view())
+                check(c >= 32 && c < 127, "report lines are printable", line.view());
+            check(line.view() == std::string_view(expected.lines[i - 1]).substr(0, 75), "report line as laid out",
+                  line.view());
+        }
+    }
+    lists::freeLineStore();
+    return 0;
+}
