@@ -201,3 +201,47 @@ e2e_finish() {
     echo "$(basename "$0"): all checks passed"
     exit 0
 }
+
+# The colours and renditions of one cell, from capture-pane -e (whose state
+# runs on from line to line): "fg=N bg=N" (39/49 for the defaults) and any
+# of " bold", " underline", " blink", " reverse".
+#   e2e_cell_style ROW COL
+e2e_cell_style() {
+    e2e_colours | perl -CS -Mutf8 -e '
+        my ($row, $col) = @ARGV;
+        my %s = (fg => 39, bg => 49);
+        my %flag;
+        my @lines = <STDIN>;
+        for my $r (1 .. $row) {
+            my $line = $lines[$r - 1] // "";
+            chomp $line;
+            my $c = 0;
+            while (length $line) {
+                if ($line =~ s/^\e\[([0-9;]*)m//) {
+                    my @p = split /;/, ($1 eq "" ? "0" : $1);
+                    while (@p) {
+                        my $n = shift @p;
+                        if ($n == 0) { %s = (fg => 39, bg => 49); %flag = (); }
+                        elsif ($n == 1) { $flag{bold} = 1 } elsif ($n == 22) { delete $flag{bold} }
+                        elsif ($n == 4) { $flag{underline} = 1 } elsif ($n == 24) { delete $flag{underline} }
+                        elsif ($n == 5) { $flag{blink} = 1 } elsif ($n == 25) { delete $flag{blink} }
+                        elsif ($n == 7) { $flag{reverse} = 1 } elsif ($n == 27) { delete $flag{reverse} }
+                        elsif ($n == 38 || $n == 48) { my $k = shift @p; my $v = $k == 5 ? shift @p : join(",", splice(@p, 0, 3));
+                                                       $s{$n == 38 ? "fg" : "bg"} = "$n:$v"; }
+                        elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97) || $n == 39) { $s{fg} = $n }
+                        elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107) || $n == 49) { $s{bg} = $n }
+                    }
+                    next;
+                }
+                $line =~ s/^\e[^a-zA-Z]*[a-zA-Z]// and next;
+                $line =~ s/^.//s;
+                $c++;
+                if ($r == $row && $c == $col) {
+                    print "fg=$s{fg} bg=$s{bg}", map({ " $_" } sort keys %flag), "\n";
+                    exit 0;
+                }
+            }
+        }
+        print "fg=$s{fg} bg=$s{bg}", map({ " $_" } sort keys %flag), "\n";
+    ' "$1" "$2"
+}
