@@ -19,7 +19,10 @@ struct Text {
     static constexpr std::size_t capacity = N;
 
     std::uint8_t len = 0;
-    char chars[N] = {};
+    // Only the first len characters are ever read, so the rest is left as
+    // it is: a text is made for every line of a report, and clearing all
+    // of its room each time would cost more than filling it.
+    char chars[N];
 
     constexpr Text() = default;
     Text(const char* s) { assign(std::string_view(s)); }                 // NOLINT: texts mix freely with literals
