@@ -8,6 +8,39 @@
 namespace lists {
 namespace {
 
+// Nodes are carved from chunks of many, so that a report of a million
+// lines costs a thousand allocations instead of a million; still one node
+// a line, linked as before. The chunks are released together.
+constexpr std::size_t nodesPerChunk = 1024;
+
+struct NodeChunk {
+    NodeChunk* older = nullptr;
+    std::size_t used = 0;
+    alignas(LineNode) unsigned char room[nodesPerChunk * sizeof(LineNode)];  // left uncleared
+};
+
+NodeChunk* newestChunk = nullptr;
+
+// A fresh empty node, or none when no memory can be had.
+LineNode* newNode() {
+    if (newestChunk == nullptr || newestChunk->used == nodesPerChunk) {
+        NodeChunk* chunk = new (std::nothrow) NodeChunk;
+        if (chunk == nullptr) return nullptr;
+        chunk->older = newestChunk;
+        newestChunk = chunk;
+    }
+    void* place = newestChunk->room + newestChunk->used++ * sizeof(LineNode);
+    return new (place) LineNode;
+}
+
+void releaseChunks() {
+    while (newestChunk != nullptr) {
+        NodeChunk* older = newestChunk->older;
+        delete newestChunk;
+        newestChunk = older;
+    }
+}
+
 LineNode* head = nullptr;
 LineNode* tail = nullptr;  // the spare node: receives the next line
 std::uint32_t storedLines = 0;
@@ -22,7 +55,7 @@ std::uint32_t readNumber = 0;
 
 void initLineStore() {
     freeLineStore();  // a second start must not leak the first store
-    head = new (std::nothrow) LineNode;
+    head = newNode();
     if (head == nullptr) {
         platform::errorStop(platform::errorOutOfMemory, "report lines");
     }
@@ -36,7 +69,7 @@ void appendLine(const text::Text<>& line) {
     if (platform::largestFreeBlock() <= minimumFreeBlock) return;
     // The measure is only an estimate on this platform; a refusal counts as
     // the same shortage and drops the line.
-    LineNode* spare = new (std::nothrow) LineNode;
+    LineNode* spare = newNode();
     if (spare == nullptr) return;
     tail->next = spare;
     tail = spare;
@@ -57,13 +90,10 @@ LineText getLine(std::uint32_t index) {
     return readNode->text;
 }
 
+// Every node, the spare included, lives in a chunk: releasing the chunks
+// releases them all.
 void freeLineStore() {
-    LineNode* node = head;
-    while (node != nullptr) {
-        LineNode* next = node->next;
-        delete node;
-        node = next;
-    }
+    releaseChunks();
     head = nullptr;
     tail = nullptr;
     storedLines = 0;

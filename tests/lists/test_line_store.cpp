@@ -110,16 +110,23 @@ TEST_F(LineStoreTest, ShortageDropsLinesSilentlyAndStoringResumesAfterIt) {
     EXPECT_EQ(got(4), "after");
 }
 
+// Nodes may come from memory the store took before; once that is used up,
+// every refused allocation drops its line, and the store grows again when
+// memory can be had.
 TEST_F(LineStoreTest, RefusedAllocationInAppendDropsTheLine) {
     appendNumbered(1, 2);
     refuseNothrowNew = true;
-    lists::appendLine("refused");
+    constexpr std::uint32_t attempts = 100000;
+    for (std::uint32_t i = 0; i < attempts; ++i) lists::appendLine("refused");
+    const std::uint32_t countWhileRefused = lists::lineCount();
+    EXPECT_LT(countWhileRefused, attempts + 2);
+    lists::appendLine("refused again");
+    EXPECT_EQ(lists::lineCount(), countWhileRefused);
     refuseNothrowNew = false;
-    EXPECT_EQ(lists::lineCount(), 2u);
     lists::appendLine("kept");
-    EXPECT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(lists::lineCount(), countWhileRefused + 1);
     EXPECT_EQ(got(2), lineText(2));
-    EXPECT_EQ(got(3), "kept");
+    EXPECT_EQ(got(countWhileRefused + 1), "kept");
 }
 
 // Reads in any order, between appends, give what a plain walk from the head
