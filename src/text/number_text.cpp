@@ -1,6 +1,7 @@
 #include "text/number_text.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/process.h"
 #include "text/string_helpers.h"
@@ -83,6 +84,12 @@ std::uint64_t shiftedDown(const Wide& w, int shift) {
 // floor(mantissa * 2^power * 10^scale), exactly, for a result below 2^64.
 std::uint64_t scaledFloor(std::uint64_t mantissa, int power, int scale) {
     const int twos = power + scale;  // 10^scale = 2^scale * 5^scale
+    if (scale >= 0 && scale <= maxFivePower) {
+        // A 40-bit mantissa times 5^27 still fits in 128 bits.
+        const u128 product = static_cast<u128>(mantissa) * fivePowers[static_cast<std::size_t>(scale)];
+        if (twos >= 0) return static_cast<std::uint64_t>(product << twos);
+        return -twos >= 128 ? 0 : static_cast<std::uint64_t>(product >> -twos);
+    }
     if (scale >= 0) {
         Wide w{{mantissa, 0, 0}};
         for (int left = scale; left > 0; left -= maxFivePower)
@@ -115,6 +122,45 @@ LeadingDigits leadingDigits(const Real48& value) {
         ++exponent;
     }
     return {digits, exponent};
+}
+
+// The shown digits of a value as one number, when the digit that decides
+// the rounding is among the first twelve significant ones (k = D + e + 1
+// below 12, and so no cap on the digits shown): then they are
+// floor(|value| * 10^(D+1)) rounded at its last digit, one exact product
+// in place of a digit string. Nothing when the value may be too large.
+std::optional<std::uint64_t> shownDigitsDirect(const Real48& value, int shownDecimals) {
+    if (isZero(value)) return 0;
+    const int binaryExponent = value.bytes[0] - exponentBias;
+    const int lowestExponent = (binaryExponent * 78913) >> 18;  // e is this or one more
+    if (shownDecimals + (lowestExponent + 1) + 1 > maxShownDigits) return std::nullopt;
+    const std::uint64_t scaled =
+        scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]), shownDecimals + 1);
+    return scaled / 10 + (scaled % 10 >= 5 ? 1 : 0);
+}
+
+// The shown digits with the point before the last D of them and at least
+// one digit before it.
+Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
+    char buffer[40];  // a sign, up to 12 digits and a point
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    for (int i = 0; i < shownDecimals; ++i) {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (shownDecimals > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    if (negative) *--at = '-';
+    char* last = end;
+    if (trimZeros) {  // the point is always there to stop at
+        while (last[-1] == '0') --last;
+        if (last[-1] == '.') --last;
+    }
+    return Text<>(std::string_view(at, static_cast<std::size_t>(last - at)));
 }
 
 }  // namespace
@@ -152,6 +198,8 @@ Text<> intToText(std::int32_t value) {
 
 Text<> realToText(const Real48& value, std::uint8_t decimals) {
     const int shownDecimals = decimals > maxDecimals ? maxDecimals : decimals;
+    if (const std::optional<std::uint64_t> digits = shownDigitsDirect(value, shownDecimals))
+        return layOutShownDigits(*digits, shownDecimals, isNegative(value), decimals == 255);
 
     // The kept digits as a number of digitCount digits; a carry out of the
     // first digit leaves the single digit 1.
