@@ -188,7 +188,7 @@ void fuzzTokens(std::uint8_t settings, fuzz::Input& in) {
     while (!in.empty()) {
         const std::uint8_t kind = in.byte();
         const std::uint8_t pick = in.byte();
-        switch (kind % 12) {
+        switch (kind % 13) {
             case 0: {  // a printable character
                 const char c = static_cast<char>(32 + pick % 95);
                 run.bytes(std::string_view(&c, 1));
@@ -233,6 +233,20 @@ void fuzzTokens(std::uint8_t settings, fuzz::Input& in) {
                 run.expect({breakMark});
                 break;
             case 10: run.delay(); break;
+            case 11: {  // Escape, or two, and then a plain key before the delay is out
+                const auto c = static_cast<std::uint8_t>(pick >> 1);
+                const bool twice = pick & 1;
+                if (c < 32 && c != 3 && c != escape) {
+                    run.bytes(twice ? "\x1b\x1b" : "\x1b");
+                    run.expect({escape});
+                    if (twice) run.expect({escape});
+                    controlToken(run, c);
+                } else if (c >= 32 && c < 127 && c != '[' && c != 'O' && twice) {
+                    run.bytes(std::string("\x1b\x1b") + static_cast<char>(c));
+                    run.expect({escape, escape, c});
+                }
+                break;
+            }
             default:
                 run.bytes(pick & 1 ? "\x7f" : "\x08");
                 run.expect({8});

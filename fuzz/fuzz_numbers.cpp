@@ -2,7 +2,9 @@
 // over arbitrary bytes. The first byte picks the area; the rest is its input.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -185,53 +187,94 @@ text::Real48 realFrom(fuzz::Input& in) {
     return text::real48FromBytes(bytes);
 }
 
+// The exact decimal expansion of the value by the C library: every Real48
+// is a double whose expansion ends within 200 digits, so nothing is rounded.
+struct Decimal {
+    std::string digits;  // significant digits, the first not 0
+    int exponent = 0;    // of the first digit
+};
+
+Decimal exactDecimal(double magnitude) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "%.200e", magnitude);
+    Decimal d;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') d.digits += *p;
+    d.exponent = std::atoi(p + 1);
+    return d;
+}
+
+// The text the value must give: twelve digits cut, rounded once at the last
+// decimal shown (11 significant digits at most), a carry out of the first
+// digit making the digit string 1, then laid out with zeros where the
+// digits run out.
+std::string expectedRealText(const text::Real48& value, std::uint8_t decimals) {
+    const int shown = decimals > 11 ? 11 : decimals;
+    const bool zero = value.bytes[0] == 0;
+    const bool negative = !zero && (value.bytes[5] & 0x80) != 0;
+    std::string digits = "000000000000";
+    int e = 0;
+    if (!zero) {
+        const Decimal d = exactDecimal(std::fabs(text::real48ToDouble(value)));
+        digits = d.digits.substr(0, 12);
+        e = d.exponent;
+    }
+    int k = shown + e + 1;
+    if (k < 0) {
+        digits.clear();
+    } else {
+        if (k >= 12) k = 11;
+        const bool up = digits[static_cast<std::size_t>(k)] >= '5';
+        digits.resize(static_cast<std::size_t>(k));
+        if (up) {
+            int i = k - 1;
+            for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+            if (i >= 0) {
+                ++digits[static_cast<std::size_t>(i)];
+            } else {
+                digits = "1";
+                ++e;
+            }
+        }
+    }
+    std::size_t next = 0;
+    auto take = [&]() { return next < digits.size() ? digits[next++] : '0'; };
+    std::string t = negative ? "-" : "";
+    if (e < 0) {
+        t += '0';
+    } else {
+        for (int i = 0; i <= e; ++i) t += take();
+    }
+    if (shown > 0) {
+        t += '.';
+        int written = 0;
+        for (; written < shown && written < -e - 1; ++written) t += '0';
+        for (; written < shown; ++written) t += take();
+    }
+    if (decimals == 255) {
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (!t.empty() && t.back() == '.') t.pop_back();
+    }
+    return t;
+}
+
 void checkRealText(const text::Real48& value, std::uint8_t decimals) {
     const text::Text<> shown = text::realToText(value, decimals);
     const std::string_view s = shown.view();
     // A sign, at most 40 integer digits (below 2^127), a point, 11 decimals.
     check(s.size() <= 53 && s.size() <= 255, "real text length", s);
     std::size_t points = 0;
-    std::size_t pointAt = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '.') {
-            ++points;
-            pointAt = i;
-        } else if (c == '-') {
-            check(i == 0, "a minus only in front", s);
-        } else {
-            check(isDecimalDigit(c), "real text holds only digits, a sign and a point", s);
-        }
+        if (s[i] == '.') ++points;
+        else if (s[i] == '-') check(i == 0, "a minus only in front", s);
+        else check(isDecimalDigit(s[i]), "real text holds only digits, a sign and a point", s);
     }
     check(points <= 1, "at most one point", s);
-    check(text::isNegative(value) == (!s.empty() && s[0] == '-'), "a minus exactly for a negative value", s);
-    const std::size_t intStart = text::isNegative(value) ? 1 : 0;
-    const std::size_t intEnd = points ? pointAt : s.size();
-    check(intEnd > intStart, "an integer part is always there", s);
-    check(intEnd - intStart == 1 || s[intStart] != '0', "no leading zero", s);
-    const std::size_t shownDecimals = points ? s.size() - pointAt - 1 : 0;
-
-    if (decimals == 255) {
-        check(shownDecimals <= 11, "at most 11 decimals", s);
-        check(!points || (shownDecimals > 0 && s.back() != '0'), "trailing zeros and point dropped", s);
-        std::string eleven(text::realToText(value, 11).view());
-        while (!eleven.empty() && eleven.back() == '0') eleven.pop_back();
-        if (!eleven.empty() && eleven.back() == '.') eleven.pop_back();
-        check(s == eleven, "255 decimals is 11 with the zeros dropped", s);
-    } else {
-        const std::size_t wanted = decimals > 11 ? 11 : decimals;
-        check(shownDecimals == wanted, "decimals shown", s);
-        check(points == (wanted > 0 ? 1u : 0u), "a point exactly when decimals are shown", s);
-        if (decimals > 11) check(s == text::realToText(value, 11).view(), "more than 11 decimals is 11", s);
-    }
-
-    // Close to the value: within half a step of the last decimal, plus the
-    // eleven significant digits' rounding.
-    const double exact = text::real48ToDouble(value);
-    const double read = std::strtod(std::string(s).c_str(), nullptr);
-    const int d = decimals > 11 ? 11 : decimals;
-    const double tolerance = 0.5 * std::pow(10.0, -d) * (1 + 1e-9) + std::fabs(exact) * 1e-9;
-    check(std::fabs(read - exact) <= tolerance, "real text close to the value", s);
+    const std::size_t shownDecimals = points ? s.size() - s.find('.') - 1 : 0;
+    if (decimals >= 1 && decimals <= 11) check(shownDecimals == decimals, "decimals shown", s);
+    check(s == expectedRealText(value, decimals), "real text as the digits and the rounding give it",
+          std::string(s) + " wanted " + expectedRealText(value, decimals));
 }
 
 void fuzzRealText(fuzz::Input& in) {
@@ -241,11 +284,6 @@ void fuzzRealText(fuzz::Input& in) {
     // The layouts the report uses.
     checkRealText(value, 2);
     checkRealText(value, 1);
-}
-
-bool sameReal(const text::Real48& a, const text::Real48& b) {
-    if (text::isZero(a) || text::isZero(b)) return text::isZero(a) && text::isZero(b);
-    return a.bytes == b.bytes;
 }
 
 std::string realDetail(const text::Real48& a, const text::Real48& b) {
@@ -274,29 +312,58 @@ bool addOrOverflow(const text::Real48& a, const text::Real48& b, text::Real48& s
     }
 }
 
+// The sum the addition must give, worked out in long double, which holds
+// the larger operand and the cut smaller one exactly: the smaller operand
+// keeps 8 bits below the larger one's last bit, the exact sum is rounded to
+// 40 bits with ties away from zero. Nothing when it reaches 2^127.
+std::optional<text::Real48> expectedSum(const text::Real48& a, const text::Real48& b) {
+    if (text::isZero(b)) return a;
+    if (text::isZero(a)) return b;
+    const text::Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
+    const text::Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
+    const int apart = larger.bytes[0] - smaller.bytes[0];
+    if (apart >= 41) return larger;
+    const long double unit = std::ldexp(1.0L, larger.bytes[0] - 129 - 39 - 8);
+    const long double big = std::fabs(static_cast<long double>(text::real48ToDouble(larger)));
+    const long double small = std::trunc(std::fabs(static_cast<long double>(text::real48ToDouble(smaller))) / unit) * unit;
+    const bool sameSign = text::isNegative(larger) == text::isNegative(smaller);
+    const long double magnitude = sameSign ? big + small : std::fabs(big - small);
+    if (magnitude == 0) return text::Real48{};
+    const bool negative = sameSign || big > small ? text::isNegative(larger) : text::isNegative(smaller);
+    int power = 0;
+    const long double fraction = std::frexp(magnitude, &power);  // in [0.5, 1)
+    auto mantissa = static_cast<std::uint64_t>(std::round(std::ldexp(fraction, 40)));
+    if (mantissa == std::uint64_t{1} << 40) {
+        mantissa >>= 1;
+        ++power;
+    }
+    const int exponentByte = power + 128;
+    if (exponentByte > 255) return std::nullopt;
+    if (exponentByte < 1) return text::Real48{};
+    text::Real48 r;
+    r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
+    const std::uint64_t f = mantissa - (std::uint64_t{1} << 39);
+    for (std::size_t i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
+    if (negative) r.bytes[5] |= 0x80;
+    return r;
+}
+
 void checkSum(const text::Real48& a, const text::Real48& b) {
     text::Real48 sum;
     const bool fits = addOrOverflow(a, b, sum);
-    text::Real48 swapped;
-    const bool fitsSwapped = addOrOverflow(b, a, swapped);
-    check(fits == fitsSwapped, "overflow does not depend on the order", realDetail(a, b));
-
-    const double x = text::real48ToDouble(a);
-    const double y = text::real48ToDouble(b);
-    const double larger = std::fmax(std::fabs(x), std::fabs(y));
-    if (!fits) {
-        // Only a sum that rounds to 2^127 or more overflows.
-        check(std::fabs(x + y) >= std::ldexp(1.0, 127) * (1 - std::ldexp(1.0, -38)), "overflow only when too large",
-              realDetail(a, b));
-        return;
+    const std::optional<text::Real48> expected = expectedSum(a, b);
+    check(fits == expected.has_value(), "an overflow exactly when the rounded sum reaches 2^127", realDetail(a, b));
+    if (!fits) return;
+    if (text::isZero(a) || text::isZero(b)) {
+        check(sum.bytes == expected->bytes, "0 + x and x + 0 are x bit for bit", realDetail(a, b));
+    } else if (text::isZero(*expected)) {
+        check(text::isZero(sum), "a zero sum", realDetail(a, b) + realDetail(sum, *expected));
+    } else {
+        check(sum.bytes == expected->bytes, "the rounded sum", realDetail(a, b) + realDetail(sum, *expected));
     }
-    check(sameReal(sum, swapped), "addition commutes", realDetail(a, b));
-    if (text::isZero(b)) check(sum.bytes == a.bytes, "x + 0 is x bit for bit", realDetail(a, b));
-    if (text::isZero(a) && !text::isZero(b)) check(sum.bytes == b.bytes, "0 + x is x bit for bit", realDetail(a, b));
-    // One rounding to 40 bits, the smaller operand cut 8 bits below the
-    // larger's last bit, and a flush to zero below 2^-128.
-    const double error = std::fabs(text::real48ToDouble(sum) - (x + y));
-    check(error <= larger * std::ldexp(1.0, -38) + std::ldexp(1.0, -128), "sum close to the exact sum",
+    text::Real48 swapped;
+    check(addOrOverflow(b, a, swapped), "overflow does not depend on the order", realDetail(a, b));
+    check(text::isZero(sum) ? text::isZero(swapped) : sum.bytes == swapped.bytes, "addition commutes",
           realDetail(a, b));
     checkRealText(sum, 2);
 }

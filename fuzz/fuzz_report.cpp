@@ -1,11 +1,14 @@
 // The billing report over any billing history bytes, node text and month.
 // Input: a flags byte, the month byte, the node text's length and text, the
 // own address (8 bytes), then the file's bytes.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -26,7 +29,6 @@ using fuzz::check;
 namespace {
 
 std::string workDirectory;  // this process's own home directory
-std::string filePath;
 
 void removeHistory() {
     ::unlink((workDirectory + "/BILLHIS.PV").c_str());
@@ -49,7 +51,7 @@ void makeWorkDirectory() {
 
 void writeHistory(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) fuzz::fail("cannot write the history file", path);
+    if (fd < 0) fuzz::fail("cannot write the history file", path + ": " + std::strerror(errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -57,6 +59,25 @@ void writeHistory(const std::string& path, std::string_view bytes) {
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
+}
+
+// A program end leaves the open history file to the process's exit, which
+// here never comes: close it, so that runs do not use up the descriptors.
+void closeLeftHistory(const std::string& path) {
+    struct stat history {};
+    if (::stat(path.c_str(), &history) != 0) return;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) return;
+    std::vector<int> left;
+    while (dirent* entry = ::readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat open {};
+        if (fd > 2 && fd != ::dirfd(dir) && ::fstat(fd, &open) == 0 && open.st_ino == history.st_ino &&
+            open.st_dev == history.st_dev)
+            left.push_back(fd);
+    }
+    ::closedir(dir);
+    for (int fd : left) ::close(fd);
 }
 
 std::uint16_t wordAt(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -158,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view history = in.rest();
 
     removeHistory();
-    if (fileThere) writeHistory(workDirectory + (upperCaseName ? "/BILLHIS.PV" : "/billhis.pv"), history);
+    const std::string historyPath = workDirectory + (upperCaseName ? "/BILLHIS.PV" : "/billhis.pv");
+    if (fileThere) writeHistory(historyPath, history);
 
     platform::startTestMode();
     platform::setLargestFreeBlockForTesting(freeBlock);
@@ -177,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app::buildBillingReport(text::Text<>(nodeText));
     } catch (const platform::ProgramEnd& end) {
         exitCode = end.exitCode;
+        if (fileThere) closeLeftHistory(historyPath);
     }
 
     if (expected.stops) {

@@ -46,9 +46,10 @@ for target in "${targets[@]}"; do
   cp "$root/fuzz/corpus/$target/"* "$dir/corpus/"
   (
     cd "$dir"
+    code=0
     "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="$(max_len_of "$target")" -print_final_stats=1 corpus >log 2>&1
-    echo $? >rc
+      -max_len="$(max_len_of "$target")" -print_final_stats=1 corpus >log 2>&1 || code=$?
+    echo "$code" >rc
   ) &
   pids+=($!)
 done
