@@ -19,14 +19,11 @@ std::uint16_t wordAt(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-// Report lines are made a million times over, so a line is laid out in a
-// plain buffer, column by column, without intermediate texts. Up to the
-// amount a line has at most 53 characters, so only the amount can reach the
-// end of the buffer.
-struct LineBuffer {
-    char chars[text::maxTextLength];
-    std::size_t used = 0;
-};
+// Report lines are made a million times over, so a line is laid out in
+// place in its text, column by column, without intermediate texts. Up to
+// the amount a line has at most 53 characters, so only the amount can reach
+// the end of the text.
+constexpr std::size_t addressColumns = 18;
 
 char* putSpaces(char* at, std::size_t count) {
     std::memset(at, ' ', count);
@@ -54,19 +51,13 @@ char* putNumberColumn(char* at, std::uint16_t value, std::size_t width) {
     return used < width ? putSpaces(end, width - used) : end;
 }
 
-// Exactly width columns: padded with spaces, or cut.
-char* putCutColumn(char* at, std::string_view s, std::size_t width) {
-    if (s.size() > width) s = s.substr(0, width);
-    std::memcpy(at, s.data(), s.size());
-    return putSpaces(at + s.size(), width - s.size());
-}
-
-// A history names a few dozen nodes over and over; their texts are kept
-// by address so that each is formatted about once.
+// A history names a few dozen nodes over and over; their columns (the
+// text padded or cut to exactly 18) are kept by address so that each is
+// formatted about once.
 struct AddressTexts {
     static constexpr std::size_t slots = 256;
     NodeAddress addresses[slots];
-    text::Text<20> texts[slots];
+    char columns[slots][addressColumns];
     bool filled[slots] = {};
 };
 
@@ -74,24 +65,41 @@ bool sameAddress(const NodeAddress& a, const NodeAddress& b) {
     return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
 }
 
-const text::Text<20>& addressText(const NodeAddress& address) {
-    static AddressTexts known;
-    const std::size_t slot =
+AddressTexts knownAddresses;
+
+// Two addresses that hash alike would otherwise push each other out and be
+// formatted anew on every line: a few neighbouring slots are tried before
+// the first one is taken over.
+const char* addressColumnsOf(const NodeAddress& address) {
+    constexpr std::size_t probes = 8;
+    AddressTexts& known = knownAddresses;
+    const std::size_t home =
         (address.node * 31u + address.point * 7u + address.net * 131u + address.zone) % AddressTexts::slots;
-    if (!known.filled[slot] || !sameAddress(known.addresses[slot], address)) {
-        known.addresses[slot] = address;
-        known.texts[slot] = formatNodeAddress(address);
-        known.filled[slot] = true;
+    std::size_t slot = home;
+    for (std::size_t i = 0; i < probes; ++i) {
+        const std::size_t probed = (home + i) % AddressTexts::slots;
+        if (!known.filled[probed]) {
+            slot = probed;
+            break;
+        }
+        if (sameAddress(known.addresses[probed], address)) return known.columns[probed];
     }
-    return known.texts[slot];
+    const text::Text<20> formatted = formatNodeAddress(address);
+    const std::size_t used = formatted.length() < addressColumns ? formatted.length() : addressColumns;
+    std::memcpy(known.columns[slot], formatted.chars, used);
+    std::memset(known.columns[slot] + used, ' ', addressColumns - used);
+    known.addresses[slot] = address;
+    known.filled[slot] = true;
+    return known.columns[slot];
 }
 
-void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, LineBuffer& line) {
+void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, text::Text<>& line) {
     char* at = line.chars;
     *at++ = ' ';
     at = putNumberColumn(at, entryNumber, 5);
     at = putSpaces(at, 2);
-    at = putCutColumn(at, addressText(record.address).view(), 18);
+    std::memcpy(at, addressColumnsOf(record.address), addressColumns);
+    at += addressColumns;
     at = putSpaces(at, 2);
     // dd-mm-yyyy: day and month with two digits, the year with all of its
     // digits but at least two.
@@ -110,7 +118,7 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Li
     const auto room = static_cast<std::size_t>(line.chars + sizeof line.chars - at);
     const std::size_t taken = amount.length() < room ? amount.length() : room;
     std::memcpy(at, amount.chars, taken);
-    line.used = static_cast<std::size_t>(at + taken - line.chars);
+    line.len = static_cast<std::uint8_t>(at + taken - line.chars);
 }
 
 bool isMonthOption(const text::Text<>& parameter) {
@@ -147,9 +155,9 @@ BillingRecord billingRecordFromBytes(const std::uint8_t* bytes28) {
 }
 
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) {
-    LineBuffer line;
+    text::Text<> line;
     layOutReportLine(record, entryNumber, line);
-    return text::Text<>(std::string_view(line.chars, line.used));
+    return line;
 }
 
 void buildBillingReport(const text::Text<>& nodeText) {
@@ -170,7 +178,6 @@ void buildBillingReport(const text::Text<>& nodeText) {
     // by a short read wait at the front of the buffer for the rest of it.
     // The bytes of a last, incomplete record are ignored.
     std::array<std::uint8_t, blockSize> block;
-    LineBuffer lineBuffer;
     text::Text<> line;  // made once: a fresh text a line would cost more than its layout
     std::size_t carried = 0;
     for (;;) {
@@ -184,8 +191,7 @@ void buildBillingReport(const text::Text<>& nodeText) {
             if (monthFilter != 0 && wordAt(bytes + 10) != monthFilter) continue;
             const BillingRecord record = billingRecordFromBytes(bytes);
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
-            layOutReportLine(record, entryNumber, lineBuffer);
-            line.assign(std::string_view(lineBuffer.chars, lineBuffer.used));
+            layOutReportLine(record, entryNumber, line);
             lists::appendLine(line);
             reportTotal = text::addReal48(reportTotal, record.amount);
         }
