@@ -140,27 +140,31 @@ std::optional<std::uint64_t> shownDigitsDirect(const Real48& value, int shownDec
 }
 
 // The shown digits with the point before the last D of them and at least
-// one digit before it.
+// one digit before it, written in place from the right.
 Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
-    char buffer[40];  // a sign, up to 12 digits and a point
-    char* const end = buffer + sizeof buffer;
-    char* at = end;
+    // digits is below 10^12, so the table reaches far enough.
+    std::size_t integerDigits = 1;
+    while (digits >= tenPowers[static_cast<std::size_t>(shownDecimals) + integerDigits]) ++integerDigits;
+    Text<> result;
+    const std::size_t length = (negative ? 1 : 0) + integerDigits + (shownDecimals > 0 ? 1 + shownDecimals : 0);
+    char* at = result.chars + length;  // at most a sign, 12 digits and a point
     for (int i = 0; i < shownDecimals; ++i) {
         *--at = static_cast<char>('0' + digits % 10);
         digits /= 10;
     }
     if (shownDecimals > 0) *--at = '.';
-    do {
+    for (std::size_t i = 0; i < integerDigits; ++i) {
         *--at = static_cast<char>('0' + digits % 10);
         digits /= 10;
-    } while (digits != 0);
-    if (negative) *--at = '-';
-    char* last = end;
-    if (trimZeros) {  // the point is always there to stop at
-        while (last[-1] == '0') --last;
-        if (last[-1] == '.') --last;
     }
-    return Text<>(std::string_view(at, static_cast<std::size_t>(last - at)));
+    if (negative) *--at = '-';
+    std::size_t last = length;
+    if (trimZeros) {  // the point is always there to stop at
+        while (result.chars[last - 1] == '0') --last;
+        if (result.chars[last - 1] == '.') --last;
+    }
+    result.len = static_cast<std::uint8_t>(last);
+    return result;
 }
 
 }  // namespace
