@@ -84,11 +84,15 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
-    const bench::Settings& s = bench::settings();
+    bench::Settings& s = bench::settings();
     if (s.bigHome.empty() || s.filteredHome.empty() || s.demoHome.empty() || s.pvtally.empty() || s.workDir.empty()) {
         std::cerr << "pvtally_bench: give --big-home, --filtered-home, --demo-home, --pvtally and --work-dir\n";
         return 2;
     }
+    // The export benchmarks work in workDir; every other path must still lead
+    // where it did.
+    for (std::string* path : {&s.bigHome, &s.filteredHome, &s.demoHome, &s.pvtally, &s.workDir})
+        *path = std::filesystem::absolute(*path).string();
     std::filesystem::create_directories(s.workDir);
     if (!makeFilteredHome(s.bigHome, s.filteredHome)) {
         std::cerr << "pvtally_bench: cannot write " << s.filteredHome << "\n";
