@@ -125,13 +125,14 @@ void restoreLook(bool showCursor) {
 void restoreTerminal(bool showCursor) {
     if (!started || givenBack) return;
     givenBack = 1;
-    if (outputTty) {
-        restoreLook(showCursor);
-    } else {
+    if (outputTty) restoreLook(showCursor);
+    // The settings come back first: a reader of the screen text that has
+    // gone away ends the process at that write (SIGPIPE), terminal and all.
+    leaveRawMode();
+    if (!outputTty) {
         const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
         writeAll(outputDescriptor, plainText, length);
     }
-    leaveRawMode();
 }
 
 bool isFault(int signalNumber) {

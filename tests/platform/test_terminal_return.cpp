@@ -1,0 +1,61 @@
+// The terminal's settings come back on the way out even when that way
+// ends the process. Run in a fresh process (threadsafe death test), since
+// the terminal layer only starts outside test mode.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace {
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Keys from a pseudo-terminal, the screen text to a pipe whose reader is
+// gone. The program is started and ends; exit 0 when it died of SIGPIPE
+// and left the terminal as it found it.
+[[noreturn]] void endIntoAClosedPipe() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios before{};
+    if (slave < 0 || tcgetattr(slave, &before) != 0) _exit(11);
+    int out[2];
+    if (pipe(out) != 0) _exit(12);
+    close(out[0]);
+
+    const pid_t program = fork();
+    if (program == 0) {
+        dup2(slave, 0);
+        dup2(out[1], 1);
+        signal(SIGPIPE, SIG_DFL);
+        platform::startTerminal();
+        platform::videoMemory(platform::colourSegment)[0] = 'x';  // some text to write
+        platform::giveTerminalBack();
+        _exit(13);  // the write to the closed pipe never returns
+    }
+    int status = 0;
+    if (program < 0 || waitpid(program, &status, 0) != program) _exit(14);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGPIPE) _exit(15);
+    termios after{};
+    if (tcgetattr(slave, &after) != 0) _exit(16);
+    _exit(sameSettings(before, after) ? 0 : 1);
+}
+
+TEST(TerminalReturn, SettingsAreBackBeforeTheScreenTextMeetsAClosedPipe) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(endIntoAClosedPipe(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
