@@ -144,11 +144,14 @@ bool createForWriting(DosFile& file, std::string_view dosName) {
     file = DosFile{};
     file.name = std::string(dosName);
     std::string path = mapDosName(dosName);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Non-blocking, so that a FIFO without a reader fails at once instead
+    // of holding the program; writes then block as usual.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         result = errorNumberFor(errno, true);
         return false;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.descriptor = fd;
     result = 0;
     return true;
