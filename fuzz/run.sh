@@ -74,10 +74,10 @@ for target in "${targets[@]}"; do
   printf '%-16s %12s %8s %8s %8s  %s\n' "$target" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "$result"
 done
 if [ "$failed" != 0 ]; then
-  echo "A target failed; its log and input are under $work" >&2
+  echo "A target failed; its log and input are under $work"
   for target in "${targets[@]}"; do
     if [ "$(cat "$work/$target/rc" 2>/dev/null || echo 1)" != 0 ]; then
-      grep -E 'fuzz check failed|ERROR: |SUMMARY' "$work/$target/log" | head -5 >&2 || true
+      grep -E 'fuzz check failed|ERROR: |SUMMARY' "$work/$target/log" | head -5 || true
     fi
   done
 fi
