@@ -13,6 +13,11 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for tool in xxd od cat; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed for the ratios" >&2; exit 1; }
 done
+if ! ls /usr/lib/*/cmake/benchmark/benchmarkConfig.cmake /usr/lib/cmake/benchmark/benchmarkConfig.cmake \
+        >/dev/null 2>&1; then
+    echo "run.sh: Google Benchmark is needed (Debian: libbenchmark-dev)" >&2
+    exit 1
+fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPVTALLY_TESTS=OFF -DPVTALLY_BENCH=ON >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
