@@ -13,8 +13,12 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for tool in xxd od cat; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed for the ratios" >&2; exit 1; }
 done
-if ! ls /usr/lib/*/cmake/benchmark/benchmarkConfig.cmake /usr/lib/cmake/benchmark/benchmarkConfig.cmake \
-        >/dev/null 2>&1; then
+found=
+for config in /usr/lib/*/cmake/benchmark/benchmarkConfig.cmake /usr/lib/cmake/benchmark/benchmarkConfig.cmake \
+        /usr/local/lib/cmake/benchmark/benchmarkConfig.cmake; do
+    [ -f "$config" ] && found=yes
+done
+if [ -z "$found" ]; then
     echo "run.sh: Google Benchmark is needed (Debian: libbenchmark-dev)" >&2
     exit 1
 fi
