@@ -1,0 +1,70 @@
+# The README's install command, as it stands, in a fresh clone of this
+# source tree into a prefix of its own; then the installed program runs on
+# its own (the build removed) and its manual page renders cleanly.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+script_dir=$(cd "$(dirname "$0")" && pwd)
+if ! source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null); then
+    echo "SKIP: $script_dir is not in a git work tree, so there is nothing to clone"
+    exit 0
+fi
+for tool in make cmake; do
+    command -v "$tool" >/dev/null || { e2e_fail "$tool is needed to install"; e2e_finish; }
+done
+
+clone="$E2E_DIR/clone"
+git clone -q "$source_dir" "$clone" || { e2e_fail "git clone of $source_dir"; e2e_finish; }
+
+# The command of the README's "## Install" block. It installs under
+# $HOME/.local, so HOME is a scratch directory here.
+install_command=$(awk '
+    /^## Install/ { section = 1; next }
+    section && /^## / { exit }
+    section && /^```sh/ { block = 1; next }
+    block && /^```/ { exit }
+    block && /^make install/ { print }
+' "$clone/README.md")
+if [ -z "$install_command" ] || [ "$(wc -l <<<"$install_command")" != 1 ]; then
+    e2e_fail "README.md: no single make install line under \"## Install\": [$install_command]"
+    e2e_finish
+fi
+user_home="$E2E_DIR/user"
+mkdir -p "$user_home"
+prefix="$user_home/.local"
+log="$E2E_DIR/install.log"
+if ! (cd "$clone" && HOME="$user_home" bash -c "$install_command") >"$log" 2>&1; then
+    e2e_fail "the install command failed: $install_command"
+    tail -30 "$log" >&2
+    e2e_finish
+fi
+e2e_expect_eq "what was installed" "bin/pvtally share/man/man1/pvtally.1" \
+    "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
+[ -x "$prefix/bin/pvtally" ] || e2e_fail "the installed pvtally is not executable"
+
+# The installed program needs nothing of its build.
+rm -rf "$clone/build"
+out="$E2E_DIR/out.txt"
+printf '\033[F' | PARVOLO="$clone/examples/demo" "$prefix/bin/pvtally" >"$out" 2>&1
+e2e_expect_eq "installed pvtally through a pipe: exit code" 0 "$?"
+e2e_expect_contains "installed pvtally: its screen" "PVTALLY v1.3 - View Parvolo's billing file." "$(cat "$out")"
+
+page="$prefix/share/man/man1/pvtally.1"
+if command -v man >/dev/null; then
+    rendered=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=80 man -l "$page" 2>&1)
+    e2e_expect_eq "man -l: exit code" 0 "$?"
+    e2e_expect_contains "man -l: the page's name" "pvtally - " "$(sed $'s/.\b//g' <<<"$rendered")"
+    # "man pvtally" as the README says: found through the bin directory on PATH.
+    e2e_expect_eq "man pvtally finds the installed page" "$page" \
+        "$(env -u MANPATH PATH="$prefix/bin:$PATH" HOME="$user_home" MAN_DISABLE_SECCOMP=1 man -w pvtally 2>&1)"
+else
+    echo "SKIP man -l: man is not installed"
+fi
+if command -v groff >/dev/null; then
+    warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+    e2e_expect_eq "groff -ww: no warnings" "" "$warnings"
+else
+    echo "SKIP groff -ww: groff is not installed"
+fi
+
+e2e_finish

@@ -1,0 +1,87 @@
+# The scripted export of the README and of the manual page, run as they
+# stand (only Parvolo's directory is changed) on a small home, and the
+# export checked byte for byte. Keys come through a pipe: no terminal.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+
+# March of two years, among other months; day 3 of December must not pass
+# for March. The third March entry has an address longer than 18
+# characters and an amount of ten characters.
+home="$E2E_DIR/home"
+mkdir -p "$home"
+"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF' || e2e_fail "pvhome could not write the home"
+own 2:280/5
+2:280/1                  2025-03-05T10:00      3      12.50
+2:512/30                 2025-04-01            1       1.00
+2:280/12.3               2026-03-17           14     234.50
+2:280/1                  2025-12-03            2       0.75
+65535:65535/65535.65535  2024-03-31        65535 1000000.00
+EOF
+
+expected="$E2E_DIR/expected.txt"
+printf '%s\r\n' \
+    " 1      2:280/1             05-03-2025      3           12.50" \
+    " 3      2:280/12.3          17-03-2026      14         234.50" \
+    " 5      65535:65535/65535.  31-03-2024      65535   1000000.00" \
+    "                                                     --------" \
+    "                                                   1000247.0" >"$expected"
+
+# Runs COMMAND (a shell line) in an empty directory with this build's
+# pvtally first on PATH; checks that it wrote exactly the expected export
+# as MARCH.TXT and nothing else.
+run_example() {
+    local what=$1 command=$2 work
+    work=$(mktemp -d "$E2E_DIR/run.XXXXXX")
+    [[ $command == *"/srv/parvolo"* ]] || { e2e_fail "$what: the example no longer names /srv/parvolo: $command"; return; }
+    command=${command//\/srv\/parvolo/$(printf '%q' "$home")}
+    (cd "$work" && PATH="$(dirname "$PVTALLY"):$PATH" bash -c "$command" </dev/null)
+    e2e_expect_eq "$what: exit code" 0 "$?"
+    e2e_expect_eq "$what: files written" "MARCH.TXT" "$(ls -A "$work")"
+    if [ -f "$work/MARCH.TXT" ]; then
+        cmp -s "$expected" "$work/MARCH.TXT" || {
+            e2e_fail "$what: the export differs; expected, then written:"
+            od -c "$expected" >&2
+            od -c "$work/MARCH.TXT" >&2
+        }
+    fi
+}
+
+# --- The README: the first shell block after "### Scripting an export".
+readme_command=$(awk '
+    /^### Scripting an export/ { section = 1; next }
+    section && /^#/ { exit }
+    section && /^```sh/ { block = 1; next }
+    block && /^```/ { exit }
+    block && /^printf / { print }
+' "$source_dir/README.md")
+if [ "$(wc -l <<<"$readme_command")" != 1 ] || [ -z "$readme_command" ]; then
+    e2e_fail "README.md: no single printf line in the block under \"### Scripting an export\": [$readme_command]"
+else
+    run_example "README example" "$readme_command"
+fi
+
+# --- The manual page: its printf example as the page shows it.
+page="$source_dir/doc/pvtally.1"
+# Rendered text without overstrikes or colours.
+plain_text() { sed -e $'s/.\b//g' -e $'s/\e\\[[0-9;]*m//g'; }
+if command -v man >/dev/null; then
+    rendered=$(MAN_DISABLE_SECCOMP=1 MANWIDTH=200 man -l "$page" 2>/dev/null | plain_text)
+elif command -v groff >/dev/null; then
+    rendered=$(groff -man -Tutf8 -rLL=200n "$page" 2>/dev/null | plain_text)
+else
+    rendered=""
+    echo "SKIP the manual page's example: neither man nor groff is installed"
+fi
+if [ -n "$rendered" ]; then
+    page_command=$(grep -E '^[[:space:]]*printf .*\| *PARVOLO=' <<<"$rendered" | sed 's/^[[:space:]]*//')
+    if [ "$(wc -l <<<"$page_command")" != 1 ] || [ -z "$page_command" ]; then
+        e2e_fail "pvtally.1: no single printf example in the rendered page: [$page_command]"
+    else
+        run_example "manual page example" "$page_command"
+        e2e_expect_eq "the manual and the README show the same example" "$readme_command" "$page_command"
+    fi
+fi
+
+e2e_finish

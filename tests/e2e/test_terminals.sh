@@ -1,0 +1,387 @@
+# The viewer on the terminals it meets: for each kind in the table below,
+# every key of the viewer as that terminal sends it (its terminfo strings,
+# in both cursor-key modes), and the look it gets (bright colours, bold, or
+# the monochrome renditions); then the monochrome display, the ASCII
+# look-alikes and a terminal larger than the screen.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+home="$E2E_DIR/home"
+mkdir -p "$home"
+demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
+cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+# The demo report: 320 entries, the rule and the total; 17 rows show.
+last_first=306
+
+# --- Reading the screen cell by cell.
+cells_script="$E2E_DIR/cells.pl"
+cat >"$cells_script" <<'EOF'
+# capture-pane -e on standard input. "cells": one line a cell, "ROW COL FG
+# BG ATTRS CHAR" (FG/BG an SGR number or d for the default, ATTRS letters
+# of b bold, k blink, r reverse, u underline, or -). "state": the entry on
+# the list's first row and the row of the bar, as FIRST/ROW.
+use strict; use warnings;
+my $mode = shift @ARGV;
+my ($fg, $bg, %a) = ('d', 'd');
+my (%look, %char);
+my $row = 0;
+while (my $line = <STDIN>) {
+    chomp $line; $row++;
+    my $col = 0;
+    while (length $line) {
+        if ($line =~ s/^\e\[([0-9;:]*)m//) {
+            my @p = split /[;:]/, ($1 eq '' ? '0' : $1);
+            while (@p) {
+                my $n = shift @p; $n = 0 if $n eq '';
+                if ($n == 0) { ($fg, $bg, %a) = ('d', 'd'); }
+                elsif ($n == 1) { $a{b} = 1 } elsif ($n == 22) { delete $a{b} }
+                elsif ($n == 4) { $a{u} = 1 } elsif ($n == 24) { delete $a{u} }
+                elsif ($n == 5) { $a{k} = 1 } elsif ($n == 25) { delete $a{k} }
+                elsif ($n == 7) { $a{r} = 1 } elsif ($n == 27) { delete $a{r} }
+                elsif ($n == 38 || $n == 48) {
+                    my $kind = shift(@p) // 5;
+                    my $v = "$n;$kind;" . join(';', splice(@p, 0, $kind == 2 ? 3 : 1));
+                    if ($n == 38) { $fg = $v } else { $bg = $v }
+                }
+                elsif ($n == 39) { $fg = 'd' } elsif ($n == 49) { $bg = 'd' }
+                elsif (($n >= 30 && $n <= 37) || ($n >= 90 && $n <= 97)) { $fg = $n }
+                elsif (($n >= 40 && $n <= 47) || ($n >= 100 && $n <= 107)) { $bg = $n }
+            }
+            next;
+        }
+        next if $line =~ s/^\e[^A-Za-z]*[A-Za-z]//;
+        my $c = substr($line, 0, 1, '');
+        $col++;
+        $look{"$row $col"} = "$fg $bg " . (join('', sort keys %a) || '-');
+        $char{"$row $col"} = $c;
+        print "$row $col $look{\"$row $col\"} $c\n" if $mode eq 'cells';
+    }
+}
+exit 0 unless $mode eq 'state';
+# The bar wears the title panel's colours.
+my $highlight = $look{"2 1"} // '';
+my $bar = 0;
+for my $r (7 .. 23) { if (($look{"$r 5"} // '') eq $highlight) { $bar = $r - 6; last } }
+my $first = join('', map { $char{"7 $_"} // ' ' } 6 .. 10);
+$first =~ s/\s+//g;
+print(($first eq '' ? '?' : $first) . "/$bar\n");
+EOF
+
+snapshot() { cells=$(e2e_colours | perl -CSD "$cells_script" cells); }
+# The look of one cell of the last snapshot: "FG BG ATTRS".
+look_at() { awk -v r="$2" -v c="$1" '$1 == r && $2 == c { print $3, $4, $5; exit }' <<<"$cells"; }
+expect_look() {  # WHAT COLUMN ROW "FG BG ATTRS"
+    e2e_expect_eq "$1 at ($2,$3)" "$4" "$(look_at "$2" "$3")"
+}
+list_state() { e2e_colours | perl -CSD "$cells_script" state; }
+
+# Waits (up to 3 s: a key has a quick effect or none) for the list to show
+# FIRST/ROW; fails with what it shows instead.
+wait_state() {
+    local wanted=$1 what=$2 tries=60 now
+    while [ $tries -gt 0 ]; do
+        now=$(list_state)
+        [ "$now" = "$wanted" ] && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "$what: the list shows first/bar $now, expected $wanted"
+    return 1
+}
+
+# The export dialog's field (row 14, columns 32-43), its empty places as ░.
+field_text() { e2e_screen | sed -n 14p | perl -CSD -ne 'print substr($_, 31, 12)'; }
+wait_field() {
+    local wanted=$1 tries=60 now
+    while [ ${#wanted} -lt 12 ]; do wanted+="░"; done
+    while [ $tries -gt 0 ]; do
+        now=$(field_text)
+        [ "$now" = "$wanted" ] && return 0
+        sleep 0.05
+        tries=$((tries - 1))
+    done
+    e2e_fail "$2: the field shows [$now], expected [$wanted]"
+    return 1
+}
+
+# The terminal's cursor: "COLUMN,ROW,VISIBLE" counted from 1.
+cursor() { _e2e_tmux display-message -p -t "$E2E_TARGET" '#{e|+|:#{cursor_x},1},#{e|+|:#{cursor_y},1},#{cursor_flag}'; }
+
+start() { e2e_start "$home" PARVOLO="$home" "$@" -- "$PVTALLY"; }
+
+# --- Keys as each terminal sends them.
+#
+# The terminfo key strings, as hex, for one terminal; absent keys give "".
+declare -A capability=([f1]=kf1 [up]=kcuu1 [down]=kcud1 [left]=kcub1 [right]=kcuf1 [home]=khome [end]=kend
+    [pgup]=kpp [pgdn]=knp [ins]=kich1 [del]=kdch1)
+declare -A sequence
+read_sequences() {
+    local term=$1 key
+    for key in "${!capability[@]}"; do
+        sequence[$key]=$(tput -T"$term" "${capability[$key]}" 2>/dev/null | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+    done
+}
+# The same key in the other cursor-key mode: SS3 letter <-> CSI letter.
+other_mode() {
+    case $1 in
+        "1b 4f "4[1-48]|"1b 4f 46") echo "1b 5b ${1#1b 4f }" ;;
+        "1b 5b "4[1-48]|"1b 5b 46") echo "1b 4f ${1#1b 5b }" ;;
+        *) echo "$1" ;;
+    esac
+}
+
+# Groups of steps, each from the top of the list back to it: KEY=FIRST/ROW.
+groups=(
+    "down=1/2 up=1/1"
+    "pgdn=1/17 pgdn=18/17 pgup=18/1 pgup=1/1"
+    "end=$last_first/17 del=$((last_first - 1))/17 home=1/1"
+    "ins=1/2 up=1/1"
+)
+
+# Runs the groups and the export dialog with the keys given by SEND (a
+# function KEY -> sends it). Gives the keys that were not tried in $untried.
+run_keys() {
+    local label=$1 send=$2 group step key wanted missing
+    untried=""
+    for group in "${groups[@]}"; do
+        missing=""
+        for step in $group; do
+            key=${step%%=*}
+            "$send" check "$key" || [[ " $missing " == *" $key "* ]] || missing+=" $key"
+        done
+        if [ -n "$missing" ]; then
+            untried+="$missing"
+            [ "$label" = "${label%,*}" ] && echo "$label: terminfo has no$missing: steps \"$group\" not tried"
+            continue
+        fi
+        for step in $group; do
+            key=${step%%=*}
+            wanted=${step#*=}
+            "$send" send "$key"
+            wait_state "$wanted" "$label: $key" || return 1
+        done
+    done
+    # F1 opens the dialog; the editing keys work in its field.
+    for key in f1 left right; do
+        "$send" check "$key" || { untried+=" $key (and the dialog)"; return 0; }
+    done
+    "$send" send f1
+    e2e_wait_text "Export to filename:" || return 1
+    e2e_type "ab"
+    wait_field "ab" "$label: typing" || return 1
+    "$send" send left
+    "$send" send left
+    "$send" send right
+    e2e_type "X"
+    wait_field "aX" "$label: Left, Left, Right, then X" || return 1
+    if "$send" check home && "$send" check end && "$send" check del && "$send" check ins; then
+        "$send" send home
+        "$send" send del
+        wait_field "X" "$label: Home, Del" || return 1
+        "$send" send end
+        e2e_type "Y"
+        wait_field "XY" "$label: End, then Y" || return 1
+        "$send" send home
+        "$send" send ins
+        e2e_type "Z"
+        wait_field "ZXY" "$label: Home, Ins, then Z inserted" || return 1
+        "$send" send ins
+        e2e_type "W"
+        wait_field "ZWY" "$label: Ins again, then W overwrites" || return 1
+    fi
+    e2e_keys Escape
+    e2e_wait_gone "Export to filename:"
+    wait_state "1/1" "$label: the list after the dialog"
+}
+
+terminfo_send() {  # check|send KEY
+    local bytes=${sequence[$2]}
+    [ "$1" = check ] && { [ -n "$bytes" ]; return; }
+    # shellcheck disable=SC2086
+    e2e_bytes $bytes
+}
+other_mode_send() {
+    local bytes
+    bytes=$(other_mode "${sequence[$2]}")
+    [ "$1" = check ] && { [ -n "$bytes" ]; return; }
+    # shellcheck disable=SC2086
+    e2e_bytes $bytes
+}
+declare -A tmux_name=([f1]=F1 [up]=Up [down]=Down [left]=Left [right]=Right [home]=Home [end]=End
+    [pgup]=PPage [pgdn]=NPage [ins]=IC [del]=DC)
+tmux_send() {
+    [ "$1" = check ] && return 0
+    e2e_keys "${tmux_name[$2]}"
+}
+differs_in_other_mode() {
+    local key
+    for key in "${!sequence[@]}"; do
+        [ -n "${sequence[$key]}" ] && [ "$(other_mode "${sequence[$key]}")" != "${sequence[$key]}" ] && return 0
+    done
+    return 1
+}
+
+# Called with the dialog just open: the cursor shows at the field's first
+# cell; the list before showed none.
+check_cursor() {
+    e2e_expect_eq "$1: the cursor at the field" "32,14,1" "$(cursor)"
+    e2e_expect_eq "$1: no cursor in the list" "0" "${list_cursor##*,}"
+}
+
+# The colour display: title panel and bar 1 on 7, list rows 3 on 0, the
+# frame 11 on 0, the shadow 8 on 0, the rule 1 on 0; with the dialog open
+# window 1's frame dims to 1 on 0, the title 14 on 1, the field 1 on 2.
+# A terminal without bright colours gets bold with 30-37.
+check_colour() {
+    local label=$1 bright=$2 cyan="96 40 -" grey="90 40 -" yellow="93 44 -"
+    if [ "$bright" = no ]; then cyan="36 40 b" grey="30 40 b" yellow="33 44 b"; fi
+    snapshot
+    list_cursor=$(cursor)
+    expect_look "$label: title panel" 1 1 "34 47 -"
+    expect_look "$label: bar" 5 7 "34 47 -"
+    expect_look "$label: list row" 5 8 "36 40 -"
+    expect_look "$label: frame" 3 4 "$cyan"
+    expect_look "$label: shadow" 78 5 "$grey"
+    expect_look "$label: rule" 1 24 "34 40 -"
+    e2e_keys F1
+    e2e_wait_text "Export to filename:" || return
+    snapshot
+    check_cursor "$label"
+    expect_look "$label: dim frame" 3 4 "34 40 -"
+    expect_look "$label: dialog frame" 27 10 "$cyan"
+    expect_look "$label: dialog title" 43 10 "$yellow"
+    expect_look "$label: empty field" 32 14 "30 42 -"
+    e2e_keys Escape
+    e2e_wait_gone "Export to filename:"
+}
+
+# The monochrome display: no colour at all; a light background in reverse
+# video (title panel and bar 0 on 7, the field 1 on 2), a bright foreground
+# in bold (frames 11, title 14), 1 on black underlined (the rules); the
+# dimmed frame is 3 on 0, plain.
+check_monochrome() {
+    local label=$1
+    snapshot
+    list_cursor=$(cursor)
+    e2e_expect_eq "$label: no colours" "" "$(awk '$3 != "d" || $4 != "d"' <<<"$cells" | head -3)"
+    expect_look "$label: title panel" 1 1 "d d r"
+    expect_look "$label: title text" 3 2 "d d r"
+    expect_look "$label: bar" 5 7 "d d r"
+    expect_look "$label: list row" 5 8 "d d -"
+    expect_look "$label: frame" 3 4 "d d b"
+    expect_look "$label: rule" 1 24 "d d u"
+    e2e_keys F1
+    e2e_wait_text "Export to filename:" || return
+    snapshot
+    check_cursor "$label"
+    local place
+    for place in "3 4" "4 4" "3 10" "77 10" "3 24" "40 24"; do
+        # shellcheck disable=SC2086
+        expect_look "$label: dim frame" $place "d d -"
+    done
+    expect_look "$label: dialog frame" 27 10 "d d b"
+    expect_look "$label: dialog title" 43 10 "d d b"
+    expect_look "$label: field" 32 14 "d d r"
+    e2e_keys Escape
+    e2e_wait_gone "Export to filename:"
+}
+
+# TERM, then the look it must get: colour (bright 90-97), colour-bold
+# (bold with 30-37) or mono.
+terminals=(
+    "xterm-256color colour"
+    "screen colour"
+    "tmux-256color colour"
+    "linux colour-bold"
+    "rxvt-unicode colour"
+    "vt100 mono"
+)
+
+for row in "${terminals[@]}"; do
+    read -r term look <<<"$row"
+    if ! infocmp "$term" >/dev/null 2>&1; then
+        echo "SKIP $term: no terminfo entry here (infocmp $term)"
+        continue
+    fi
+    read_sequences "$term"
+    start TERM="$term"
+    e2e_wait_text "F1 Export" || continue
+    note="keys from terminfo"
+    if run_keys "$term" terminfo_send; then
+        [ -n "$untried" ] && note+=" (terminfo has no$untried)"
+        if differs_in_other_mode; then
+            run_keys "$term, other cursor-key mode" other_mode_send && note+=", and in the other cursor-key mode"
+        fi
+        case $term in
+            screen* | tmux*) run_keys "$term, tmux's own keys" tmux_send && note+=", and tmux's own" ;;
+        esac
+    fi
+    case $look in
+        colour) check_colour "$term" yes ;;
+        colour-bold) check_colour "$term" no ;;
+        mono) check_monochrome "$term" ;;
+    esac
+    e2e_keys Escape
+    e2e_wait_end
+    e2e_expect_eq "$term: exit code" 0 "$(e2e_exit_code)"
+    echo "ROW $term: $note; $look display"
+done
+
+# --- Monochrome by request and by a terminal without colours.
+for setting in NO_COLOR=1 TERM=xterm-mono; do
+    if [ "$setting" = TERM=xterm-mono ] && ! infocmp xterm-mono >/dev/null 2>&1; then
+        echo "SKIP xterm-mono: no terminfo entry here"
+        continue
+    fi
+    start "$setting"
+    e2e_wait_text "F1 Export" || continue
+    check_monochrome "$setting"
+    e2e_keys Escape
+    e2e_wait_end
+    echo "ROW $setting: monochrome display"
+done
+
+# --- No UTF-8 locale: ASCII look-alikes, + - | = for frames, : for the
+# shade, . for the field's empty places, v for the scroll mark; nothing
+# beyond ASCII reaches the terminal.
+dashes=$(printf -- '-%.0s' $(seq 78))
+for setting in LANG=C "LC_ALL=C"; do
+    start "$setting"
+    e2e_wait_text "F1 Export" || continue
+    screen=$(e2e_screen)
+    e2e_expect_eq "$setting: title panel top" "+$dashes+" "$(sed -n 1p <<<"$screen")"
+    e2e_expect_eq "$setting: title panel side" "| PVTALLY v1.3" "$(sed -n 2p <<<"$screen" | cut -c1-14)"
+    e2e_expect_eq "$setting: list frame over the panel" "+-+==" "$(sed -n 4p <<<"$screen" | cut -c1-5)"
+    e2e_expect_eq "$setting: shade and side" "::|  Entry:" "$(sed -n 5p <<<"$screen" | cut -c1-11)"
+    e2e_expect_eq "$setting: bottom edge, scroll mark, shadow on the rule" "=v==+--" "$(sed -n 24p <<<"$screen" | cut -c73-79)"
+    e2e_keys F1
+    e2e_wait_text "Export to filename:" || continue
+    screen=$(e2e_screen)
+    e2e_expect_eq "$setting: empty field" "............" "$(sed -n 14p <<<"$screen" | cut -c32-43)"
+    e2e_expect_eq "$setting: ASCII only" "" "$(e2e_colours | LC_ALL=C grep -n $'[^ -~\e]' | head -3)"
+    e2e_keys Escape
+    e2e_wait_gone "Export to filename:"
+    e2e_keys Escape
+    e2e_wait_end
+    echo "ROW $setting: ASCII look-alikes"
+done
+
+# --- A terminal of 100 x 40 from the start: the screen in its top-left
+# corner and nothing beside or below it.
+go="$E2E_DIR/go"
+e2e_start "$home" PARVOLO="$home" -- bash -c 'while [ ! -e "$1" ]; do sleep 0.05; done; exec "$2"' wait "$go" "$PVTALLY"
+e2e_resize 100 40
+touch "$go"
+e2e_wait_text "F1 Export"
+snapshot
+e2e_expect_eq "100 x 40: the terminal's size" "40" "$(e2e_screen | wc -l)"
+e2e_expect_eq "100 x 40: nothing beside or below the screen" "" "$(awk '$1 > 25 || $2 > 80' <<<"$cells" | head -3)"
+e2e_expect_eq "100 x 40: the screen's right edge" "┐" "$(awk '$1 == 1 && $2 == 80 { print $6 }' <<<"$cells")"
+e2e_expect_eq "100 x 40: the screen's last row" " F1 Export" "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
+expect_look "100 x 40: top-left cell" 1 1 "34 47 -"
+e2e_keys Escape
+e2e_wait_end
+e2e_expect_eq "100 x 40: exit code" 0 "$(e2e_exit_code)"
+echo "ROW 100x40: top-left corner"
+
+e2e_finish
