@@ -29,7 +29,7 @@ std::string format(const char* pattern, double value) {
 }
 
 std::string milliseconds(double seconds) { return format("%.1f ms", seconds * 1e3); }
-std::string microseconds(double seconds) { return format("%.0f µs", seconds * 1e6); }
+std::string microseconds(double seconds) { return format(seconds < 1e-5 ? "%.1f µs" : "%.0f µs", seconds * 1e6); }
 std::string ratio(double value) { return format("%.2f", value); }
 
 void row(std::ostream& out, const std::string& figure, const std::string& measured, const std::string& ratios) {
