@@ -167,7 +167,7 @@ void buildBillingReport(const text::Text<>& nodeText) {
     // Opened before the address is looked at: a missing file is reported
     // even when the address is bad as well.
     platform::DosFile file;
-    if (!platform::openForReading(file, (homeDirectory + "billhis.pv").view())) {
+    if (!openHomeFile(file, "billhis.pv")) {
         stopWithMessage("Cannot find " + homeDirectory + "BILLHIS.PV", true);
     }
     const std::optional<NodeAddress> nodeFilter = nodeFilterFor(nodeText, file);

@@ -65,10 +65,17 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     platform::endProgram(0);
 }
 
+// A home directory that was cut, or had no room for its "\", fills the
+// whole text, so the length alone tells whether the name is whole.
+bool openHomeFile(platform::DosFile& file, std::string_view fileName) {
+    if (homeDirectory.length() + fileName.size() > text::maxTextLength) return false;
+    return platform::openForReading(file, (homeDirectory + fileName).view());
+}
+
 void readSetupFile() {
     text::Text<> name = homeDirectory + "SETUP.PV";
     platform::DosFile file;
-    if (!platform::openForReading(file, name.view())) stopWithMessage("Cannot open " + name, true);
+    if (!openHomeFile(file, "SETUP.PV")) stopWithMessage("Cannot open " + name, true);
     if (!platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size())) {
         platform::closeFile(file);
         stopWithMessage("Cannot read " + name, true);

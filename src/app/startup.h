@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/node_address.h"
+#include "platform/dos_files.h"
 #include "text/bounded_text.h"
 
 namespace app {
@@ -26,6 +27,9 @@ extern std::uint16_t monthFilter;
 extern SetupRecord setupRecord;
 
 text::Text<> startUp();
+// Opens homeDirectory + fileName for reading. A name that does not fit
+// whole in a text is not opened: cut, it would name some other file.
+bool openHomeFile(platform::DosFile& file, std::string_view fileName);
 void readSetupFile();
 [[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
 
