@@ -5,10 +5,17 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 script_dir=$(cd "$(dirname "$0")" && pwd)
-if ! source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null); then
-    echo "SKIP: $script_dir is not in a git work tree, so there is nothing to clone"
+tree=$(cd "$script_dir/../.." && pwd)
+if [ ! -e "$tree/.git" ]; then
+    echo "SKIP: $tree is not a git clone, so there is nothing to clone"
     exit 0
 fi
+# A clone that git refuses to read (another owner, say) is a fault of the
+# set-up, not a reason to pass quietly.
+source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>&1) || {
+    e2e_fail "git cannot read $tree: $source_dir"
+    e2e_finish
+}
 for tool in make cmake; do
     command -v "$tool" >/dev/null || { e2e_fail "$tool is needed to install"; e2e_finish; }
 done

@@ -17,8 +17,9 @@ last_first=306
 cells_script="$E2E_DIR/cells.pl"
 cat >"$cells_script" <<'EOF'
 # capture-pane -e on standard input. "cells": one line a cell, "ROW COL FG
-# BG ATTRS CHAR" (FG/BG an SGR number or d for the default, ATTRS letters
-# of b bold, k blink, r reverse, u underline, or -). "state": the entry on
+# BG ATTRS CODE" (FG/BG an SGR number or d for the default, ATTRS letters
+# of b bold, k blink, r reverse, u underline, or -; CODE the character's
+# code point). "state": the entry on
 # the list's first row and the row of the bar, as FIRST/ROW.
 use strict; use warnings;
 my $mode = shift @ARGV;
@@ -54,7 +55,7 @@ while (my $line = <STDIN>) {
         $col++;
         $look{"$row $col"} = "$fg $bg " . (join('', sort keys %a) || '-');
         $char{"$row $col"} = $c;
-        print "$row $col $look{\"$row $col\"} $c\n" if $mode eq 'cells';
+        print "$row $col $look{\"$row $col\"} ", ord($c), "\n" if $mode eq 'cells';
     }
 }
 exit 0 unless $mode eq 'state';
@@ -68,6 +69,8 @@ print(($first eq '' ? '?' : $first) . "/$bar\n");
 EOF
 
 snapshot() { cells=$(e2e_colours | perl -CSD "$cells_script" cells); }
+# The same with every cell of every row, trailing blanks too.
+snapshot_whole() { cells=$(_e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET" | perl -CSD "$cells_script" cells); }
 # The look of one cell of the last snapshot: "FG BG ATTRS".
 look_at() { awk -v r="$2" -v c="$1" '$1 == r && $2 == c { print $3, $4, $5; exit }' <<<"$cells"; }
 expect_look() {  # WHAT COLUMN ROW "FG BG ATTRS"
@@ -108,6 +111,13 @@ wait_field() {
 cursor() { _e2e_tmux display-message -p -t "$E2E_TARGET" '#{e|+|:#{cursor_x},1},#{e|+|:#{cursor_y},1},#{cursor_flag}'; }
 
 start() { e2e_start "$home" PARVOLO="$home" "$@" -- "$PVTALLY"; }
+# A viewer that does not come up would fail every later step, each after a
+# time-out; one failure says it.
+wait_started() {
+    e2e_wait_text "F1 Export" && return 0
+    e2e_fail "the viewer did not come up ($*); nothing more is tried"
+    e2e_finish
+}
 
 # --- Keys as each terminal sends them.
 #
@@ -151,7 +161,6 @@ run_keys() {
         done
         if [ -n "$missing" ]; then
             untried+="$missing"
-            [ "$label" = "${label%,*}" ] && echo "$label: terminfo has no$missing: steps \"$group\" not tried"
             continue
         fi
         for step in $group; do
@@ -230,7 +239,8 @@ check_cursor() {
 
 # The colour display: title panel and bar 1 on 7, list rows 3 on 0, the
 # frame 11 on 0, the shadow 8 on 0, the rule 1 on 0; with the dialog open
-# window 1's frame dims to 1 on 0, the title 14 on 1, the field 1 on 2.
+# window 1's frame dims to 1 on 0, the title is 14 on 1, the field's empty
+# places 0 on 2.
 # A terminal without bright colours gets bold with 30-37.
 check_colour() {
     local label=$1 bright=$2 cyan="96 40 -" grey="90 40 -" yellow="93 44 -"
@@ -256,7 +266,7 @@ check_colour() {
 }
 
 # The monochrome display: no colour at all; a light background in reverse
-# video (title panel and bar 0 on 7, the field 1 on 2), a bright foreground
+# video (title panel and bar 0 on 7, the field on 2), a bright foreground
 # in bold (frames 11, title 14), 1 on black underlined (the rules); the
 # dimmed frame is 3 on 0, plain.
 check_monochrome() {
@@ -305,7 +315,7 @@ for row in "${terminals[@]}"; do
     fi
     read_sequences "$term"
     start TERM="$term"
-    e2e_wait_text "F1 Export" || continue
+    wait_started "TERM=$term"
     note="keys from terminfo"
     if run_keys "$term" terminfo_send; then
         [ -n "$untried" ] && note+=" (terminfo has no$untried)"
@@ -327,14 +337,15 @@ for row in "${terminals[@]}"; do
     echo "ROW $term: $note; $look display"
 done
 
-# --- Monochrome by request and by a terminal without colours.
-for setting in NO_COLOR=1 TERM=xterm-mono; do
+# --- Monochrome by request, by a terminal without colours, by a dumb or
+# empty TERM.
+for setting in NO_COLOR=1 TERM=xterm-mono TERM=dumb TERM=; do
     if [ "$setting" = TERM=xterm-mono ] && ! infocmp xterm-mono >/dev/null 2>&1; then
         echo "SKIP xterm-mono: no terminfo entry here"
         continue
     fi
     start "$setting"
-    e2e_wait_text "F1 Export" || continue
+    wait_started "$setting"
     check_monochrome "$setting"
     e2e_keys Escape
     e2e_wait_end
@@ -347,7 +358,7 @@ done
 dashes=$(printf -- '-%.0s' $(seq 78))
 for setting in LANG=C "LC_ALL=C"; do
     start "$setting"
-    e2e_wait_text "F1 Export" || continue
+    wait_started "$setting"
     screen=$(e2e_screen)
     e2e_expect_eq "$setting: title panel top" "+$dashes+" "$(sed -n 1p <<<"$screen")"
     e2e_expect_eq "$setting: title panel side" "| PVTALLY v1.3" "$(sed -n 2p <<<"$screen" | cut -c1-14)"
@@ -367,18 +378,24 @@ for setting in LANG=C "LC_ALL=C"; do
 done
 
 # --- A terminal of 100 x 40 from the start: the screen in its top-left
-# corner and nothing beside or below it.
-go="$E2E_DIR/go"
-e2e_start "$home" PARVOLO="$home" -- bash -c 'while [ ! -e "$1" ]; do sleep 0.05; done; exec "$2"' wait "$go" "$PVTALLY"
+# corner and nothing beside or below it. The program starts once its
+# terminal has that size.
+e2e_start "$home" PARVOLO="$home" -- bash -c \
+    'for i in $(seq 200); do [ "$(stty size)" = "40 100" ] && break; sleep 0.05; done; exec "$1"' wait "$PVTALLY"
 e2e_resize 100 40
-touch "$go"
-e2e_wait_text "F1 Export"
-snapshot
-e2e_expect_eq "100 x 40: the terminal's size" "40" "$(e2e_screen | wc -l)"
-e2e_expect_eq "100 x 40: nothing beside or below the screen" "" "$(awk '$1 > 25 || $2 > 80' <<<"$cells" | head -3)"
-e2e_expect_eq "100 x 40: the screen's right edge" "┐" "$(awk '$1 == 1 && $2 == 80 { print $6 }' <<<"$cells")"
-e2e_expect_eq "100 x 40: the screen's last row" " F1 Export" "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
+wait_started "100 x 40"
+snapshot_whole
+e2e_expect_eq "100 x 40: the terminal's size" "100x40" \
+    "$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_width}x#{pane_height}')"
+# The capture holds every cell written, blanks too, though not an area
+# cleared in a colour: how the screen is cleared is for the presenter's own
+# tests.
+e2e_expect_eq "100 x 40: nothing written beside or below the screen" "" \
+    "$(awk '($1 > 25 || $2 > 80) && $0 !~ / d d - 32$/' <<<"$cells" | head -3)"
+e2e_expect_eq "100 x 40: the screen's top-right corner" "80 1 9488" "$(awk '$1 == 1 && $2 == 80 { print $2, $1, $6 }' <<<"$cells")"
 expect_look "100 x 40: top-left cell" 1 1 "34 47 -"
+expect_look "100 x 40: the screen's last cell" 80 25 "37 40 -"
+e2e_expect_eq "100 x 40: the screen's last row" " F1 Export" "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
 e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "100 x 40: exit code" 0 "$(e2e_exit_code)"
