@@ -28,25 +28,13 @@ using fuzz::check;
 
 namespace {
 
-std::string workDirectory;  // this process's own home directory
-
-void removeHistory() {
-    ::unlink((workDirectory + "/BILLHIS.PV").c_str());
-    ::unlink((workDirectory + "/billhis.pv").c_str());
-}
-
-void removeWorkDirectory() {
-    if (workDirectory.empty()) return;
-    removeHistory();
-    ::rmdir(workDirectory.c_str());
-}
-
-void makeWorkDirectory() {
+// A home directory of the run's own, made for each input and removed after
+// it: libFuzzer ends without running exit handlers.
+std::string makeWorkDirectory() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pvtally-fuzz-report.XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) fuzz::fail("cannot make a temporary directory", pattern);
-    workDirectory = pattern;
-    std::atexit(&removeWorkDirectory);
+    return pattern;
 }
 
 void writeHistory(const std::string& path, std::string_view bytes) {
@@ -161,7 +149,6 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::startTestMode();
-    makeWorkDirectory();
     return 0;
 }
 
@@ -178,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t freeBlock = memoryShort ? std::size_t{in.byte()} * 4 : std::size_t{1} << 40;
     const std::string_view history = in.rest();
 
-    removeHistory();
+    const std::string workDirectory = makeWorkDirectory();
     const std::string historyPath = workDirectory + (upperCaseName ? "/BILLHIS.PV" : "/billhis.pv");
     if (fileThere) writeHistory(historyPath, history);
 
@@ -220,5 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     lists::freeLineStore();
+    ::unlink(historyPath.c_str());
+    ::rmdir(workDirectory.c_str());
     return 0;
 }
