@@ -6,6 +6,10 @@ e2e_init "$@"
 
 script_dir=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$script_dir/../.." && pwd)
+if ! command -v git >/dev/null; then
+    echo "SKIP: git is not installed, so the tree cannot be cloned"
+    exit 0
+fi
 if [ ! -e "$tree/.git" ]; then
     echo "SKIP: $tree is not a git clone, so there is nothing to clone"
     exit 0

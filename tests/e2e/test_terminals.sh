@@ -122,8 +122,9 @@ wait_started() {
 # --- Keys as each terminal sends them.
 #
 # The terminfo key strings, as hex, for one terminal; absent keys give "".
-declare -A capability=([f1]=kf1 [up]=kcuu1 [down]=kcud1 [left]=kcub1 [right]=kcuf1 [home]=khome [end]=kend
-    [pgup]=kpp [pgdn]=knp [ins]=kich1 [del]=kdch1)
+# Ctrl-End is the extended capability kEND5 where the entry has it.
+declare -A capability=([f1]=kf1 [f3]=kf3 [up]=kcuu1 [down]=kcud1 [left]=kcub1 [right]=kcuf1 [home]=khome
+    [end]=kend [pgup]=kpp [pgdn]=knp [ins]=kich1 [del]=kdch1 [bs]=kbs [ctrlend]=kEND5)
 declare -A sequence
 read_sequences() {
     local term=$1 key
@@ -174,6 +175,9 @@ run_keys() {
     for key in f1 left right; do
         "$send" check "$key" || { untried+=" $key (and the dialog)"; return 0; }
     done
+    for key in bs home end del ins ctrlend f3; do
+        "$send" check "$key" || [[ "$untried " == *" $key "* ]] || untried+=" $key"
+    done
     "$send" send f1
     e2e_wait_text "Export to filename:" || return 1
     e2e_type "ab"
@@ -183,6 +187,13 @@ run_keys() {
     "$send" send right
     e2e_type "X"
     wait_field "aX" "$label: Left, Left, Right, then X" || return 1
+    if "$send" check bs; then
+        "$send" send bs
+        wait_field "a" "$label: Backspace" || return 1
+        e2e_type "X"
+        wait_field "aX" "$label: X after Backspace" || return 1
+    fi
+    local field="aX"
     if "$send" check home && "$send" check end && "$send" check del && "$send" check ins; then
         "$send" send home
         "$send" send del
@@ -197,6 +208,17 @@ run_keys() {
         "$send" send ins
         e2e_type "W"
         wait_field "ZWY" "$label: Ins again, then W overwrites" || return 1
+        field="ZWY"
+        if "$send" check ctrlend; then
+            "$send" send home
+            "$send" send right
+            "$send" send ctrlend
+            wait_field "${field:0:1}" "$label: Home, Right, Ctrl-End" || return 1
+        fi
+    fi
+    if "$send" check f3; then
+        "$send" send f3
+        wait_field "" "$label: F3 gives the field back as it was" || return 1
     fi
     e2e_keys Escape
     e2e_wait_gone "Export to filename:"
@@ -216,8 +238,8 @@ other_mode_send() {
     # shellcheck disable=SC2086
     e2e_bytes $bytes
 }
-declare -A tmux_name=([f1]=F1 [up]=Up [down]=Down [left]=Left [right]=Right [home]=Home [end]=End
-    [pgup]=PPage [pgdn]=NPage [ins]=IC [del]=DC)
+declare -A tmux_name=([f1]=F1 [f3]=F3 [up]=Up [down]=Down [left]=Left [right]=Right [home]=Home [end]=End
+    [pgup]=PPage [pgdn]=NPage [ins]=IC [del]=DC [bs]=BSpace [ctrlend]=C-End)
 tmux_send() {
     [ "$1" = check ] && return 0
     e2e_keys "${tmux_name[$2]}"
