@@ -1,0 +1,124 @@
+# Faults of the export, on the real binary in tmux: a name that cannot be
+# created writes nothing, closes the dialog without a message and the list
+# goes on; a failed write is the error stop 101 with the terminal given
+# back; a FIFO neither holds the program nor loses what it is given.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
+# Runs as an unprivileged user reach the scratch directory.
+chmod 755 "$E2E_DIR"
+
+# A root run writes any file, so the read-only row runs as nobody, from a
+# copy of the binary that nobody can reach.
+unprivileged=()
+if [ "$(id -u)" = 0 ]; then
+    if command -v setpriv >/dev/null; then
+        unprivileged=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+    else
+        unprivileged=(runuser -u nobody --)
+    fi
+fi
+mkdir -p "$E2E_DIR/bin"
+cp "$PVTALLY" "$E2E_DIR/bin/pvtally"
+chmod 755 "$E2E_DIR/bin" "$E2E_DIR/bin/pvtally"
+
+home="$E2E_DIR/home"
+mkdir -p "$home"
+cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+chmod 755 "$home"
+chmod 644 "$home"/*.PV
+# The export goes to the current directory, where anyone may write.
+out="$E2E_DIR/out"
+mkdir -p "$out"
+chmod 777 "$out"
+
+records=$(($(stat -c %s "$demo/BILLHIS.PV") / 28))
+
+start() { e2e_start "$out" PARVOLO="$home" -- "$@"; e2e_wait_text "F1 Export"; }
+
+# Types NAME into the export dialog and confirms it.
+export_to() {
+    e2e_keys F1
+    e2e_wait_text "Export to filename:"
+    e2e_type "$1"
+    e2e_keys Enter
+}
+
+# After a refused name: the dialog closed, the list still answers its keys,
+# and Escape ends the run as always.
+expect_list_goes_on() {
+    e2e_wait_gone "Export to filename:"
+    e2e_keys End
+    e2e_wait_text "1638.6"
+    e2e_keys Home
+    e2e_wait_text "2:281/10"
+    e2e_keys Escape
+    e2e_wait_end
+    e2e_expect_eq "$1: exit code" 0 "$(e2e_exit_code)"
+    e2e_expect_eq "$1: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+}
+
+# --- The sound export, as the unprivileged user: every stored line and a
+# line end, the total last.
+start "${unprivileged[@]}" "$E2E_DIR/bin/pvtally"
+export_to "report.txt"
+expect_list_goes_on "export to a new file"
+reference="$out/report.txt"
+e2e_expect_eq "export: report lines and two closing lines" $((records + 2)) "$(wc -l <"$reference")"
+e2e_expect_eq "export: every line ends in CR LF" $((records + 2)) "$(grep -c $'\r$' "$reference")"
+e2e_expect_contains "export: the total last" "1638.6" "$(tail -n 1 "$reference")"
+
+# --- A name that is a directory, and one in a directory that does not exist.
+mkdir "$out/ADIR"
+start "$PVTALLY"
+export_to "ADIR"
+expect_list_goes_on "export to a directory"
+e2e_expect_eq "export to a directory: nothing in it" "" "$(ls -A "$out/ADIR")"
+
+start "$PVTALLY"
+export_to 'NODIR\R.TXT'
+expect_list_goes_on "export into a missing directory"
+[ -e "$out/NODIR" ] && e2e_fail "export into a missing directory: the directory was made"
+
+# --- An existing read-only file, as the unprivileged user: nothing written.
+printf 'kept\r\n' >"$out/KEEP.TXT"
+chmod 444 "$out/KEEP.TXT"
+chown "$(id -u nobody 2>/dev/null || id -u)" "$out/KEEP.TXT" 2>/dev/null
+start "${unprivileged[@]}" "$E2E_DIR/bin/pvtally"
+export_to "keep.txt"
+expect_list_goes_on "export over a read-only file"
+e2e_expect_eq "export over a read-only file: untouched" "kept" "$(tr -d '\r' <"$out/KEEP.TXT")"
+
+# --- A FIFO with no reader: refused at once, the program is not held.
+mkfifo "$out/PIPE"
+start "$PVTALLY"
+export_to "pipe"
+expect_list_goes_on "export to a FIFO without a reader"
+
+# A FIFO with a reader gets the whole export.
+cat "$out/PIPE" >"$E2E_DIR/from-pipe" &
+reader=$!
+start "$PVTALLY"
+export_to "PIPE"
+expect_list_goes_on "export to a FIFO with a reader"
+# The program has closed the FIFO by now, so the reader has its end.
+tries=0
+while kill -0 "$reader" 2>/dev/null && [ $tries -lt 100 ]; do
+    sleep 0.05
+    tries=$((tries + 1))
+done
+kill "$reader" 2>/dev/null && e2e_fail "export to a FIFO: the reader got no end"
+wait "$reader" 2>/dev/null
+e2e_expect_eq "export to a FIFO: the same bytes" "$(od -c "$reference")" "$(od -c "$E2E_DIR/from-pipe")"
+
+# --- A full disk: the error stop names 101, ends with it, and the terminal
+# comes back.
+start "$PVTALLY"
+export_to "/dev/full"
+e2e_wait_end
+e2e_expect_eq "export to a full disk: exit code" 101 "$(e2e_exit_code)"
+e2e_expect_contains "export to a full disk: the error stop" "Error 101: disk write error (/dev/full)" "$(e2e_screen | tr -d '\n')"
+e2e_expect_eq "export to a full disk: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+e2e_finish
