@@ -55,6 +55,7 @@ bool awaitingEscapeDelay(const KeyDecoder& decoder);
 // Scan codes the decoder gives.
 namespace scanCode {
 inline constexpr std::uint8_t f1 = 0x3B;
+inline constexpr std::uint8_t f3 = 0x3D;
 inline constexpr std::uint8_t f10 = 0x44;
 inline constexpr std::uint8_t home = 0x47;
 inline constexpr std::uint8_t up = 0x48;

@@ -5,26 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/key_decoder.h"
 #include "text/bounded_text.h"
 
 namespace screen {
 
 // Scan codes of the extended keys the system handles.
-namespace scan {
-inline constexpr std::uint8_t f1 = 0x3B;
-inline constexpr std::uint8_t f3 = 0x3D;
-inline constexpr std::uint8_t home = 0x47;
-inline constexpr std::uint8_t up = 0x48;
-inline constexpr std::uint8_t pageUp = 0x49;
-inline constexpr std::uint8_t left = 0x4B;
-inline constexpr std::uint8_t right = 0x4D;
-inline constexpr std::uint8_t end = 0x4F;
-inline constexpr std::uint8_t down = 0x50;
-inline constexpr std::uint8_t pageDown = 0x51;
-inline constexpr std::uint8_t insert = 0x52;
-inline constexpr std::uint8_t del = 0x53;
-inline constexpr std::uint8_t ctrlEnd = 0x75;
-}  // namespace scan
+namespace scan = platform::scanCode;
 
 inline constexpr int ctrlBreakExitCode = 255;
 
