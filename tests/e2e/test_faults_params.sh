@@ -1,0 +1,150 @@
+# Faults of the command line, on the real binary in tmux: parameters of
+# a thousand characters, control characters, thousands of month options
+# and an address with 65535 in every part each give the stop or the report
+# the rules give, the exit code as defined and the terminal as it was.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
+home="$E2E_DIR/home"
+mkdir -p "$home"
+cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+
+screen_joined() { e2e_screen | tr -d '\n'; }
+pane_title() { env -u TMUX tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_TARGET" '#{pane_title}'; }
+
+expect_end() {
+    e2e_wait_end
+    e2e_expect_eq "$1: exit code" 0 "$(e2e_exit_code)"
+    e2e_expect_eq "$1: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+}
+
+# ROW MESSAGE ARG...: a stop with MESSAGE before the viewer screen.
+expect_stop() {
+    local row=$1 message=$2
+    shift 2
+    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
+    expect_end "$row"
+    e2e_expect_contains "$row: message" "$message" "$(screen_joined)"
+    e2e_expect_not_contains "$row: no viewer screen" "F1 Export" "$(e2e_screen)"
+}
+
+# ROW ARG...: runs the viewer, exports the whole report and ends. The
+# export is in $E2E_DIR/report-all, its report lines alone in
+# $E2E_DIR/report.
+report_of() {
+    local row=$1
+    shift
+    rm -f "$home/report.txt"
+    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
+    e2e_wait_text "F1 Export"
+    e2e_keys F1
+    e2e_wait_text "Export to filename:"
+    e2e_type "report.txt"
+    e2e_keys Enter
+    e2e_wait_gone "Export to filename:"
+    e2e_keys Escape
+    expect_end "$row"
+    tr -d '\r' <"$home/report.txt" >"$E2E_DIR/report-all"
+    head -n -2 "$E2E_DIR/report-all" >"$E2E_DIR/report"
+}
+
+# How many of the demo's entries have NODE (or any) and MONTH (or any),
+# from the demo's description.
+demo_entries() {
+    awk -v node="$1" -v month="$2" '
+        $1 ~ /^[0-9]/ && (node == "" || $1 == node) && (month == "" || substr($2, 6, 2) == month) { n++ }
+        END { print n + 0 }' "$demo/home.txt"
+}
+report_count() { wc -l <"$E2E_DIR/report"; }
+report_total() { tail -n 1 "$E2E_DIR/report-all" | tr -d ' '; }
+# The entry numbers of the report lines, on one line.
+report_entries() { cut -c 2-6 "$E2E_DIR/report" | tr -d ' ' | paste -sd ' '; }
+# How many report lines have a month (columns 32-33) other than MONTH.
+other_months() { awk -v month="$1" 'substr($0, 32, 2) != month' "$E2E_DIR/report" | wc -l; }
+# How many report lines have an address (columns 9-26) other than NODE.
+other_nodes() {
+    awk -v node="$1" '{ a = substr($0, 9, 18); sub(/ +$/, "", a); if (a != node) print }' "$E2E_DIR/report" | wc -l
+}
+
+# --- A thousand characters. Digits in turn show where the text was cut:
+# a message of at most 255 characters keeps the first 233 of the node and
+# the first 229 of the month option.
+digits=$(printf '0123456789%.0s' $(seq 1 100))
+expect_stop "1000-character node" "Incorrect nodenumber: ${digits:0:233}" "$digits"
+e2e_expect_not_contains "1000-character node: cut" "${digits:0:234}" "$(screen_joined)"
+month="/M$digits"
+month=${month:0:1000}
+expect_stop "1000-character month option" "No valid month specified: ${month:0:229}" "$month"
+e2e_expect_not_contains "1000-character month option: cut" "${month:0:230}" "$(screen_joined)"
+# In second place a long parameter is passed over.
+report_of "1000-character second parameter" /M5 "$digits"
+e2e_expect_eq "1000-character second parameter: every May entry" "$(demo_entries "" 05)" "$(report_count)"
+
+# --- Control characters split parameters as blanks do.
+report_of "control character between parameters" $'12\x01/M3'
+e2e_expect_eq "control character: the March entries of 2:280/12" "$(demo_entries 2:280/12 03)" "$(report_count)"
+e2e_expect_eq "control character: no other month" 0 "$(other_months 03)"
+e2e_expect_eq "control character: no other node" 0 "$(other_nodes 2:280/12)"
+
+# Nothing but control characters and blanks: no parameter at all.
+report_of "only control characters" $'\t\x01\x02\x1f' " "
+e2e_expect_eq "only control characters: every entry" "$(demo_entries "" "")" "$(report_count)"
+
+# Inside a month option a control character ends it: "/M" alone is no month.
+expect_stop "control character in a month option" "No valid month specified: /M" $'/M\x013'
+
+# An escape sequence in a parameter is cut apart at its ESC and BEL and
+# shown as text; the terminal never sees it.
+title_before=$(pane_title)
+expect_stop "escape sequence in a parameter" "Incorrect nodenumber: ]2;changed" $'\e]2;changed\a'
+e2e_expect_eq "escape sequence: the terminal's title stays" "$title_before" "$(pane_title)"
+# DEL and the 8-bit CSI are characters of the code page here.
+expect_stop "DEL and 8-bit CSI in a parameter" "Incorrect nodenumber: ⌂¢[2J" $'\x7f\x9b[2J'
+
+# --- Thousands of month options, in both forms and cases: the last counts,
+# and a bad one anywhere stops the run with that option, the first bad one
+# when there are more.
+options=()
+for i in $(seq 1 3000); do
+    case $((i % 4)) in
+        0) options+=("/M$((i % 12 + 1))") ;;
+        1) options+=("-m$((i % 12 + 1))") ;;
+        2) options+=("/m0$((i % 9 + 1))") ;;
+        3) options+=("-M+$((i % 12 + 1))") ;;
+    esac
+done
+report_of "3001 month options" "${options[@]}" /m5
+e2e_expect_eq "3001 month options: every May entry, every node" "$(demo_entries "" 05)" "$(report_count)"
+e2e_expect_eq "3001 month options: May alone" 0 "$(other_months 05)"
+bad=("${options[@]}")
+bad[1999]=/M13
+bad[2500]=/M0
+expect_stop "a bad month among 3000" "No valid month specified: /M13" "${bad[@]}" /M5
+e2e_expect_not_contains "a bad month among 3000: the first bad one" "/M0" "$(screen_joined)"
+
+# --- 65535 in every part of an address, from the command line and as the
+# own address that completes a partial one.
+max="$E2E_DIR/max"
+mkdir -p "$max"
+"$BIN_DIR/pvhome" --out "$max" - >/dev/null <<'END' || e2e_fail "pvhome could not write the home"
+own 65535:65535/65535.65535
+65535:65535/65535.65535  2025-03-05  65535  12.50
+65535:65535/65535        2025-03-06      1   1.00
+65535:65535/65535.65534  2025-03-07      2   3.00
+2:280/1                  2025-03-08      1   1.00
+65535:65535/65535.65535  2026-12-31      7   0.30
+END
+home=$max
+for node in 65535:65535/65535.65535 .65535 65535/65535.65535; do
+    report_of "address $node" "$node"
+    e2e_expect_eq "address $node: its entries" "1 5" "$(report_entries)"
+    e2e_expect_eq "address $node: cut to 18 columns" 0 "$(other_nodes 65535:65535/65535.)"
+    e2e_expect_contains "address $node: the file count" "65535" "$(head -n 1 "$E2E_DIR/report")"
+    e2e_expect_eq "address $node: total" "12.8" "$(report_total)"
+done
+report_of "address 65535:65535/65535" 65535:65535/65535
+e2e_expect_eq "address 65535:65535/65535: point 0 only" "2" "$(report_entries)"
+expect_stop "address with a letter after 65535" "Incorrect nodenumber: 65535:65535/65535.65535x" 65535:65535/65535.65535x
+
+e2e_finish
