@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -101,6 +102,10 @@ void setUpDecoder() {
 }
 
 void endInput() {
+    // A raw terminal's input only ends when the terminal hangs up; that
+    // ends the program as the hangup signal does, whichever of the two is
+    // noticed first. Ignored (nohup), the input has simply ended.
+    if (inputIsTerminal()) ::raise(SIGHUP);
     take(decodeDelayPassed(decoder));
     resetKeyDecoder(decoder);
     inputEnded = true;

@@ -1,6 +1,7 @@
 // The terminal's settings come back on the way out even when that way
-// ends the process. Run in a fresh process (threadsafe death test), since
-// the terminal layer only starts outside test mode.
+// ends the process, and a terminal that hangs up ends the program as its
+// hangup signal does. Run in fresh processes (threadsafe death tests),
+// since the terminal layer only starts outside test mode.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include <cstring>
 
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
@@ -56,6 +58,30 @@ bool sameSettings(const termios& a, const termios& b) {
 TEST(TerminalReturn, SettingsAreBackBeforeTheScreenTextMeetsAClosedPipe) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(endIntoAClosedPipe(), testing::ExitedWithCode(0), "");
+}
+
+// Keys and screen on a pseudo-terminal whose other side then closes, as
+// when a terminal window is closed; the terminal is not the process's
+// controlling one, so no signal comes from the system.
+[[noreturn]] void readAfterHangup(bool hangupIgnored) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) _exit(11);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    signal(SIGHUP, hangupIgnored ? SIG_IGN : SIG_DFL);
+    platform::startTerminal();
+    close(master);
+    const std::uint8_t key = platform::readKey();
+    _exit(key == 27 ? 0 : 1);  // only reached when the hangup is ignored
+}
+
+TEST(TerminalReturn, AHangupEndsTheProgramAsItsSignalDoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readAfterHangup(false), testing::KilledBySignal(SIGHUP), "");
+    // Ignored, as under nohup: the input has ended and reads give Escape.
+    EXPECT_EXIT(readAfterHangup(true), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
