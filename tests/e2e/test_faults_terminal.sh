@@ -143,10 +143,10 @@ for state in list dialog reading; do
 done
 E2E_TIMEOUT=10
 
-# --- Floods: thousands of keys pasted at once, then F1 typed apart from
-# them, so that the dialog shows once every key before it has been taken.
-# The screen then must be what the same keys give when every one is read
-# in order from a pipe.
+# --- Floods: thousands of keys pasted at once, then F1 and a name of its
+# own typed apart from them, so that this dialog shows once every key
+# before it has been taken. The screen then must be what the same keys
+# give when every one is read in order from a pipe.
 flood_file="$E2E_DIR/flood"
 paste_flood() {
     env -u TMUX tmux -L "$E2E_SOCKET" load-buffer -b flood "$flood_file"
@@ -157,7 +157,8 @@ run_flood() {
     start
     paste_flood
     e2e_keys F1
-    E2E_TIMEOUT=60 e2e_wait_text "Export to filename:"
+    e2e_type "zz"
+    E2E_TIMEOUT=60 e2e_wait_text "zz░░░░░░░░░░"
     e2e_keys Escape
     e2e_wait_gone "Export to filename:"
 }
@@ -166,7 +167,7 @@ expect_flood_screen() {
     e2e_keys C-c
     expect_end "$1" 255
     e2e_screen | sed 's/ *$//' | sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}' >"$E2E_DIR/flood.tmux"
-    (cd "$home" && { cat "$flood_file"; printf '\033OP'; sleep 0.2; printf '\033'; sleep 0.2; printf '\003'; } |
+    (cd "$home" && { cat "$flood_file"; printf '\033OPzz'; sleep 0.2; printf '\033'; sleep 0.2; printf '\003'; } |
         env PARVOLO="$home" LANG=C.UTF-8 TERM=xterm-256color "$PVTALLY" >"$E2E_DIR/flood.pipe" 2>&1)
     e2e_expect_eq "$1: the piped run's exit code" 255 "$?"
     e2e_expect_eq "$1: the screen of every key in order" "$(cat "$E2E_DIR/flood.pipe")" "$(cat "$E2E_DIR/flood.tmux")"
