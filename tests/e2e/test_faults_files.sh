@@ -259,6 +259,5 @@ else
     expect_escape "huge history under a memory limit"
     e2e_expect_contains "memory limit: the title panel stays" "PVTALLY v1.3" "$(e2e_screen)"
 fi
-E2E_TIMEOUT=10
 
 e2e_finish

@@ -11,7 +11,7 @@ home="$E2E_DIR/home"
 mkdir -p "$home"
 "$BIN_DIR/pvhome" --out "$home" --random 5000 >/dev/null || e2e_fail "pvhome could not write the home"
 
-start() { e2e_start "$home" PARVOLO="$home" "$@" -- "$PVTALLY"; e2e_wait_text "F1 Export"; }
+start() { e2e_start "$home" PARVOLO="$home" -- "$PVTALLY"; e2e_wait_text "F1 Export"; }
 expect_end() {
     e2e_wait_end
     e2e_expect_eq "$1: exit code" "$2" "$(e2e_exit_code)"
