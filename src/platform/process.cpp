@@ -77,6 +77,12 @@ void endProgram(int exitCode) {
     if (!testMode) {
         presentScreen();
         giveTerminalBack();
+        // The console's last output is part of the run: a run whose screen
+        // could not be written did not end well.
+        if (exitCode == 0 && screenTextWriteFailed()) {
+            std::fprintf(stderr, "Error %d: %s (standard output)\n", errorDiskWrite, errorDescription(errorDiskWrite));
+            exitCode = errorDiskWrite;
+        }
     }
     throw ProgramEnd{exitCode};
 }

@@ -29,6 +29,7 @@ volatile sig_atomic_t rawModeSet = 0;
 volatile sig_atomic_t givenBack = 0;
 volatile sig_atomic_t repaintWanted = 0;
 volatile sig_atomic_t interruptArrived = 0;
+volatile sig_atomic_t screenTextLost = 0;
 
 bool inputTty = false;
 bool outputTty = false;
@@ -48,8 +49,9 @@ struct sigaction formerFatalActions[fatalSignalCount];
 char plainText[plainTextCapacity];
 
 // Writes everything, through interruptions and a descriptor left
-// non-blocking by someone else. Async-signal-safe.
-void writeAll(int descriptor, const char* data, std::size_t size) {
+// non-blocking by someone else; false when the output refused it.
+// Async-signal-safe.
+bool writeAll(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, size);
         if (written > 0) {
@@ -63,8 +65,9 @@ void writeAll(int descriptor, const char* data, std::size_t size) {
             ::poll(&ready, 1, 100);
             continue;
         }
-        return;  // the terminal is gone; nothing more can be shown
+        return false;  // the terminal is gone; nothing more can be shown
     }
+    return true;
 }
 
 void writeText(int descriptor, const char* text) { writeAll(descriptor, text, std::strlen(text)); }
@@ -131,7 +134,7 @@ void restoreTerminal(bool showCursor) {
     leaveRawMode();
     if (!outputTty) {
         const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
-        writeAll(outputDescriptor, plainText, length);
+        if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = 1;
     }
 }
 
@@ -292,6 +295,8 @@ void presentScreen() { present(false); }
 void writeBell() { present(true); }
 
 void giveTerminalBack() { restoreTerminal(false); }
+
+bool screenTextWriteFailed() { return screenTextLost != 0; }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
 

@@ -25,6 +25,10 @@ void writeBell();
 // and from a signal handler.
 void giveTerminalBack();
 
+// Whether the last screen, written as text to an output that is no
+// terminal, could not be written whole.
+bool screenTextWriteFailed();
+
 // Whether a terminal is in use (false in test mode and without a tty).
 bool terminalActive();
 

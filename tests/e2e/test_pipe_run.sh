@@ -44,4 +44,9 @@ e2e_expect_eq "no terminal: nothing on standard error" "" "$(cat "$E2E_DIR/err.t
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$demo" setsid "$PVTALLY" </dev/null >/dev/null 2>&1)
 e2e_expect_eq "empty input ends the run" 0 "$?"
 
+# The last screen cannot be written: the run did not end well.
+(cd "$work" && env -i PATH="$PATH" PARVOLO="$demo" setsid "$PVTALLY" </dev/null >/dev/full 2>"$E2E_DIR/err.txt")
+e2e_expect_eq "a full output: exit code" 101 "$?"
+e2e_expect_eq "a full output: the error line" "Error 101: disk write error (standard output)" "$(cat "$E2E_DIR/err.txt")"
+
 e2e_finish
