@@ -245,3 +245,22 @@ e2e_cell_style() {
         print "fg=$s{fg} bg=$s{bg}", map({ " $_" } sort keys %flag), "\n";
     ' "$1" "$2"
 }
+
+# Runs as an unprivileged user, for the faults a root run cannot meet.
+# Sets E2E_UNPRIVILEGED to the command prefix that runs as nobody (empty
+# when the tests do not run as root), opens the scratch directory to that
+# user and copies the binary where it can reach it: $E2E_DIR/bin/pvtally.
+e2e_prepare_unprivileged() {
+    E2E_UNPRIVILEGED=()
+    if [ "$(id -u)" = 0 ]; then
+        if command -v setpriv >/dev/null; then
+            E2E_UNPRIVILEGED=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+        else
+            E2E_UNPRIVILEGED=(runuser -u nobody --)
+        fi
+    fi
+    chmod 755 "$E2E_DIR"
+    mkdir -p "$E2E_DIR/bin"
+    cp "$PVTALLY" "$E2E_DIR/bin/pvtally"
+    chmod 755 "$E2E_DIR/bin" "$E2E_DIR/bin/pvtally"
+}

@@ -6,22 +6,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
-# Runs as an unprivileged user reach the scratch directory.
-chmod 755 "$E2E_DIR"
-
-# A root run writes any file, so the read-only row runs as nobody, from a
-# copy of the binary that nobody can reach.
-unprivileged=()
-if [ "$(id -u)" = 0 ]; then
-    if command -v setpriv >/dev/null; then
-        unprivileged=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
-    else
-        unprivileged=(runuser -u nobody --)
-    fi
-fi
-mkdir -p "$E2E_DIR/bin"
-cp "$PVTALLY" "$E2E_DIR/bin/pvtally"
-chmod 755 "$E2E_DIR/bin" "$E2E_DIR/bin/pvtally"
+# A root run writes any file, so the read-only row runs as nobody.
+e2e_prepare_unprivileged
+unprivileged=("${E2E_UNPRIVILEGED[@]}")
 
 home="$E2E_DIR/home"
 mkdir -p "$home"
