@@ -7,24 +7,19 @@
 #include <vector>
 
 #include "app/billing_report.h"
+#include "app/program_run.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
 #include "screen/console.h"
-#include "screen/screen.h"
-#include "windows/saved_areas.h"
 #include "windows/window_stack.h"
 
 namespace bench {
 
 void startModules() {
     platform::startTestMode();
-    screen::initConsole();
-    screen::initScreen();
-    windows::initSavedAreas();
-    windows::initWindowStack();
-    lists::initListBrowser();
+    app::startLowerLayers();
 }
 
 void useHome(const std::string& directory) {

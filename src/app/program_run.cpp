@@ -16,16 +16,19 @@
 
 namespace app {
 
+void startLowerLayers() {
+    screen::initConsole();
+    screen::initScreen();
+    windows::initSavedAreas();
+    windows::initWindowStack();
+    lists::initListBrowser();
+}
+
 namespace {
 
 void runAll() {
     try {
-        screen::initConsole();
-        screen::initScreen();
-        windows::initSavedAreas();
-        windows::initWindowStack();
-        lists::initListBrowser();
-
+        startLowerLayers();
         text::Text<> nodeText = startUp();
         buildBillingReport(nodeText);
         lists::listF1Hook = &exportReport;

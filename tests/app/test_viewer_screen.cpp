@@ -69,11 +69,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
-        screen::initConsole();
-        screen::initScreen();
-        windows::initSavedAreas();
-        windows::initWindowStack();
-        lists::initListBrowser();
+        app::startLowerLayers();
         lists::initLineStore();
         lists::listF1Hook = &app::exportReport;
         lists::listF3Hook = &snapshotBrowsing;
