@@ -38,8 +38,9 @@ std::string codesDetail(const std::vector<int>& codes) {
 void checkStep(const platform::DecodedKeys& keys, std::vector<int>& stream) {
     check(keys.count >= 0 && keys.count <= 3, "at most three key codes a step");
     if (keys.ctrlBreak) {
-        check(keys.count == 0, "a Ctrl-Break comes alone");
-        stream.push_back(breakMark);
+        for (int i = 0; i < keys.count; ++i) {
+            check(keys.codes[static_cast<std::size_t>(i)] == 27, "only a waiting Escape comes with a Ctrl-Break");
+        }
     }
     for (int i = 0; i < keys.count; ++i) {
         const std::uint8_t code = keys.codes[static_cast<std::size_t>(i)];
@@ -54,6 +55,7 @@ void checkStep(const platform::DecodedKeys& keys, std::vector<int>& stream) {
             check(code != 127, "Backspace gives 8");
         }
     }
+    if (keys.ctrlBreak) stream.push_back(breakMark);
 }
 
 void checkSettled(const platform::KeyDecoder& decoder) {

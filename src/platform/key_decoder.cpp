@@ -306,6 +306,10 @@ void resetKeyDecoder(KeyDecoder& decoder) {
 DecodedKeys decodeByte(KeyDecoder& decoder, std::uint8_t byte) {
     DecodedKeys out;
     if (byte == ctrlC) {
+        // An Escape typed before it stays a key, however the bytes were
+        // read; any other half-decoded sequence is thrown away.
+        if (decoder.state == escape || decoder.state == escapeEscape) emit(out, escByte);
+        if (decoder.state == escapeEscape) emit(out, escByte);
         resetKeyDecoder(decoder);
         out.ctrlBreak = true;
         return out;

@@ -16,8 +16,10 @@ namespace platform {
 // How long a lone ESC waits for what may follow before it is the Escape key.
 inline constexpr int escapeDelayMilliseconds = 50;
 
-// What one step of decoding gives: up to three key codes in order, or a
-// Ctrl-Break (which throws away anything half-decoded and gives no key).
+// What one step of decoding gives: up to three key codes in order, and a
+// Ctrl-Break after them. A Ctrl-Break gives no key of its own; an Escape
+// still waiting for the delay comes before it, anything else half-decoded
+// is thrown away.
 struct DecodedKeys {
     std::array<std::uint8_t, 4> codes{};
     int count = 0;

@@ -69,11 +69,6 @@ void clearQueue() {
 }
 
 void take(const DecodedKeys& keys) {
-    if (keys.ctrlBreak) {
-        // Typed at the terminal it counts at once, as Ctrl-Break did.
-        if (inputIsTerminal()) breakPending = true;
-        else if (freePlaces() >= 1) push(breakMark);
-    }
     for (int i = 0; i < keys.count; ++i) {
         const bool extended = keys.codes[i] == 0 && i + 1 < keys.count;
         const std::size_t places = extended ? 2 : 1;
@@ -82,6 +77,12 @@ void take(const DecodedKeys& keys) {
             if (extended) push(keys.codes[i + 1]);
         }
         if (extended) ++i;
+    }
+    if (keys.ctrlBreak) {
+        // Typed at the terminal it counts at once, as Ctrl-Break did; from
+        // a file or pipe it comes after the keys before it.
+        if (inputIsTerminal()) breakPending = true;
+        else if (freePlaces() >= 1) push(breakMark);
     }
 }
 

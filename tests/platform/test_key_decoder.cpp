@@ -14,8 +14,8 @@ namespace scan = platform::scanCode;
 // Key codes as a string: an extended key is "\0" and its scan code, and a
 // Ctrl-Break is recorded as 3 (no key of the decoder is 3).
 void record(const platform::DecodedKeys& keys, std::string& out) {
-    if (keys.ctrlBreak) out.push_back('\x03');
     for (int i = 0; i < keys.count; ++i) out.push_back(static_cast<char>(keys.codes[i]));
+    if (keys.ctrlBreak) out.push_back('\x03');
 }
 
 struct Mode {
@@ -200,7 +200,8 @@ const Case escapeCases[] = {
     {"escape after a key", "a" + esc, "a" + esc},
     {"escape then a sequence", esc + "\x1b[A", nothing},  // rxvt's Alt-Up
     {"ctrl-c ends a half sequence", "\x1b[1\x03" "A", "\x03" "A"},
-    {"ctrl-c after escape", esc + "\x03", "\x03"},
+    {"ctrl-c after escape", esc + "\x03", esc + "\x03"},
+    {"ctrl-c after two escapes", esc + esc + "\x03", esc + esc + "\x03"},
     {"a control byte ends a csi", "\x1b[1\r", "\r"},
     {"escape ends a csi and starts anew", "\x1b[1\x1b[A", ext(scan::up)},
     {"escape ends an ss3", "\x1bO\x1bOB", ext(scan::down)},
