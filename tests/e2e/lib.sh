@@ -77,7 +77,11 @@ _e2e_tmux() { env -u TMUX tmux -L "$E2E_SOCKET" "$@"; }
 e2e_start() {
     local dir=$1
     shift
-    local -a vars=("TERM=xterm-256color" "LANG=C.UTF-8" "PATH=$PATH" "HOME=${HOME:-/root}")
+    # A sanitizer build's leak check stops the whole process at its exit and
+    # can hang there when the terminal was killed under it; leaks are the
+    # unit tests' to find.
+    local -a vars=("TERM=xterm-256color" "LANG=C.UTF-8" "PATH=$PATH" "HOME=${HOME:-/root}"
+        "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         vars+=("$1")
         shift
