@@ -121,11 +121,6 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, te
     line.len = static_cast<std::uint8_t>(at + taken - line.chars);
 }
 
-bool isMonthOption(const text::Text<>& parameter) {
-    text::Text<> start = text::leftPart(2, text::upperCase(parameter));
-    return start == "/M" || start == "-M";
-}
-
 // The node whose entries are listed, or none. Stops on an address that
 // does not read.
 std::optional<NodeAddress> nodeFilterFor(const text::Text<>& nodeText, platform::DosFile& file) {

@@ -19,11 +19,6 @@ constexpr std::uint8_t lightGrey = 7;
 constexpr std::uint8_t yellow = 14;
 constexpr std::uint8_t lightCyan = 11;
 
-bool isMonthOption(const text::Text<>& parameter) {
-    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
-    return prefix == "/M" || prefix == "-M";
-}
-
 void writeBanner() {
     screen::consoleAttribute = yellow;
     screen::consoleLineEnd();
@@ -54,6 +49,11 @@ void readCommandLine() {
 }
 
 }  // namespace
+
+bool isMonthOption(const text::Text<>& parameter) {
+    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
+    return prefix == "/M" || prefix == "-M";
+}
 
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 

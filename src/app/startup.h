@@ -27,6 +27,8 @@ extern std::uint16_t monthFilter;
 extern SetupRecord setupRecord;
 
 text::Text<> startUp();
+// A parameter /Mn or -Mn, in either case.
+bool isMonthOption(const text::Text<>& parameter);
 // Opens homeDirectory + fileName for reading. A name that does not fit
 // whole in a text is not opened: cut, it would name some other file.
 bool openHomeFile(platform::DosFile& file, std::string_view fileName);
