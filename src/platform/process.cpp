@@ -74,15 +74,14 @@ std::size_t availableMemory() {
 }  // namespace
 
 void endProgram(int exitCode) {
-    if (!testMode) {
-        presentScreen();
-        giveTerminalBack();
-        // The console's last output is part of the run: a run whose screen
-        // could not be written did not end well.
-        if (exitCode == 0 && screenTextWriteFailed()) {
-            std::fprintf(stderr, "Error %d: %s (standard output)\n", errorDiskWrite, errorDescription(errorDiskWrite));
-            exitCode = errorDiskWrite;
-        }
+    // Without a started terminal (test mode) these touch nothing.
+    presentScreen();
+    giveTerminalBack();
+    // The console's last output is part of the run: a run whose screen
+    // could not be written did not end well.
+    if (exitCode == 0 && screenTextWriteFailed()) {
+        std::fprintf(stderr, "Error %d: %s (standard output)\n", errorDiskWrite, errorDescription(errorDiskWrite));
+        exitCode = errorDiskWrite;
     }
     throw ProgramEnd{exitCode};
 }
@@ -141,6 +140,7 @@ void setLargestFreeBlockForTesting(std::optional<std::size_t> bytes) { freeBlock
 void startTestMode() {
     testMode = true;
     resetVideo();
+    resetBellCount();
     resetKeyboard();
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "platform/presenter.h"
-#include "platform/process.h"
 #include "platform/terminal_traits.h"
 #include "platform/video.h"
 
@@ -30,6 +29,8 @@ volatile sig_atomic_t givenBack = 0;
 volatile sig_atomic_t repaintWanted = 0;
 volatile sig_atomic_t interruptArrived = 0;
 volatile sig_atomic_t screenTextLost = 0;
+
+int bells = 0;
 
 bool inputTty = false;
 bool outputTty = false;
@@ -263,7 +264,7 @@ void present(bool bell) {
 }  // namespace
 
 void startTerminal() {
-    if (inTestMode() || started) return;
+    if (started) return;
     inputTty = ::isatty(inputDescriptor) == 1;
     outputTty = ::isatty(outputDescriptor) == 1;
 
@@ -292,7 +293,14 @@ void startTerminal() {
 
 void presentScreen() { present(false); }
 
-void writeBell() { present(true); }
+void ringBell() {
+    ++bells;
+    present(true);
+}
+
+int bellCount() { return bells; }
+
+void resetBellCount() { bells = 0; }
 
 void giveTerminalBack() { restoreTerminal(false); }
 

@@ -8,7 +8,7 @@ namespace platform {
 
 // Raw mode and the signal handlers that give the terminal back on every
 // way out; sets the video mode by what the terminal can show. Called once
-// by the console layer's start; does nothing in test mode.
+// by the console layer's start, never in test mode.
 void startTerminal();
 
 // Writes to the terminal what changed in the video buffer since the last
@@ -16,8 +16,11 @@ void startTerminal();
 // After a resize or a continue from a stop everything is written again.
 void presentScreen();
 
-// A BEL byte after the changes presented so far.
-void writeBell();
+// A bell, heard in its place among the screen's changes: a BEL byte after
+// the changes presented so far.
+void ringBell();
+int bellCount();  // bells rung since the start or resetBellCount, for tests
+void resetBellCount();
 
 // The terminal's former settings and its own cursor shape back, unread
 // keys thrown away. When standard output is not a terminal, the screen is
@@ -33,7 +36,7 @@ bool screenTextWriteFailed();
 bool terminalActive();
 
 // For the keyboard.
-// Keys come from standard input: startTerminal ran outside test mode.
+// Keys come from standard input: startTerminal ran.
 bool keysFromInput();
 bool inputIsTerminal();
 bool inputIsUtf8();

@@ -1,10 +1,5 @@
 #include "platform/video.h"
 
-#include <cstring>
-
-#include "platform/process.h"
-#include "platform/terminal.h"
-
 namespace platform {
 
 namespace {
@@ -14,7 +9,6 @@ std::uint8_t videoMode = 3;
 CursorType cursorType;
 int column = 1;
 int row = 1;
-int bells = 0;
 
 }  // namespace
 
@@ -26,7 +20,6 @@ void resetVideo() {
     column = 1;
     row = 1;
     cursorType = CursorType{};
-    bells = 0;
 }
 
 namespace {
@@ -56,12 +49,5 @@ void setCursorPosition(int newColumn, int newRow) {
 
 int cursorColumn() { return column; }
 int cursorRow() { return row; }
-
-void ringBell() {
-    ++bells;
-    if (!inTestMode()) writeBell();
-}
-
-int bellCount() { return bells; }
 
 }  // namespace platform

@@ -37,10 +37,6 @@ void setCursorPosition(int column, int row);
 int cursorColumn();
 int cursorRow();
 
-// A bell, heard in its place among the screen's changes.
-void ringBell();
-int bellCount();  // bells rung since the start, for tests
-
 // Resets the buffer to spaces in attribute 7 and the cursor to (1, 1).
 void resetVideo();
 

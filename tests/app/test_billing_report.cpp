@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 
 namespace {

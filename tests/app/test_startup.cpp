@@ -10,6 +10,7 @@
 
 #include "app/startup.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"

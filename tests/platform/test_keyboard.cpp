@@ -61,15 +61,19 @@ TEST_F(KeyboardScript, DiscardAndResetEmptyTheScript) {
     EXPECT_TRUE(platform::takeBreakRequest());  // not taken as a scan code after the reset
 }
 
+// Without a started terminal, presenting, the bell and the give-back touch
+// nothing, and keys come from the script.
 TEST_F(KeyboardScript, TheTerminalStaysAsideInTestMode) {
-    platform::startTerminal();
     EXPECT_FALSE(platform::terminalActive());
     EXPECT_FALSE(platform::keysFromInput());
     platform::presentScreen();
-    platform::writeBell();
+    platform::ringBell();
+    EXPECT_EQ(platform::bellCount(), 1);
     platform::giveTerminalBack();
     platform::scriptKeys("k");
     EXPECT_EQ(platform::readKey(), 'k');
+    platform::startTestMode();
+    EXPECT_EQ(platform::bellCount(), 0);
 }
 
 // The way back from a typed character finds the byte whose glyph it is,

@@ -4,6 +4,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"
@@ -26,6 +27,13 @@ protected:
     }
     static std::pair<int, int> cursor() { return {platform::cursorColumn(), platform::cursorRow()}; }
 };
+
+// The console's start in test mode leaves the terminal alone: keys stay
+// with the script.
+TEST_F(ConsoleTest, StartInTestModeLeavesTheTerminalAside) {
+    EXPECT_FALSE(platform::terminalActive());
+    EXPECT_FALSE(platform::keysFromInput());
+}
 
 TEST_F(ConsoleTest, StartTakesTheAttributeUnderTheCursorLessBlink) {
     platform::videoMemory(platform::colourSegment)[1] = 0x9E;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"
