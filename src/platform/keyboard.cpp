@@ -38,16 +38,20 @@ KeyQueue queue;
 bool breakPending = false;
 bool scanCodeNext = false;  // the last key given was 0; its scan code comes next
 
-// Test mode.
-constexpr int emptyLooksBeforeScriptEnds = 100;
-int emptyScriptLooks = 0;
-std::deque<std::uint8_t> scripted;
+// Where the keys come from has ended: standard input used up, or in test
+// mode the script. The queue is still read first.
+bool inputEnded = false;
 
 // Keys from standard input.
 KeyDecoder decoder;
 bool decoderSet = false;
-bool inputEnded = false;
 timespec lastByteTime{};
+
+// Test mode: the script's keys wait here until the queue has room for them,
+// as a pipe's bytes wait in the pipe. A 0 taken last is an extended key
+// whose scan code comes next.
+std::deque<std::uint8_t> scripted;
+bool scriptScanCodeNext = false;
 
 std::size_t freePlaces() { return queue.codes.size() - queue.count; }
 
@@ -116,10 +120,26 @@ void collectInterrupt() {
     if (takeInterruptSignal()) breakPending = true;
 }
 
+// Moves what fits of the script into the queue; a 3 that is no scan code
+// is Ctrl-Break in its place, as from a pipe.
+void takeScripted() {
+    while (!scripted.empty() && freePlaces() > 0) {
+        const std::uint8_t key = scripted.front();
+        scripted.pop_front();
+        push(key == ctrlBreakKey && !scriptScanCodeNext ? breakMark : key);
+        scriptScanCodeNext = !scriptScanCodeNext && key == 0;
+    }
+    inputEnded = scripted.empty();
+}
+
 // One wait of at most timeout milliseconds (-1: no limit) for input or a
 // signal, shortened to what is left of a pending ESC's delay; then whatever
 // arrived is decoded. Only called with room in the queue for a full read.
 void pumpInput(int timeout) {
+    if (!keysFromInput()) {
+        takeScripted();
+        return;
+    }
     setUpDecoder();
     if (awaitingEscapeDelay(decoder)) {
         const long left = escapeDelayMilliseconds - millisecondsSince(lastByteTime);
@@ -165,21 +185,13 @@ std::uint8_t give(std::uint8_t key) {
     return key;
 }
 
-std::uint8_t readScripted() {
-    if (breakPending && !scanCodeNext) {
-        breakPending = false;
-        return ctrlBreakKey;
-    }
-    if (scripted.empty()) {
-        scanCodeNext = false;
-        return escapeKey;
-    }
-    const std::uint8_t key = scripted.front();
-    scripted.pop_front();
-    return give(key);
-}
+// Once the input has ended an Escape always waits, so that a polling loop
+// ends too.
+bool anythingWaiting() { return breakPending || queue.count > 0 || inputEnded; }
 
-std::uint8_t readFromInput() {
+}  // namespace
+
+std::uint8_t readKey() {
     presentScreen();
     for (;;) {
         collectInterrupt();
@@ -202,24 +214,7 @@ std::uint8_t readFromInput() {
     }
 }
 
-// Once standard input is used up an Escape always waits, so that a polling
-// loop ends too.
-bool anythingWaiting() { return breakPending || queue.count > 0 || inputEnded; }
-
-}  // namespace
-
-std::uint8_t readKey() { return keysFromInput() ? readFromInput() : readScripted(); }
-
 bool keyWaiting() {
-    // A test's idle hook may still add to an empty script; after a number
-    // of empty looks the script counts as used up, and its Escape waits.
-    if (!keysFromInput()) {
-        if (breakPending || !scripted.empty()) {
-            emptyScriptLooks = 0;
-            return true;
-        }
-        return ++emptyScriptLooks > emptyLooksBeforeScriptEnds;
-    }
     collectInterrupt();
     if (anythingWaiting()) return true;
     presentScreen();
@@ -228,21 +223,15 @@ bool keyWaiting() {
 }
 
 bool takeBreakRequest() {
-    if (!keysFromInput()) {
-        // In a script a break comes in its place, after the keys before it.
-        if (!breakPending && !scanCodeNext && !scripted.empty() && scripted.front() == ctrlBreakKey) {
-            scripted.pop_front();
-            return true;
-        }
-    } else {
-        collectInterrupt();
-        // A Ctrl-C typed at the terminal counts at once, as Ctrl-Break did;
-        // from a file or pipe it waits for its turn.
-        if (!breakPending && inputIsTerminal() && !inputEnded && freePlaces() >= 3) pumpInput(0);
-        if (!breakPending && !scanCodeNext && queue.count > 0 && queue.codes[queue.first] == breakMark) {
-            pop();
-            return true;
-        }
+    collectInterrupt();
+    // A Ctrl-C typed at the terminal counts at once, as Ctrl-Break did; from
+    // a file, a pipe or a script it waits for its turn. A script costs no
+    // wait, so it is taken in as well.
+    const bool atHand = inputIsTerminal() || !keysFromInput();
+    if (!breakPending && atHand && !inputEnded && freePlaces() >= 3) pumpInput(0);
+    if (!breakPending && !scanCodeNext && queue.count > 0 && queue.codes[queue.first] == breakMark) {
+        pop();
+        return true;
     }
     const bool pending = breakPending;
     breakPending = false;
@@ -251,6 +240,7 @@ bool takeBreakRequest() {
 
 void discardKeys() {
     scripted.clear();
+    scriptScanCodeNext = false;
     clearQueue();
     scanCodeNext = false;
     resetKeyDecoder(decoder);
@@ -259,10 +249,13 @@ void discardKeys() {
 
 void scriptKeys(std::string_view pcKeyCodes) {
     for (char c : pcKeyCodes) scripted.push_back(static_cast<std::uint8_t>(c));
+    takeScripted();
 }
 
 void resetKeyboard() {
     scripted.clear();
+    scriptScanCodeNext = false;
+    inputEnded = false;
     clearQueue();
     breakPending = false;
     scanCodeNext = false;

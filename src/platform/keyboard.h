@@ -26,8 +26,9 @@ bool takeBreakRequest();
 void discardKeys();
 
 // Test mode: the keys that the following reads give, as PC key codes; a 3
-// (not after a 0) is Ctrl-Break in its place. Once the script is used up
-// reads give 27 and keyWaiting is false.
+// (not after a 0) is Ctrl-Break in its place. The script is the input: once
+// it is used up, as with standard input, every read gives 27 and keyWaiting
+// is true.
 void scriptKeys(std::string_view pcKeyCodes);
 void resetKeyboard();
 

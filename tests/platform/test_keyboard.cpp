@@ -22,8 +22,30 @@ TEST_F(KeyboardScript, KeysInOrderThenEscapeForever) {
     EXPECT_TRUE(platform::keyWaiting());  // the scan-code half
     EXPECT_EQ(platform::readKey(), 0x48);
     EXPECT_EQ(platform::readKey(), 13);
-    EXPECT_FALSE(platform::keyWaiting());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform::readKey(), 27);
+    // The script's end is the input's end: an Escape always waits.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(platform::keyWaiting());
+        EXPECT_EQ(platform::readKey(), 27);
+    }
+}
+
+// More keys than the keyboard's queue holds: they wait in the script, as
+// a pipe's bytes do, and none is lost; a break far down keeps its place.
+TEST_F(KeyboardScript, ALongScriptLosesNothing) {
+    std::string keys;
+    for (int i = 0; i < 300; ++i) keys += static_cast<char>('a' + i % 26);
+    keys += '\x03';
+    keys += std::string("\0\x03", 2);
+    platform::scriptKeys(keys);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_FALSE(platform::takeBreakRequest()) << i;
+        ASSERT_EQ(platform::readKey(), 'a' + i % 26) << i;
+    }
+    EXPECT_TRUE(platform::takeBreakRequest());
+    EXPECT_EQ(platform::readKey(), 0);
+    EXPECT_FALSE(platform::takeBreakRequest());
+    EXPECT_EQ(platform::readKey(), 3);
+    EXPECT_EQ(platform::readKey(), 27);
 }
 
 TEST_F(KeyboardScript, ABreakComesInItsPlaceAndIsReportedOnce) {
@@ -52,7 +74,7 @@ TEST_F(KeyboardScript, DiscardAndResetEmptyTheScript) {
     platform::scriptKeys("abc");
     EXPECT_EQ(platform::readKey(), 'a');
     platform::discardKeys();
-    EXPECT_FALSE(platform::keyWaiting());
+    EXPECT_TRUE(platform::keyWaiting());
     EXPECT_EQ(platform::readKey(), 27);
     platform::scriptKeys(std::string("\0", 1));
     EXPECT_EQ(platform::readKey(), 0);
