@@ -10,15 +10,20 @@
 #     e2e_init "$@"
 #
 # which sets PVTALLY (the binary), BIN_DIR, E2E_DIR (a scratch directory,
-# removed at exit) and a trap that ends this test's own tmux server and
-# nothing else.
+# removed at exit), E2E_DEMO (the bundled demo home, to be read only) and a
+# trap that ends this test's own tmux server and whatever else of this
+# test still runs, and nothing else.
+#
+#   e2e_demo_home DIR      makes DIR (if need be) a copy of the demo home:
+#                          SETUP.PV and BILLHIS.PV, to be changed at will
 #
 # Running the program:
 #   e2e_start DIR [NAME=VALUE ...] -- COMMAND [ARG ...]
 #       starts COMMAND in DIR in a fresh 80 x 25 pane with exactly the given
-#       variables besides PATH and HOME (TERM defaults to xterm-256color,
-#       LANG to C.UTF-8). A wrapper writes `stty -g` of the pane before and
-#       after, the exit code, and the program's pid. One program at a time.
+#       variables besides PATH, HOME and the test's mark (TERM defaults to
+#       xterm-256color, LANG to C.UTF-8). A wrapper writes `stty -g` of the
+#       pane before and after, the exit code, and the program's pid. One
+#       program at a time.
 #   e2e_keys KEY ...       tmux key names: Escape Enter Up Down F1 C-End ...
 #   e2e_type TEXT          literal text
 #   e2e_bytes HEX ...      raw bytes, as a terminal would send them
@@ -28,7 +33,12 @@
 #                          a program had, e.g. to clear it behind the program
 #
 # Waiting (bounded: E2E_TIMEOUT seconds, 10 by default; on a timeout the
-# screen is printed and the test fails):
+# screen is printed, the test fails and the wait returns 1):
+#   e2e_wait_until WHAT COMMAND [ARG ...]
+#                          until COMMAND succeeds, polled every 50 ms; WHAT
+#                          names it in the failure ("timed out waiting for
+#                          WHAT"). E2E_TIMEOUT=3 e2e_wait_until ... for a
+#                          shorter bound.
 #   e2e_wait_text TEXT     until the screen shows TEXT
 #   e2e_wait_gone TEXT     until it no longer does
 #   e2e_wait_end           until the program has ended
@@ -44,8 +54,9 @@
 #
 # Checking: e2e_expect_eq WHAT EXPECTED ACTUAL, e2e_expect_contains WHAT
 # TEXT HAYSTACK, e2e_expect_not_contains, e2e_fail MESSAGE. Each failure is
-# reported and counted; e2e_finish (last line of a test) exits 1 if any
-# check failed.
+# reported and counted; e2e_finish (last line of a test) ends the tmux
+# server, checks that no process the test started is left (each left over
+# is a failure, and is then killed) and exits 1 if any check failed.
 
 set -u
 
@@ -63,13 +74,71 @@ e2e_init() {
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/pvtally-e2e.XXXXXX")
     E2E_SOCKET="pvtally-e2e-$$-$(basename "$0" .sh)"
     E2E_TARGET="e2e"
+    E2E_DEMO="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples/demo" && pwd)"
+    # Inherited by everything this test starts, tmux and its panes too, so
+    # that what is left over can be found wherever it was reparented.
+    export PVTALLY_E2E_MARK="$E2E_SOCKET"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM HUP
 }
 
 e2e_cleanup() {
     env -u TMUX tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+    _e2e_leftovers_gone || _e2e_kill_leftovers
     [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+}
+
+e2e_demo_home() {
+    mkdir -p "$1" && cp "$E2E_DEMO/SETUP.PV" "$E2E_DEMO/BILLHIS.PV" "$1/"
+}
+
+# The processes this test started that still run, as "PID COMMAND" lines:
+# this shell's descendants and every process with its mark, but not this
+# shell nor the chain of processes that is listing them.
+_e2e_leftovers() {
+    perl -e '
+        my ($top, $mark) = @ARGV;
+        my (%parent, %marked);
+        for my $dir (glob "/proc/[0-9]*") {
+            my ($pid) = $dir =~ m{(\d+)$};
+            open(my $st, "<", "$dir/stat") or next;
+            my $stat = <$st> // next;
+            $stat =~ /.*\)\s+\S+\s+(\d+)/ and $parent{$pid} = $1;
+            open(my $env, "<", "$dir/environ") or next;
+            local $/ = "\0";
+            while (my $var = <$env>) {
+                chomp $var;
+                if ($var eq "PVTALLY_E2E_MARK=$mark") { $marked{$pid} = 1; last }
+            }
+        }
+        my %self;
+        for (my $p = $$; $p && $p != 1; $p = $parent{$p} // 0) { $self{$p} = 1; last if $p == $top }
+        $self{$top} = 1;
+        for my $pid (sort { $a <=> $b } keys %parent) {
+            next if $self{$pid};
+            my $own = $marked{$pid};
+            for (my $p = $parent{$pid}; !$own && $p && $p != 1; $p = $parent{$p} // 0) { $own = 1 if $p == $top }
+            next unless $own;
+            open(my $cmd, "<", "/proc/$pid/cmdline") or next;
+            my $line = join(" ", split /\0/, <$cmd> // "");
+            print "$pid $line\n";
+        }' "$$" "$PVTALLY_E2E_MARK"
+}
+
+# Polls for up to E2E_TIMEOUT seconds until none is left: what was ended a
+# moment ago (a killed tmux server, a hung-up pane) takes a moment to go.
+_e2e_leftovers_gone() {
+    local tries=$((E2E_TIMEOUT * 20))
+    while [ -n "$(_e2e_leftovers)" ]; do
+        tries=$((tries - 1))
+        [ $tries -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
+_e2e_kill_leftovers() {
+    local pid rest
+    while read -r pid rest; do kill -KILL "$pid" 2>/dev/null; done < <(_e2e_leftovers)
 }
 
 _e2e_tmux() { env -u TMUX tmux -L "$E2E_SOCKET" "$@"; }
@@ -81,6 +150,7 @@ e2e_start() {
     # can hang there when the terminal was killed under it; leaks are the
     # unit tests' to find.
     local -a vars=("TERM=xterm-256color" "LANG=C.UTF-8" "PATH=$PATH" "HOME=${HOME:-/root}"
+        "PVTALLY_E2E_MARK=$PVTALLY_E2E_MARK"
         "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
         vars+=("$1")
@@ -94,7 +164,9 @@ e2e_start() {
     local assignments=""
     for word in "${vars[@]}"; do assignments+=" $(printf '%q' "$word")"; done
     # The wrapper prints nothing into the pane, so the screen the program
-    # leaves stays as it left it; afterwards it only waits to be killed.
+    # leaves stays as it left it; afterwards it only waits. It waits as the
+    # pane's session leader (exec all the way down), so the hangup that
+    # comes when the pane or the server goes ends it too.
     # The program runs as the terminal's foreground job in a process group
     # of its own, as under an interactive shell, so that a stop signal does
     # stop it (in the pane's own group, orphaned, it would be ignored).
@@ -108,9 +180,9 @@ env -i$assignments perl -MPOSIX -e '
 echo \$? >"$E2E_DIR/run.exit-part"
 stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
 mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
-while :; do sleep 3600; done
+exec sleep infinity
 EOF
-    _e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_TARGET" "bash $E2E_DIR/run.sh" ||
+    _e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_TARGET" "exec bash $E2E_DIR/run.sh" ||
         { e2e_fail "tmux did not start"; return 1; }
     local waited=0
     while [ ! -s "$E2E_DIR/run.pid" ] && [ ! -e "$E2E_DIR/run.exit" ]; do
@@ -138,8 +210,7 @@ e2e_stty_after() { cat "$E2E_DIR/run.stty-after" 2>/dev/null; }
 e2e_bell_flag() { _e2e_tmux display-message -p -t "$E2E_TARGET" '#{window_bell_flag}'; }
 e2e_stty_now() { stty -g -F "$(_e2e_tmux display-message -p -t "$E2E_TARGET" '#{pane_tty}')"; }
 
-# Polls CONDITION (a command) every 50 ms until it holds or time runs out.
-_e2e_until() {
+e2e_wait_until() {
     local what=$1
     shift
     local tries=$((E2E_TIMEOUT * 20))
@@ -164,10 +235,10 @@ _e2e_stopped() {
     [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "T" ]
 }
 
-e2e_wait_text() { _e2e_until "\"$1\"" _e2e_shows "$1"; }
-e2e_wait_gone() { _e2e_until "\"$1\" to go" _e2e_not_shows "$1"; }
-e2e_wait_end() { _e2e_until "the program to end" _e2e_ended; }
-e2e_wait_stopped() { _e2e_until "the program to stop" _e2e_stopped; }
+e2e_wait_text() { e2e_wait_until "\"$1\"" _e2e_shows "$1"; }
+e2e_wait_gone() { e2e_wait_until "\"$1\" to go" _e2e_not_shows "$1"; }
+e2e_wait_end() { e2e_wait_until "the program to end" _e2e_ended; }
+e2e_wait_stopped() { e2e_wait_until "the program to stop" _e2e_stopped; }
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -198,6 +269,12 @@ e2e_expect_not_contains() {
 }
 
 e2e_finish() {
+    _e2e_tmux kill-server 2>/dev/null
+    if ! _e2e_leftovers_gone; then
+        e2e_fail "processes of this test are left:"
+        _e2e_leftovers >&2
+        _e2e_kill_leftovers
+    fi
     if [ "$E2E_FAILURES" -gt 0 ]; then
         echo "$(basename "$0"): $E2E_FAILURES check(s) failed" >&2
         exit 1

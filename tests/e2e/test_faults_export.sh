@@ -5,14 +5,12 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
 # A root run writes any file, so the read-only row runs as nobody.
 e2e_prepare_unprivileged
 unprivileged=("${E2E_UNPRIVILEGED[@]}")
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+e2e_demo_home "$home"
 chmod 755 "$home"
 chmod 644 "$home"/*.PV
 # The export goes to the current directory, where anyone may write.
@@ -20,7 +18,7 @@ out="$E2E_DIR/out"
 mkdir -p "$out"
 chmod 777 "$out"
 
-records=$(($(stat -c %s "$demo/BILLHIS.PV") / 28))
+records=$(($(stat -c %s "$E2E_DEMO/BILLHIS.PV") / 28))
 
 start() { e2e_start "$out" PARVOLO="$home" -- "$@"; e2e_wait_text "F1 Export"; }
 
@@ -90,12 +88,8 @@ start "$PVTALLY"
 export_to "PIPE"
 expect_list_goes_on "export to a FIFO with a reader"
 # The program has closed the FIFO by now, so the reader has its end.
-tries=0
-while kill -0 "$reader" 2>/dev/null && [ $tries -lt 100 ]; do
-    sleep 0.05
-    tries=$((tries + 1))
-done
-kill "$reader" 2>/dev/null && e2e_fail "export to a FIFO: the reader got no end"
+_reader_ended() { ! kill -0 "$reader" 2>/dev/null; }
+E2E_TIMEOUT=5 e2e_wait_until "the FIFO's reader to get its end" _reader_ended || kill "$reader" 2>/dev/null
 wait "$reader" 2>/dev/null
 e2e_expect_eq "export to a FIFO: the same bytes" "$(od -c "$reference")" "$(od -c "$E2E_DIR/from-pipe")"
 

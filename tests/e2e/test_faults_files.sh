@@ -8,15 +8,13 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
 # A root run reads any file, so the unreadable rows run as nobody.
 e2e_prepare_unprivileged
 unprivileged=("${E2E_UNPRIVILEGED[@]}")
 
 fresh_home() {
     rm -rf "$1"
-    mkdir -p "$1"
-    cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$1/"
+    e2e_demo_home "$1"
     chmod 755 "$1"
     chmod 644 "$1"/*.PV
 }
@@ -73,7 +71,7 @@ make_kind() {
         directory) mkdir "$1" ;;
         fifo) mkfifo "$1" ;;
         "dangling link") ln -s "$E2E_DIR/nowhere" "$1" ;;
-        unreadable) cp "$demo/$(basename "$1")" "$1" && chmod 000 "$1" ;;
+        unreadable) cp "$E2E_DEMO/$(basename "$1")" "$1" && chmod 000 "$1" ;;
         empty) : >"$1" ;;
         "one byte") printf 'x' >"$1" ;;
     esac
@@ -121,7 +119,7 @@ expect_escape "readable home as the unprivileged user"
 # completed from the own address 2:280/5, so the list shows that the record
 # was read.
 fresh_home "$home"
-head -c 13799 "$demo/SETUP.PV" >"$home/SETUP.PV"
+head -c 13799 "$E2E_DEMO/SETUP.PV" >"$home/SETUP.PV"
 expect_stop "SETUP.PV one byte short" "$home" "Cannot read $home\\SETUP.PV"
 for size in 13800 3221225472; do
     fresh_home "$home"
@@ -184,8 +182,8 @@ expect_stop "PARVOLO of 300 characters" "$long" "Cannot open ${long:0:200}"
 rm -rf "$E2E_DIR/long"
 long=$(path_of_length 249)
 fresh_home "$long"
-cp "$demo/SETUP.PV" "$long/SETUP"
-cp "$demo/BILLHIS.PV" "$long/BILLH"
+cp "$E2E_DEMO/SETUP.PV" "$long/SETUP"
+cp "$E2E_DEMO/BILLHIS.PV" "$long/BILLH"
 expect_stop "PARVOLO of 249 characters" "$long" "Cannot open ${long:0:200}"
 
 # --- A huge sparse history, past 2^31 bytes and ending in part of a
@@ -198,22 +196,23 @@ truncate -s "$huge_bytes" "$home/BILLHIS.PV"
 E2E_TIMEOUT=90
 e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" 1:1/1
 pid=$(cat "$E2E_DIR/run.pid")
-early="" position=0 tries=0
-while ! e2e_screen | grep -qF "F1 Export" && [ $tries -lt 900 ]; do
+early="" position=0
+# Until the list shows, the first look at the memory once reading is well
+# under way.
+_listed_after_early_look() {
+    local fd
     for fd in /proc/"$pid"/fd/*; do
         if [ "$(readlink "$fd" 2>/dev/null)" = "$home/BILLHIS.PV" ]; then
             position=$(awk '/^pos:/ {print $2}' "/proc/$pid/fdinfo/${fd##*/}" 2>/dev/null)
-            # The first look once reading is well under way.
             if [ -z "$early" ] && [ "${position:-0}" -gt $((1 << 20)) ]; then
                 early=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
                 early_position=$position
             fi
         fi
     done
-    sleep 0.1
-    tries=$((tries + 1))
-done
-e2e_wait_text "F1 Export"
+    e2e_screen | grep -qF "F1 Export"
+}
+e2e_wait_until "the huge history to be listed" _listed_after_early_look
 final=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
 if [ -z "$early" ] || [ -z "$final" ]; then
     e2e_fail "huge history: no look at the memory while it was read"

@@ -5,10 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
 home="$E2E_DIR/home"
-mkdir -p "$home"
-cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+e2e_demo_home "$home"
 
 screen_joined() { e2e_screen | tr -d '\n'; }
 pane_title() { env -u TMUX tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_TARGET" '#{pane_title}'; }
@@ -54,7 +52,7 @@ report_of() {
 demo_entries() {
     awk -v node="$1" -v month="$2" '
         $1 ~ /^[0-9]/ && (node == "" || $1 == node) && (month == "" || substr($2, 6, 2) == month) { n++ }
-        END { print n + 0 }' "$demo/home.txt"
+        END { print n + 0 }' "$E2E_DEMO/home.txt"
 }
 report_count() { wc -l <"$E2E_DIR/report"; }
 report_total() { tail -n 1 "$E2E_DIR/report-all" | tr -d ' '; }

@@ -33,7 +33,7 @@ resize_round() {
         sleep 0.2
         e2e_pane_write '\033[H\033[2J'
         e2e_resize 80 25
-        if ! _e2e_until "the $state repainted after $size" _same_view "$before"; then
+        if ! e2e_wait_until "the $state repainted after $size" _same_view "$before"; then
             diff <(echo "$before") <(whole_view) >&2
         fi
     done
@@ -89,7 +89,7 @@ close_terminal() {
         e2e_wait_text "Export to filename:"
     fi
     env -u TMUX tmux -L "$E2E_SOCKET" "$1" -t "$E2E_TARGET"
-    _e2e_until "the program to end after $1" _status_written &&
+    e2e_wait_until "the program to end after $1" _status_written &&
         e2e_expect_eq "$1 with SIGHUP $2 in the $3" "$4" "$(cat "$status")"
 }
 close_terminal kill-pane DEFAULT list 129
@@ -124,7 +124,7 @@ enter_state() {
             ;;
         reading)
             e2e_start "$long" PARVOLO="$long" -- "$PVTALLY" 1:1/1
-            _e2e_until "the history to be read" _reading
+            e2e_wait_until "the history to be read" _reading
             ;;
     esac
 }

@@ -4,12 +4,11 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
 work="$E2E_DIR/work"
 mkdir -p "$work"
 
 # The export the demo home gives, written by a run driven from tmux.
-e2e_start "$work" PARVOLO="$demo" -- "$PVTALLY"
+e2e_start "$work" PARVOLO="$E2E_DEMO" -- "$PVTALLY"
 e2e_wait_text "F1 Export"
 e2e_keys F1
 e2e_wait_text "Export to filename:"
@@ -20,7 +19,7 @@ e2e_wait_end
 e2e_expect_eq "the export ends with the total" "1638.6" "$(tail -n 1 "$work/KEYS.TXT" | tr -d '\r ')"
 
 # On a terminal, keys from a pipe.
-e2e_start "$work" PARVOLO="$demo" -- bash -c "printf '\\033OPPIPE.TXT\\r' | $(printf %q "$PVTALLY")"
+e2e_start "$work" PARVOLO="$E2E_DEMO" -- bash -c "printf '\\033OPPIPE.TXT\\r' | $(printf %q "$PVTALLY")"
 e2e_wait_end
 e2e_expect_eq "piped keys on a terminal: exit code" 0 "$(e2e_exit_code)"
 cmp -s "$work/KEYS.TXT" "$work/PIPE.TXT" || e2e_fail "piped keys on a terminal: the export differs"
@@ -30,7 +29,7 @@ e2e_expect_eq "piped keys: terminal settings given back" "$(e2e_stty_before)" "$
 # No terminal at all: keys from a pipe, the screen to a file.
 (
     cd "$work" &&
-        printf '\033OPNOTTY.TXT\r' | env -i PATH="$PATH" LANG=C.UTF-8 TERM=xterm PARVOLO="$demo" setsid "$PVTALLY" \
+        printf '\033OPNOTTY.TXT\r' | env -i PATH="$PATH" LANG=C.UTF-8 TERM=xterm PARVOLO="$E2E_DEMO" setsid "$PVTALLY" \
             >"$E2E_DIR/out.txt" 2>"$E2E_DIR/err.txt"
 )
 e2e_expect_eq "no terminal: exit code" 0 "$?"
@@ -41,11 +40,11 @@ if LC_ALL=C grep -q $'\e' "$E2E_DIR/out.txt"; then e2e_fail "no terminal: escape
 e2e_expect_eq "no terminal: nothing on standard error" "" "$(cat "$E2E_DIR/err.txt")"
 
 # Standard input already used up: the first key is Escape.
-(cd "$work" && env -i PATH="$PATH" PARVOLO="$demo" setsid "$PVTALLY" </dev/null >/dev/null 2>&1)
+(cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DEMO" setsid "$PVTALLY" </dev/null >/dev/null 2>&1)
 e2e_expect_eq "empty input ends the run" 0 "$?"
 
 # The last screen cannot be written: the run did not end well.
-(cd "$work" && env -i PATH="$PATH" PARVOLO="$demo" setsid "$PVTALLY" </dev/null >/dev/full 2>"$E2E_DIR/err.txt")
+(cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DEMO" setsid "$PVTALLY" </dev/null >/dev/full 2>"$E2E_DIR/err.txt")
 e2e_expect_eq "a full output: exit code" 101 "$?"
 e2e_expect_eq "a full output: the error line" "Error 101: disk write error (standard output)" "$(cat "$E2E_DIR/err.txt")"
 

@@ -4,10 +4,9 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
 setup_only="$E2E_DIR/setup only"          # a home with a space in its name
 mkdir -p "$setup_only" "$E2E_DIR/empty"
-cp "$demo/SETUP.PV" "$setup_only/"
+cp "$E2E_DEMO/SETUP.PV" "$setup_only/"
 
 # check_stop WHAT DIR MESSAGE [VAR=VALUE ...] [-- PARAMETER ...]
 check_stop() {
@@ -47,13 +46,13 @@ check_stop "PARVOLO with a trailing backslash" "$E2E_DIR" "Cannot open $E2E_DIR/
     PARVOLO="$E2E_DIR/empty\\"
 e2e_expect_eq "the open message rings the bell" 1 "$(e2e_bell_flag)"
 
-e2e_start "$demo" -- "$PVTALLY" /M13
+e2e_start "$E2E_DEMO" -- "$PVTALLY" /M13
 e2e_wait_end
 e2e_expect_eq "a bad month option" "No valid month specified: /M13" "$(e2e_screen | sed -n 5p | sed 's/ *$//')"
 e2e_expect_eq "the month message has no bell" 0 "$(e2e_bell_flag)"
 e2e_expect_eq "exit code after the month message" 0 "$(e2e_exit_code)"
 
-e2e_start "$demo" -- "$PVTALLY" 2:0/1 /M3
+e2e_start "$E2E_DEMO" -- "$PVTALLY" 2:0/1 /M3
 e2e_wait_end
 e2e_expect_eq "a refused address" "Incorrect nodenumber: 2:0/1" "$(e2e_screen | sed -n 5p | sed 's/ *$//')"
 e2e_expect_eq "the address message rings the bell" 1 "$(e2e_bell_flag)"

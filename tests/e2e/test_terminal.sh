@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
-cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+e2e_demo_home "$home"
 
 start() { e2e_start "$home" PARVOLO="$home" "$@" -- "$PVTALLY"; }
 colour_parameters() {

@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-demo="$(cd "$(dirname "$0")/../../examples/demo" && pwd)"
-cp "$demo/SETUP.PV" "$demo/BILLHIS.PV" "$home/"
+e2e_demo_home "$home"
 # The demo report: 320 entries, the rule and the total; 17 rows show.
 last_first=306
 
@@ -80,31 +78,20 @@ list_state() { e2e_colours | perl -CSD "$cells_script" state; }
 
 # Waits (up to 3 s: a key has a quick effect or none) for the list to show
 # FIRST/ROW; fails with what it shows instead.
+_list_state_is() { [ "$(list_state)" = "$1" ]; }
 wait_state() {
-    local wanted=$1 what=$2 tries=60 now
-    while [ $tries -gt 0 ]; do
-        now=$(list_state)
-        [ "$now" = "$wanted" ] && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    e2e_fail "$what: the list shows first/bar $now, expected $wanted"
-    return 1
+    E2E_TIMEOUT=3 e2e_wait_until "$2: the list at first/bar $1" _list_state_is "$1" ||
+        { echo "the list shows first/bar $(list_state)" >&2; return 1; }
 }
 
 # The export dialog's field (row 14, columns 32-43), its empty places as ░.
 field_text() { e2e_screen | sed -n 14p | perl -CSD -ne 'print substr($_, 31, 12)'; }
+_field_is() { [ "$(field_text)" = "$1" ]; }
 wait_field() {
-    local wanted=$1 tries=60 now
+    local wanted=$1
     while [ ${#wanted} -lt 12 ]; do wanted+="░"; done
-    while [ $tries -gt 0 ]; do
-        now=$(field_text)
-        [ "$now" = "$wanted" ] && return 0
-        sleep 0.05
-        tries=$((tries - 1))
-    done
-    e2e_fail "$2: the field shows [$now], expected [$wanted]"
-    return 1
+    E2E_TIMEOUT=3 e2e_wait_until "$2: the field [$wanted]" _field_is "$wanted" ||
+        { echo "the field shows [$(field_text)]" >&2; return 1; }
 }
 
 # The terminal's cursor: "COLUMN,ROW,VISIBLE" counted from 1.
