@@ -236,6 +236,21 @@ void installHandlers() {
     installHandler(SIGCONT, onContinue);
 }
 
+// A standard descriptor the parent left closed would go to the next file
+// opened (the wake pipe, a history file) and be taken for input or output.
+// Each gets /dev/null for reading: input there has ended, and output there
+// fails as on the closed descriptor.
+void claimStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDONLY);  // the lowest free: descriptor itself
+        if (opened > descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
+}
+
 void openWakePipe() {
     if (::pipe(wakePipe) != 0) {
         wakePipe[0] = wakePipe[1] = -1;
@@ -265,6 +280,7 @@ void present(bool bell) {
 
 void startTerminal() {
     if (started) return;
+    claimStandardDescriptors();
     inputTty = ::isatty(inputDescriptor) == 1;
     outputTty = ::isatty(outputDescriptor) == 1;
 

@@ -212,4 +212,10 @@ e2e_wait_end
 e2e_expect_eq "output to a closed pipe: ended by SIGPIPE" 141 "$(cat "$E2E_DIR/pipe-status")"
 e2e_expect_eq "output to a closed pipe: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# --- Standard input closed by the parent: input that has ended, as with
+# /dev/null; the run ends with Escape and leaves the screen in the file.
+(cd "$home" && PARVOLO="$home" LANG=C.UTF-8 timeout 10 "$PVTALLY" <&- >"$E2E_DIR/closed-input.out" 2>&1)
+e2e_expect_eq "standard input closed: exit code" 0 "$?"
+e2e_expect_contains "standard input closed: the last screen written" "Esc ends." "$(cat "$E2E_DIR/closed-input.out")"
+
 e2e_finish

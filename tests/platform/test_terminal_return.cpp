@@ -84,4 +84,35 @@ TEST(TerminalReturn, AHangupEndsTheProgramAsItsSignalDoes) {
     EXPECT_EXIT(readAfterHangup(true), testing::ExitedWithCode(0), "");
 }
 
+// A parent may start the program with standard descriptors closed. Each
+// case closes some and starts the terminal: no descriptor of the program's
+// own (here the wake pipe) takes their place, and a closed standard input
+// is input that has ended, so a key read gives Escape at once.
+[[noreturn]] void startWithClosed(bool input, bool output, bool errors) {
+    alarm(5);  // a key read that waits for ever ends by SIGALRM
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull < 0) _exit(10);
+    dup2(devNull, 1);  // the screen text goes nowhere
+    close(devNull);
+    if (input) close(0);
+    if (output) close(1);
+    if (errors) close(2);
+    platform::startTerminal();
+    if (platform::signalWakeDescriptor() <= 2) _exit(1);
+    if (input && platform::readKey() != 27) _exit(2);
+    _exit(0);
+}
+
+TEST(TerminalReturn, ClosedStandardDescriptorsAreNotTakenAndClosedInputHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        bool input, output, errors;
+    };
+    const Case cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EXIT(startWithClosed(c.input, c.output, c.errors), testing::ExitedWithCode(0), "")
+            << "closed: input " << c.input << ", output " << c.output << ", errors " << c.errors;
+    }
+}
+
 }  // namespace
