@@ -103,9 +103,31 @@ termios rawFrom(const termios& former) {
     return raw;
 }
 
+// A signal from outside that lands while a flag and the terminal state it
+// describes change apart (raw but not yet marked so, marked given back but
+// still raw) would find the flag wrong; it waits until both agree. Faults
+// the processor raises are not held: held, they would kill outright.
+sigset_t heldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&held, signalNumber);
+    return held;
+}
+
+sigset_t holdSignals() {
+    const sigset_t held = heldSignals();
+    sigset_t former;
+    ::sigprocmask(SIG_BLOCK, &held, &former);
+    return former;
+}
+
+void releaseSignals(const sigset_t& former) { ::sigprocmask(SIG_SETMASK, &former, nullptr); }
+
 void enterRawMode() {
     if (!inputTty) return;
+    const sigset_t former = holdSignals();
     if (::tcsetattr(inputDescriptor, TCSANOW, &rawSettings) == 0) rawModeSet = 1;
+    releaseSignals(former);
 }
 
 void leaveRawMode() {
@@ -127,13 +149,18 @@ void restoreLook(bool showCursor) {
 }
 
 void restoreTerminal(bool showCursor) {
-    if (!started || givenBack) return;
-    givenBack = 1;
-    if (outputTty) restoreLook(showCursor);
-    // The settings come back first: a reader of the screen text that has
-    // gone away ends the process at that write (SIGPIPE), terminal and all.
-    leaveRawMode();
-    if (!outputTty) {
+    if (!started) return;
+    const sigset_t former = holdSignals();
+    if (!givenBack) {
+        givenBack = 1;
+        if (outputTty) restoreLook(showCursor);
+        leaveRawMode();
+    }
+    releaseSignals(former);
+    // The settings are back before this write: a reader of the screen text
+    // that has gone away ends the process at it (SIGPIPE), terminal and all.
+    if (!outputTty && givenBack == 1) {
+        givenBack = 2;  // written once
         const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
         if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = 1;
     }

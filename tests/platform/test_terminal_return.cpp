@@ -7,11 +7,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -82,6 +86,67 @@ TEST(TerminalReturn, AHangupEndsTheProgramAsItsSignalDoes) {
     EXPECT_EXIT(readAfterHangup(false), testing::KilledBySignal(SIGHUP), "");
     // Ignored, as under nohup: the input has ended and reads give Escape.
     EXPECT_EXIT(readAfterHangup(true), testing::ExitedWithCode(0), "");
+}
+
+// Whether process is asleep in a write, as read from /proc.
+bool blockedInWrite(pid_t process) {
+    std::ifstream syscall("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    syscall >> number;
+    return number == SYS_write;
+}
+
+// The give-back is caught half way by SIGTERM: its first write hangs on a
+// terminal whose output nobody reads, and the signal is sent then. The
+// signal still ends the process, and the terminal must have its settings
+// back. Exit 0 when it does.
+[[noreturn]] void terminateDuringTheGiveBack() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios before{};
+    if (slave < 0 || tcgetattr(slave, &before) != 0) _exit(11);
+    int ready[2];
+    if (pipe(ready) != 0) _exit(12);
+
+    const pid_t program = fork();
+    if (program == 0) {
+        dup2(slave, 0);
+        dup2(slave, 1);
+        platform::startTerminal();
+        // Fill the terminal's output, so that the next write waits.
+        fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+        const char junk[256] = {};
+        while (write(1, junk, sizeof junk) > 0) {
+        }
+        fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
+        if (write(ready[1], "r", 1) != 1) _exit(13);
+        platform::giveTerminalBack();
+        _exit(14);  // SIGTERM ends it first
+    }
+    char byte = 0;
+    if (program < 0 || read(ready[0], &byte, 1) != 1) _exit(15);
+    for (int tries = 0; tries < 500 && !blockedInWrite(program); ++tries) usleep(10000);
+    kill(program, SIGTERM);
+    // Now the terminal's output is read, so that every write goes through.
+    int status = 0;
+    for (;;) {
+        char drained[4096];
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 10) > 0 && read(master, drained, sizeof drained) <= 0) _exit(16);
+        const pid_t ended = waitpid(program, &status, WNOHANG);
+        if (ended == program) break;
+        if (ended < 0) _exit(17);
+    }
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) _exit(18);
+    termios after{};
+    if (tcgetattr(slave, &after) != 0) _exit(19);
+    _exit(sameSettings(before, after) ? 0 : 1);
+}
+
+TEST(TerminalReturn, ASignalDuringTheGiveBackStillFindsTheSettingsBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(terminateDuringTheGiveBack(), testing::ExitedWithCode(0), "");
 }
 
 // A parent may start the program with standard descriptors closed. Each
