@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/process.h"
 
@@ -38,6 +41,93 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
     }
     closedir(dir);
     return found;
+}
+
+// New files not yet renamed over their names, removed when the program ends
+// before their close. Fixed places, so that a signal handler may read them.
+constexpr int unfinishedPlaces = 4;
+char unfinished[unfinishedPlaces][PATH_MAX] = {};
+
+void rememberUnfinished(const std::string& path) {
+    static bool removedAtExit = false;
+    if (!removedAtExit) removedAtExit = std::atexit(removeUnfinishedFiles) == 0;
+    if (path.size() >= PATH_MAX) return;
+    for (char* place : unfinished) {
+        if (place[0] == '\0') {
+            std::memcpy(place, path.c_str(), path.size() + 1);
+            return;
+        }
+    }
+}
+
+void forgetUnfinished(const std::string& path) {
+    for (char* place : unfinished) {
+        if (path == place) place[0] = '\0';
+    }
+}
+
+// Where a name finally leads: links followed to the name of a file that
+// need not exist yet. Empty when the chain cannot be followed (a loop, an
+// unreadable link); such a name is written in place and fails as before.
+std::string linkTarget(std::string path) {
+    constexpr int mostLinks = 40;  // as the system follows them
+    for (int hop = 0; hop < mostLinks; ++hop) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return {};
+        std::string next(target, static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return {};
+}
+
+mode_t creationMask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// Opens a new file beside target, to be renamed over it at the close: the
+// same directory, so that the rename cannot cross file systems. It takes
+// over an existing file's owner where the system allows and its mode.
+bool startReplacement(DosFile& file, const std::string& target, const struct stat* existing) {
+    const std::size_t slash = target.rfind('/');
+    std::string newPath = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".pvtally-XXXXXX";
+    const int fd = ::mkostemp(newPath.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    mode_t mode = 0666 & ~creationMask();
+    if (existing != nullptr) {
+        // Where the system refuses, another owner's file becomes ours, as a
+        // copy would.
+        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+            [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+        }
+        mode = existing->st_mode & 07777;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(newPath.c_str());
+        errno = error;
+        return false;
+    }
+    file.descriptor = fd;
+    file.replacing = target;
+    file.newPath = newPath;
+    rememberUnfinished(newPath);
+    return true;
+}
+
+// The new file goes; what it was to replace stays as it was.
+void abandonReplacement(DosFile& file) {
+    if (file.newPath.empty()) return;
+    ::unlink(file.newPath.c_str());
+    forgetUnfinished(file.newPath);
+    file.newPath.clear();
 }
 
 bool flushPending(DosFile& file) {
@@ -73,6 +163,13 @@ long readFully(DosFile& file, void* buffer, std::size_t count) {
 }  // namespace
 
 int lastResult() { return result; }
+
+void removeUnfinishedFiles() {
+    for (char* place : unfinished) {
+        if (place[0] != '\0') ::unlink(place);
+        place[0] = '\0';
+    }
+}
 
 int errorNumberFor(int errnoValue, bool writing) {
     switch (errnoValue) {
@@ -144,6 +241,31 @@ bool createForWriting(DosFile& file, std::string_view dosName) {
     file = DosFile{};
     file.name = std::string(dosName);
     std::string path = mapDosName(dosName);
+    const std::string target = linkTarget(path);
+    struct stat info {};
+    const bool found = !target.empty() && lstat(target.c_str(), &info) == 0;
+    const bool missing = !target.empty() && !found && errno == ENOENT;
+    if (missing || (found && S_ISREG(info.st_mode))) {
+        if (found) {
+            // Only a file that could be written in place may be replaced.
+            const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+            if (probe < 0) {
+                result = errorNumberFor(errno, true);
+                return false;
+            }
+            ::close(probe);
+        }
+        if (startReplacement(file, target, found ? &info : nullptr)) {
+            result = 0;
+            return true;
+        }
+        // A directory that takes no new file still lets its files be
+        // written in place, as before.
+        if (!found || (errno != EACCES && errno != EPERM)) {
+            result = errorNumberFor(errno, true);
+            return false;
+        }
+    }
     // Non-blocking, so that a FIFO without a reader fails at once instead
     // of holding the program; writes then block as usual.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -186,6 +308,7 @@ void writeBytes(DosFile& file, const void* data, std::size_t count) {
         int number = errorNumberFor(errno, true);
         ::close(file.descriptor);
         file.descriptor = -1;
+        abandonReplacement(file);
         errorStop(number, file.name);
     }
 }
@@ -197,6 +320,14 @@ void closeFile(DosFile& file) {
     int closed = ::close(file.descriptor);
     if (flushed && closed != 0) number = errorNumberFor(errno, true);
     file.descriptor = -1;
+    if (!file.newPath.empty()) {
+        if (number == 0 && ::rename(file.newPath.c_str(), file.replacing.c_str()) != 0) {
+            number = errorNumberFor(errno, true);
+        }
+        if (number != 0) abandonReplacement(file);
+        forgetUnfinished(file.newPath);
+        file.newPath.clear();
+    }
     if (number != 0) errorStop(number, file.name);
 }
 

@@ -1,7 +1,8 @@
 // DOS files on Linux: names in DOS form ("\" separates directories, a name
 // that does not exist as written is looked up without regard to case),
 // unchecked opens that leave a result code, checked reads and writes that
-// end the program through the error stop.
+// end the program through the error stop. A plain file created over an
+// existing name replaces it only once it is written and closed.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@ struct DosFile {
     int descriptor = -1;
     std::string name;                 // as the program formed it, for messages
     std::vector<std::uint8_t> pending;  // written but not yet handed to the system
+    std::string replacing;  // the path the new file is renamed to at its close; empty when written in place
+    std::string newPath;    // the new file beside it, until then
 };
 
 // The result code of the last unchecked operation: 0, or an error number.
@@ -23,13 +26,20 @@ int lastResult();
 
 // Unchecked.
 bool openForReading(DosFile& file, std::string_view dosName);
-bool createForWriting(DosFile& file, std::string_view dosName);  // an existing file is emptied
+// An existing plain file (or one a link leads to) keeps its contents until
+// closeFile; a failure before leaves it whole. Anything else is written in
+// place.
+bool createForWriting(DosFile& file, std::string_view dosName);
 bool readExactly(DosFile& file, void* buffer, std::size_t count);  // short read: result 100
 
 // Checked.
 std::size_t readBlock(DosFile& file, void* buffer, std::size_t count);  // fewer bytes at the end
 void writeBytes(DosFile& file, const void* data, std::size_t count);
 void closeFile(DosFile& file);
+
+// Removes the new files that were to replace others and are not closed
+// yet; the program ends without them. Async-signal-safe.
+void removeUnfinishedFiles();
 
 // The Linux path of a DOS name, with case-blind lookup of each component
 // that does not exist as written.

@@ -102,4 +102,43 @@ e2e_expect_eq "export to a full disk: exit code" 101 "$(e2e_exit_code)"
 e2e_expect_contains "export to a full disk: the error stop" "Error 101: disk write error (/dev/full)" "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "export to a full disk: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# --- A file-size limit half way through an export over an existing
+# report: the error stop 101, the old report whole and nothing new beside
+# it. The limit's signal is ignored, so the write itself fails.
+printf 'kept\r\n' >"$out/OLD.TXT"
+listing=$(ls -A "$out")
+start bash -c 'trap "" XFSZ; ulimit -f 8; exec "$0"' "$PVTALLY"
+export_to "old.txt"
+e2e_wait_end
+e2e_expect_eq "export under a file-size limit: exit code" 101 "$(e2e_exit_code)"
+e2e_expect_contains "export under a file-size limit: the error stop" "Error 101: disk write error (old.txt)" \
+    "$(e2e_screen | tr -d '\n')"
+e2e_expect_eq "export under a file-size limit: the old report whole" "kept" "$(tr -d '\r' <"$out/OLD.TXT")"
+e2e_expect_eq "export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"
+e2e_expect_eq "export under a file-size limit: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+# --- A report replaced through a link: the link stays, the file it leads
+# to holds the export and keeps its mode.
+printf 'kept\r\n' >"$out/real.txt"
+chmod 640 "$out/real.txt"
+ln -s real.txt "$out/LINK.TXT"
+start "$PVTALLY"
+export_to "link.txt"
+expect_list_goes_on "export through a link"
+e2e_expect_eq "export through a link: still the link" "real.txt" "$(readlink "$out/LINK.TXT")"
+e2e_expect_eq "export through a link: the export" "$(od -c "$reference")" "$(od -c "$out/real.txt")"
+e2e_expect_eq "export through a link: the mode kept" 640 "$(stat -c %a "$out/real.txt")"
+
+# --- A directory where no new file can be made, as the unprivileged user:
+# its writable report is written in place.
+mkdir "$out/RODIR"
+printf 'kept\r\n' >"$out/RODIR/R.TXT"
+chmod 666 "$out/RODIR/R.TXT"
+chmod 555 "$out/RODIR"
+start "${unprivileged[@]}" "$E2E_DIR/bin/pvtally"
+export_to 'RODIR\R.TXT'
+expect_list_goes_on "export in a closed directory"
+e2e_expect_eq "export in a closed directory: written in place" "$(od -c "$reference")" "$(od -c "$out/RODIR/R.TXT")"
+chmod 755 "$out/RODIR"
+
 e2e_finish
