@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,10 +131,32 @@ void abandonReplacement(DosFile& file) {
     file.newPath.clear();
 }
 
+// A write to a pipe whose reader has gone, or past the file-size limit,
+// raises a signal that would end the program. Held off and then taken, it
+// leaves the write short or failing (EPIPE, EFBIG), for the error stop to
+// report. A pipe's reader that leaves during a write raises it even when
+// some bytes went through, so it is taken after every write.
+ssize_t writeHoldingSignals(int descriptor, const void* data, std::size_t size) {
+    sigset_t raised;
+    sigemptyset(&raised);
+    sigaddset(&raised, SIGPIPE);
+    sigaddset(&raised, SIGXFSZ);
+    sigset_t former;
+    ::sigprocmask(SIG_BLOCK, &raised, &former);
+    const ssize_t n = ::write(descriptor, data, size);
+    const int writeErrno = errno;
+    const timespec noWait{};
+    while (::sigtimedwait(&raised, nullptr, &noWait) > 0) {
+    }
+    ::sigprocmask(SIG_SETMASK, &former, nullptr);
+    errno = writeErrno;
+    return n;
+}
+
 bool flushPending(DosFile& file) {
     std::size_t done = 0;
     while (done < file.pending.size()) {
-        ssize_t n = ::write(file.descriptor, file.pending.data() + done, file.pending.size() - done);
+        ssize_t n = writeHoldingSignals(file.descriptor, file.pending.data() + done, file.pending.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;

@@ -41,11 +41,24 @@ TerminalView view;
 std::string pending;
 int wakePipe[2] = {-1, -1};
 
-// The ways out that give the terminal back and then end the process as the
-// signal would have; the earlier action of each is kept to be put back.
-constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr int fatalSignalCount = sizeof fatalSignals / sizeof fatalSignals[0];
-struct sigaction formerFatalActions[fatalSignalCount];
+// Every signal whose default action ends the process (but SIGKILL) gives
+// the terminal back and then ends it as it would have: these, and the
+// real-time signals, whose numbers are known only at run time. The earlier
+// action of each is kept to be put back, by signal number.
+constexpr int endingSignals[] = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE, SIGILL,  SIGTRAP, SIGSYS,
+    SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+struct sigaction formerActions[NSIG];
+// Built at the start, so that handlers only read them.
+sigset_t endingSet;
+sigset_t heldSet;
 
 char plainText[plainTextCapacity];
 
@@ -103,21 +116,30 @@ termios rawFrom(const termios& former) {
     return raw;
 }
 
-// A signal from outside that lands while a flag and the terminal state it
-// describes change apart (raw but not yet marked so, marked given back but
-// still raw) would find the flag wrong; it waits until both agree. Faults
-// the processor raises are not held: held, they would kill outright.
-sigset_t heldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&held, signalNumber);
-    return held;
+// Raised by the instruction itself: held off, they would kill outright.
+bool raisedByTheInstruction(int signalNumber) {
+    return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL ||
+           signalNumber == SIGTRAP || signalNumber == SIGSYS;
+}
+
+void buildSignalSets() {
+    sigemptyset(&endingSet);
+    for (int signalNumber : endingSignals) sigaddset(&endingSet, signalNumber);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) sigaddset(&endingSet, signalNumber);
+    // A signal that lands while a flag and the terminal state it describes
+    // change apart (raw but not yet marked so, marked given back but still
+    // raw) would find the flag wrong; it waits until both agree.
+    heldSet = endingSet;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (raisedByTheInstruction(signalNumber)) sigdelset(&heldSet, signalNumber);
+    }
+    sigaddset(&heldSet, SIGTSTP);
+    sigaddset(&heldSet, SIGCONT);
 }
 
 sigset_t holdSignals() {
-    const sigset_t held = heldSignals();
     sigset_t former;
-    ::sigprocmask(SIG_BLOCK, &held, &former);
+    ::sigprocmask(SIG_BLOCK, &heldSet, &former);
     return former;
 }
 
@@ -166,18 +188,18 @@ void restoreTerminal(bool showCursor) {
     }
 }
 
+// A fault comes back by itself when its handler returns: the instruction
+// runs again.
 bool isFault(int signalNumber) {
     return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
 }
 
-void onFatalSignal(int signalNumber, siginfo_t* info, void*) {
+void onEndingSignal(int signalNumber, siginfo_t* info, void*) {
     const int savedErrno = errno;
     restoreTerminal(true);
-    for (int i = 0; i < fatalSignalCount; ++i) {
-        if (fatalSignals[i] == signalNumber) ::sigaction(signalNumber, &formerFatalActions[i], nullptr);
-    }
-    // A fault the processor raised comes back by itself when the handler
-    // returns; any other signal is sent again, now to its former action.
+    ::sigaction(signalNumber, &formerActions[signalNumber], nullptr);
+    // Any signal but a fault the processor raised is sent again, now to its
+    // former action.
     if (!isFault(signalNumber) || info == nullptr || info->si_code <= 0) ::raise(signalNumber);
     errno = savedErrno;
 }
@@ -247,15 +269,15 @@ void installHandler(int signalNumber, void (*handler)(int)) {
 }
 
 void installHandlers() {
-    struct sigaction fatal {};
-    fatal.sa_sigaction = onFatalSignal;
-    sigemptyset(&fatal.sa_mask);
-    for (int signalNumber : fatalSignals) sigaddset(&fatal.sa_mask, signalNumber);
-    fatal.sa_flags = SA_SIGINFO | SA_RESTART;
-    for (int i = 0; i < fatalSignalCount; ++i) {
+    buildSignalSets();
+    struct sigaction ending {};
+    ending.sa_sigaction = onEndingSignal;
+    ending.sa_mask = endingSet;
+    ending.sa_flags = SA_SIGINFO | SA_RESTART;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
         // A signal the parent set to be ignored (nohup) stays ignored.
-        if (ignoredNow(fatalSignals[i])) continue;
-        ::sigaction(fatalSignals[i], &fatal, &formerFatalActions[i]);
+        if (!sigismember(&endingSet, signalNumber) || ignoredNow(signalNumber)) continue;
+        ::sigaction(signalNumber, &ending, &formerActions[signalNumber]);
     }
     if (!ignoredNow(SIGINT)) installHandler(SIGINT, onInterrupt);
     if (!ignoredNow(SIGTSTP)) installHandler(SIGTSTP, onStop);
