@@ -1,8 +1,10 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -98,6 +100,24 @@ void errorStop(int errorNumber, std::string_view what) {
     }
     endProgram(errorNumber);
 }
+
+void writeDiagnostic(std::string_view message) {
+    std::string line = "pvtally: ";
+    line += message;
+    line += '\n';
+    // A reader that has gone away gets nothing, and the run goes on to
+    // give the terminal back.
+    struct sigaction quiet {}, former {};
+    quiet.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &quiet, &former);
+    ssize_t written;
+    do {
+        written = ::write(STDERR_FILENO, line.data(), line.size());
+    } while (written < 0 && errno == EINTR);
+    ::sigaction(SIGPIPE, &former, nullptr);
+}
+
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 void setCommandLine(int argc, const char* const* argv) {
     params.clear();

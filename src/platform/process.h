@@ -38,6 +38,15 @@ inline constexpr int errorFloatingOverflow = 205;
 using ErrorLineWriter = void (*)(std::string_view line);
 void setErrorLineWriter(ErrorLineWriter writer);
 
+// One line "pvtally: message" on standard error, in a single write so that
+// lines of processes sharing the stream stay whole. A stream that is gone
+// is not an error of the run.
+void writeDiagnostic(std::string_view message);
+
+// Whether the screen goes to a terminal; when it does not, stops also say
+// why on standard error, where a script or cron sees it.
+bool standardOutputIsTerminal();
+
 // The parameters: argv split again at characters up to 32, numbered from 1.
 void setCommandLine(int argc, const char* const* argv);
 int paramCount();
