@@ -86,7 +86,7 @@ const char* addressColumnsOf(const NodeAddress& address) {
     }
     const text::Text<20> formatted = formatNodeAddress(address);
     const std::size_t used = formatted.length() < addressColumns ? formatted.length() : addressColumns;
-    std::memcpy(known.columns[slot], formatted.chars, used);
+    std::memcpy(known.columns[slot], formatted.data(), used);
     std::memset(known.columns[slot] + used, ' ', addressColumns - used);
     known.addresses[slot] = address;
     known.filled[slot] = true;
@@ -94,7 +94,8 @@ const char* addressColumnsOf(const NodeAddress& address) {
 }
 
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, text::Text<>& line) {
-    char* at = line.chars;
+    char* const start = line.data();
+    char* at = start;
     *at++ = ' ';
     at = putNumberColumn(at, entryNumber, 5);
     at = putSpaces(at, 2);
@@ -115,10 +116,10 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, te
     // the end of the text.
     const text::Text<> amount = text::realToText(record.amount, 2);
     if (amount.length() < 9) at = putSpaces(at, 9 - amount.length());
-    const auto room = static_cast<std::size_t>(line.chars + sizeof line.chars - at);
+    const std::size_t room = line.capacity - static_cast<std::size_t>(at - start);
     const std::size_t taken = amount.length() < room ? amount.length() : room;
-    std::memcpy(at, amount.chars, taken);
-    line.len = static_cast<std::uint8_t>(at + taken - line.chars);
+    std::memcpy(at, amount.data(), taken);
+    line.setLength(static_cast<std::size_t>(at + taken - start));
 }
 
 // The node whose entries are listed, or none. Stops on an address that

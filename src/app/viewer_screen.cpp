@@ -39,7 +39,7 @@ void writeReport(const text::Text<>& fileName) {
     std::uint32_t count = lists::lineCount();
     for (std::uint32_t i = 1; i <= count; ++i) {
         lists::LineText line = lists::getLine(i);
-        platform::writeBytes(file, line.chars, line.length());
+        platform::writeBytes(file, line.data(), line.length());
         platform::writeBytes(file, "\r\n", 2);
     }
     platform::closeFile(file);

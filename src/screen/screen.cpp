@@ -48,7 +48,7 @@ void putText(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, cons
     std::uint8_t* cell = platform::videoMemory(screenSegment) + offset;
     std::size_t count = cellsThatFit(offset, text.length());
     for (std::size_t i = 0; i < count; ++i) {
-        cell[2 * i] = static_cast<std::uint8_t>(text.chars[i]);
+        cell[2 * i] = static_cast<std::uint8_t>(text.data()[i]);
         cell[2 * i + 1] = attribute;
     }
 }
@@ -57,7 +57,7 @@ void putChars(std::uint8_t column, std::uint8_t row, const text::Text<>& text) {
     std::uint16_t offset = cellOffset(column, row);
     std::uint8_t* cell = platform::videoMemory(screenSegment) + offset;
     std::size_t count = cellsThatFit(offset, text.length());
-    for (std::size_t i = 0; i < count; ++i) cell[2 * i] = static_cast<std::uint8_t>(text.chars[i]);
+    for (std::size_t i = 0; i < count; ++i) cell[2 * i] = static_cast<std::uint8_t>(text.data()[i]);
 }
 
 void putAttribute(std::uint8_t column, std::uint8_t row, std::uint8_t attribute, std::uint16_t count) {

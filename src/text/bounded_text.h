@@ -3,6 +3,7 @@
 // every text in the program carries the same truncation rule.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,15 +15,16 @@ namespace text {
 inline constexpr std::size_t maxTextLength = 255;
 
 template <std::size_t N = maxTextLength>
-struct Text {
-    static_assert(N >= 1 && N <= maxTextLength, "a text holds at most 255 characters");
-    static constexpr std::size_t capacity = N;
-
+class Text {
     std::uint8_t len = 0;
     // Only the first len characters are ever read, so the rest is left as
     // it is: a text is made for every line of a report, and clearing all
     // of its room each time would cost more than filling it.
     char chars[N];
+
+public:
+    static_assert(N >= 1 && N <= maxTextLength, "a text holds at most 255 characters");
+    static constexpr std::size_t capacity = N;
 
     constexpr Text() = default;
     Text(const char* s) { assign(std::string_view(s)); }                 // NOLINT: texts mix freely with literals
@@ -41,11 +43,25 @@ struct Text {
     std::string_view view() const { return std::string_view(chars, len); }
     std::string str() const { return std::string(chars, len); }
 
-    // Positions count from 1, as everywhere in the system.
+    // For laying a text out in place: write up to N characters at data(),
+    // then say with setLength how many of them count.
+    char* data() { return chars; }
+    const char* data() const { return chars; }
+    void setLength(std::size_t n) {
+        assert(n <= N);
+        len = static_cast<std::uint8_t>(n);
+    }
+
+    // Positions count from 1, as everywhere in the system; past the length
+    // lies storage never written.
     std::uint8_t at(std::size_t position) const {
+        assert(position >= 1 && position <= len);
         return static_cast<std::uint8_t>(chars[position - 1]);
     }
-    void setAt(std::size_t position, std::uint8_t c) { chars[position - 1] = static_cast<char>(c); }
+    void setAt(std::size_t position, std::uint8_t c) {
+        assert(position >= 1 && position <= len);
+        chars[position - 1] = static_cast<char>(c);
+    }
 
     // Appending past the capacity is dropped.
     Text& append(char c) {

@@ -147,7 +147,7 @@ Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative,
     while (digits >= tenPowers[static_cast<std::size_t>(shownDecimals) + integerDigits]) ++integerDigits;
     Text<> result;
     const std::size_t length = (negative ? 1 : 0) + integerDigits + (shownDecimals > 0 ? 1 + shownDecimals : 0);
-    char* at = result.chars + length;  // at most a sign, 12 digits and a point
+    char* at = result.data() + length;  // at most a sign, 12 digits and a point
     for (int i = 0; i < shownDecimals; ++i) {
         *--at = static_cast<char>('0' + digits % 10);
         digits /= 10;
@@ -160,10 +160,10 @@ Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative,
     if (negative) *--at = '-';
     std::size_t last = length;
     if (trimZeros) {  // the point is always there to stop at
-        while (result.chars[last - 1] == '0') --last;
-        if (result.chars[last - 1] == '.') --last;
+        while (result.data()[last - 1] == '0') --last;
+        if (result.data()[last - 1] == '.') --last;
     }
-    result.len = static_cast<std::uint8_t>(last);
+    result.setLength(last);
     return result;
 }
 
@@ -254,7 +254,7 @@ Text<> realToText(const Real48& value, std::uint8_t decimals) {
 
     if (decimals == 255) {
         result = trimChar('R', '0', result);
-        if (!result.empty() && result.at(result.length()) == '.') result.len--;
+        if (!result.empty() && result.at(result.length()) == '.') result.setLength(result.length() - 1);
     }
     return result;
 }
