@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
+#include "platform/little_endian.h"
 #include "text/string_helpers.h"
 
 namespace app {
@@ -15,9 +16,22 @@ namespace {
 
 constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;  // 1400 bytes
 
-std::uint16_t wordAt(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+// A record: the node's address, the date as six words from the year down
+// to the second, the number of files, and the amount as a 6-byte real.
+namespace recordOffset {
+constexpr std::size_t address = 0;
+constexpr std::size_t year = 8;
+constexpr std::size_t month = 10;
+constexpr std::size_t day = 12;
+constexpr std::size_t hour = 14;
+constexpr std::size_t minute = 16;
+constexpr std::size_t second = 18;
+constexpr std::size_t files = 20;
+constexpr std::size_t amount = 22;
+static_assert(amount + sizeof(text::Real48::bytes) == billingRecordSize);
+}  // namespace recordOffset
+
+using platform::wordAt;
 
 // Report lines are made a million times over, so a line is laid out in
 // place in its text, column by column, without intermediate texts. Up to
@@ -138,15 +152,15 @@ std::optional<NodeAddress> nodeFilterFor(const text::Text<>& nodeText, platform:
 
 BillingRecord billingRecordFromBytes(const std::uint8_t* bytes28) {
     BillingRecord record;
-    record.address = nodeAddressFromBytes(bytes28);
-    record.date.year = wordAt(bytes28 + 8);
-    record.date.month = wordAt(bytes28 + 10);
-    record.date.day = wordAt(bytes28 + 12);
-    record.date.hour = wordAt(bytes28 + 14);
-    record.date.minute = wordAt(bytes28 + 16);
-    record.date.second = wordAt(bytes28 + 18);
-    record.files = wordAt(bytes28 + 20);
-    record.amount = text::real48FromBytes(bytes28 + 22);
+    record.address = nodeAddressFromBytes(bytes28 + recordOffset::address);
+    record.date.year = wordAt(bytes28 + recordOffset::year);
+    record.date.month = wordAt(bytes28 + recordOffset::month);
+    record.date.day = wordAt(bytes28 + recordOffset::day);
+    record.date.hour = wordAt(bytes28 + recordOffset::hour);
+    record.date.minute = wordAt(bytes28 + recordOffset::minute);
+    record.date.second = wordAt(bytes28 + recordOffset::second);
+    record.files = wordAt(bytes28 + recordOffset::files);
+    record.amount = text::real48FromBytes(bytes28 + recordOffset::amount);
     return record;
 }
 
@@ -183,9 +197,8 @@ void buildBillingReport(const text::Text<>& nodeText) {
         std::size_t whole = filled - filled % billingRecordSize;
         for (std::size_t offset = 0; offset < whole; offset += billingRecordSize) {
             ++entryNumber;  // every record counts, listed or not; wraps at 65536
-            const std::uint8_t* bytes = block.data() + offset;
-            if (monthFilter != 0 && wordAt(bytes + 10) != monthFilter) continue;
-            const BillingRecord record = billingRecordFromBytes(bytes);
+            const BillingRecord record = billingRecordFromBytes(block.data() + offset);
+            if (monthFilter != 0 && record.date.month != monthFilter) continue;
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
             layOutReportLine(record, entryNumber, line);
             lists::appendLine(line);

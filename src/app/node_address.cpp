@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/little_endian.h"
 #include "text/number_text.h"
 #include "text/string_helpers.h"
 
@@ -9,9 +10,7 @@ namespace app {
 
 namespace {
 
-std::uint16_t wordAt(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+using platform::wordAt;
 
 text::Text<> numberText(std::uint16_t word) { return text::intToText(static_cast<std::int32_t>(word)); }
 

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 
 namespace {
@@ -14,13 +16,9 @@ constexpr int extendedMagic = 01036;  // numbers as 32-bit values
 constexpr int coloursIndex = 13;      // max_colors among the numbers
 constexpr std::size_t terminfoSizeLimit = 1 << 16;
 
-int readShort(const std::uint8_t* data) { return static_cast<std::int16_t>(data[0] | (data[1] << 8)); }
+int readShort(const std::uint8_t* data) { return static_cast<std::int16_t>(wordAt(data)); }
 
-std::int32_t readInt(const std::uint8_t* data) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
-                                     (static_cast<std::uint32_t>(data[2]) << 16) |
-                                     (static_cast<std::uint32_t>(data[3]) << 24));
-}
+std::int32_t readInt(const std::uint8_t* data) { return static_cast<std::int32_t>(doubleWordAt(data)); }
 
 bool set(const char* value) { return value != nullptr && *value != '\0'; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/little_endian.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -147,7 +148,7 @@ std::uint16_t readCell(std::uint8_t column, std::uint8_t row) {
     if (!onScreen(column, row)) return 0;  // nothing lies off the screen
     std::uint8_t cell[bytesPerCell];
     readScreenCells(screen::cellOffset(column, row), cell, 1);
-    return static_cast<std::uint16_t>(cell[0] | (cell[1] << 8));
+    return platform::wordAt(cell);
 }
 
 std::uint8_t charAt(std::uint8_t column, std::uint8_t row) {
