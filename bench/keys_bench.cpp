@@ -12,6 +12,7 @@
 #include "figures.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "screen/console.h"
 
@@ -25,8 +26,8 @@ struct KeyCase {
     std::uint8_t scanCode;
 };
 constexpr KeyCase keyCases[] = {
-    {"Down", screen::scan::down}, {"PgDn", screen::scan::pageDown}, {"End", screen::scan::end},
-    {"Up", screen::scan::up},     {"PgUp", screen::scan::pageUp},
+    {"Down", platform::scanCode::down}, {"PgDn", platform::scanCode::pageDown}, {"End", platform::scanCode::end},
+    {"Up", platform::scanCode::up},     {"PgUp", platform::scanCode::pageUp},
 };
 
 void ensureBigStore() {

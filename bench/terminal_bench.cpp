@@ -15,6 +15,7 @@
 #include "figures.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/video.h"
@@ -43,13 +44,15 @@ int changedCells(const Snapshot& a, const Snapshot& b) {
     return count;
 }
 
+std::string extendedKey(std::uint8_t scan) { return std::string{static_cast<char>(platform::keyCode::extended), static_cast<char>(scan)}; }
+
 void BM_TerminalBytes(benchmark::State& state) {
     startModules();
     if (lists::lineCount() != bigRecords) fillStore(settings().bigHome, bigRecords);
     lists::listF3Hook = &takeSnapshot;
-    const std::string f3("\0\x3D", 2);
-    const std::string down = std::string("\0", 1) + static_cast<char>(screen::scan::down);
-    const std::string pageDown = std::string("\0", 1) + static_cast<char>(screen::scan::pageDown);
+    const std::string f3 = extendedKey(platform::scanCode::f3);
+    const std::string down = extendedKey(platform::scanCode::down);
+    const std::string pageDown = extendedKey(platform::scanCode::pageDown);
     snapshots.clear();
     platform::scriptKeys(f3 + down + f3 + pageDown + f3);
     app::runViewerScreen();

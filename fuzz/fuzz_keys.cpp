@@ -39,7 +39,7 @@ void checkStep(const platform::DecodedKeys& keys, std::vector<int>& stream) {
     check(keys.count >= 0 && keys.count <= 3, "at most three key codes a step");
     if (keys.ctrlBreak) {
         for (int i = 0; i < keys.count; ++i) {
-            check(keys.codes[static_cast<std::size_t>(i)] == 27, "only a waiting Escape comes with a Ctrl-Break");
+            check(keys.codes[static_cast<std::size_t>(i)] == escape, "only a waiting Escape comes with a Ctrl-Break");
         }
     }
     for (int i = 0; i < keys.count; ++i) {

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "platform/dos_files.h"
+#include "platform/key_codes.h"
 #include "platform/process.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
@@ -26,8 +27,8 @@ void writeBanner() {
     screen::consoleLineEnd();
     screen::consoleAttribute = lightCyan;
     screen::consoleWrite(noticeLine);
-    screen::consoleWriteChar(10);
-    screen::consoleWriteChar(13);
+    screen::consoleWriteChar(platform::controlChar::lineFeed);
+    screen::consoleWriteChar(platform::controlChar::carriageReturn);
     screen::consoleLineEnd();
     screen::consoleAttribute = lightGrey;
 }
@@ -58,7 +59,7 @@ bool isMonthOption(const text::Text<>& parameter) {
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 
 void stopWithMessage(const text::Text<>& message, bool withBell) {
-    if (withBell) screen::consoleWriteChar(7);
+    if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
     screen::consoleWrite(message.view());
     screen::consoleLineEnd();
     screen::normalCursor();

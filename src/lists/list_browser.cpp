@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "lists/line_store.h"
+#include "platform/key_codes.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/text_output.h"
@@ -17,11 +18,9 @@ namespace {
 void doNothing() {}
 void doNothingWithLine(std::uint32_t) {}
 
-constexpr std::uint8_t keyExtended = 0;
-constexpr std::uint8_t keyTab = 9;
-constexpr std::uint8_t keyEnter = 13;
-constexpr std::uint8_t keyCtrlZ = 26;
-constexpr std::uint8_t keyEscape = 27;
+namespace keyCode = platform::keyCode;
+namespace scanCode = platform::scanCode;
+
 constexpr std::uint8_t firstSearchKey = ' ';
 constexpr std::uint8_t lastSearchKey = 'z';
 
@@ -194,14 +193,14 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
     std::int64_t& r = b.selectedRow;
     const std::int64_t v = b.visibleRows;
     switch (scanCode) {
-        case screen::scan::up:
+        case scanCode::up:
             if (r > 1) {
                 --r;
             } else if (f > 1) {
                 --f;
             }
             break;
-        case screen::scan::down:
+        case scanCode::down:
             if (r < v) {
                 ++r;
                 if (r > storedLines()) r = storedLines();
@@ -210,11 +209,11 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
                 ++f;
             }
             break;
-        case screen::scan::home:
+        case scanCode::home:
             r = 1;
             f = 1;
             break;
-        case screen::scan::end:
+        case scanCode::end:
             if (v > storedLines()) {
                 f = 1;
                 r = storedLines();
@@ -223,14 +222,14 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
                 r = v;
             }
             break;
-        case screen::scan::pageUp:
+        case scanCode::pageUp:
             if (r == 1) {
                 f = std::max<std::int64_t>(f - v, 1);
             } else {
                 r = 1;
             }
             break;
-        case screen::scan::pageDown:
+        case scanCode::pageDown:
             if (r == v) {
                 f += v;
                 if (f + v - 1 > storedLines()) f = storedLines() - v + 1;
@@ -243,7 +242,7 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
             }
             keepBarOnLastLine(b);
             break;
-        case screen::scan::insert:
+        case scanCode::insert:
             callHook(listInsHook);
             if (r == 0 && storedLines() > 0) {
                 r = 1;
@@ -256,7 +255,7 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
             }
             while (b.currentLine() > storedLines() && r > 0) --r;
             break;
-        case screen::scan::del:
+        case scanCode::del:
             if (storedLines() == 0) break;
             callHook(listDelHook, b.currentLine());
             if (f > 1) {
@@ -265,10 +264,10 @@ void moveBar(std::uint8_t scanCode, Browse& b) {
                 --r;
             }
             break;
-        case screen::scan::f3:
+        case scanCode::f3:
             callHook(listF3Hook, b.currentLine());
             break;
-        case screen::scan::f1:
+        case scanCode::f1:
             callHook(listF1Hook);
             break;
         default:
@@ -327,7 +326,7 @@ text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled,
         if (showMarks) drawMarks(g, b);
 
         const std::uint8_t key = screen::nextKey();
-        if (key == keyExtended) {
+        if (key == keyCode::extended) {
             wipeSearchText(window, b);
             moveBar(screen::nextKey(), b);
             continue;
@@ -337,16 +336,16 @@ text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled,
             typed.append(static_cast<char>(key));
             b.searchText.append(text::upperCase(typed));
             if (searchEnabled) searchForward(window, searchWord, b);
-        } else if (key == keyEnter) {
+        } else if (key == keyCode::enter) {
             if (storedLines() > 0) {
                 const std::int64_t line = b.currentLine();
                 return line <= storedLines() ? text::Text<>(getLine(asLineNumber(line))) : text::Text<>();
             }
-        } else if (key == keyTab) {
+        } else if (key == keyCode::tab) {
             callHook(listTabHook);
-        } else if (key == keyCtrlZ) {
+        } else if (key == keyCode::ctrlZ) {
             callHook(listCtrlZHook);
-        } else if (key == keyEscape) {
+        } else if (key == keyCode::escape) {
             return text::Text<>();
         }
     }

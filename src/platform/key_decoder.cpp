@@ -16,8 +16,10 @@ enum State : std::uint8_t {
     utf8Tail,      // inside a UTF-8 character
 };
 
-constexpr std::uint8_t escByte = 27;
-constexpr std::uint8_t ctrlC = 3;
+// A terminal's control bytes are ASCII, and so the PC's own codes; only
+// DEL, which most terminals send for Backspace, is no PC key.
+constexpr std::uint8_t escByte = keyCode::escape;
+constexpr std::uint8_t deleteByte = 127;
 constexpr std::uint16_t parameterLimit = 9999;
 constexpr int unmodified = 1;
 constexpr int ctrlOnly = 5;  // xterm's modifier parameter: 1 + 4 for Ctrl
@@ -32,7 +34,7 @@ void emitKey(const KeyDecoder& decoder, DecodedKeys& out, std::uint8_t code) {
 
 void emitExtended(const KeyDecoder& decoder, DecodedKeys& out, std::uint8_t scan) {
     if (decoder.altPrefix) return;
-    emit(out, 0);
+    emit(out, keyCode::extended);
     emit(out, scan);
 }
 
@@ -143,7 +145,7 @@ void finishSs3(const KeyDecoder& decoder, DecodedKeys& out, std::uint8_t final) 
     }
     std::uint8_t keypad = 0;
     switch (final) {
-        case 'M': keypad = 13; break;
+        case 'M': keypad = keyCode::enter; break;
         case 'j': keypad = '*'; break;
         case 'k': keypad = '+'; break;
         case 'l': keypad = ','; break;
@@ -198,15 +200,15 @@ void emitTypedCharacter(const KeyDecoder& decoder, DecodedKeys& out, std::uint32
 }
 
 void feedGround(KeyDecoder& decoder, std::uint8_t byte, bool afterCarriageReturn, DecodedKeys& out) {
-    if (byte == 10 && afterCarriageReturn && decoder.lineFeedIsEnter) return;  // CR LF: one Enter
-    if (byte == 13) decoder.afterCarriageReturn = true;
+    if (byte == controlChar::lineFeed && afterCarriageReturn && decoder.lineFeedIsEnter) return;  // CR LF: one Enter
+    if (byte == controlChar::carriageReturn) decoder.afterCarriageReturn = true;
     if (byte == escByte) {
         decoder.state = escape;
         return;
     }
-    if (byte == 127 || byte == 8) return emit(out, 8);
-    if (byte == 10) return emit(out, decoder.lineFeedIsEnter ? 13 : 10);
-    if (byte == 0) return;  // Ctrl-Space: no key of ours, and 0 would start an extended key
+    if (byte == deleteByte || byte == controlChar::backspace) return emit(out, keyCode::backspace);
+    if (byte == controlChar::lineFeed) return emit(out, decoder.lineFeedIsEnter ? keyCode::enter : keyCode::ctrlEnter);
+    if (byte == keyCode::extended) return;  // Ctrl-Space: no key of ours, and 0 would start an extended key
     if (byte < 0x80) return emit(out, byte);
     if (decoder.utf8) return startUtf8(decoder, byte, false);
     // Eight-bit input: C1 controls and Latin-1 characters.
@@ -223,7 +225,7 @@ void feedEscape(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
         return;
     }
     if (byte >= 0x20 && byte < 0x7F) return backToGround(decoder);  // Alt and a character
-    if (byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20 || byte == deleteByte) {
         // Escape, then a control key that came too soon after it.
         emit(out, escByte);
         return abandonSequence(decoder, byte, out);
@@ -305,7 +307,7 @@ void resetKeyDecoder(KeyDecoder& decoder) {
 
 DecodedKeys decodeByte(KeyDecoder& decoder, std::uint8_t byte) {
     DecodedKeys out;
-    if (byte == ctrlC) {
+    if (byte == keyCode::ctrlC) {
         // An Escape typed before it stays a key, however the bytes were
         // read; any other half-decoded sequence is thrown away.
         if (decoder.state == escape || decoder.state == escapeEscape) emit(out, escByte);

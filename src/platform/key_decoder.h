@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/key_codes.h"
+
 namespace platform {
 
 // How long a lone ESC waits for what may follow before it is the Escape key.
@@ -53,23 +55,5 @@ DecodedKeys decodeDelayPassed(KeyDecoder& decoder);
 
 // True while a lone ESC (or two) waits for the escape delay.
 bool awaitingEscapeDelay(const KeyDecoder& decoder);
-
-// Scan codes the decoder gives.
-namespace scanCode {
-inline constexpr std::uint8_t f1 = 0x3B;
-inline constexpr std::uint8_t f3 = 0x3D;
-inline constexpr std::uint8_t f10 = 0x44;
-inline constexpr std::uint8_t home = 0x47;
-inline constexpr std::uint8_t up = 0x48;
-inline constexpr std::uint8_t pageUp = 0x49;
-inline constexpr std::uint8_t left = 0x4B;
-inline constexpr std::uint8_t right = 0x4D;
-inline constexpr std::uint8_t end = 0x4F;
-inline constexpr std::uint8_t down = 0x50;
-inline constexpr std::uint8_t pageDown = 0x51;
-inline constexpr std::uint8_t insert = 0x52;
-inline constexpr std::uint8_t del = 0x53;
-inline constexpr std::uint8_t ctrlEnd = 0x75;
-}  // namespace scanCode
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 
+#include "platform/key_codes.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal.h"
 
@@ -18,8 +19,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint8_t escapeKey = 27;
-constexpr std::uint8_t ctrlBreakKey = 3;
 constexpr int inputDescriptor = 0;
 constexpr int keyWaitingPollMilliseconds = 10;
 constexpr int waitForever = -1;
@@ -126,8 +125,8 @@ void takeScripted() {
     while (!scripted.empty() && freePlaces() > 0) {
         const std::uint8_t key = scripted.front();
         scripted.pop_front();
-        push(key == ctrlBreakKey && !scriptScanCodeNext ? breakMark : key);
-        scriptScanCodeNext = !scriptScanCodeNext && key == 0;
+        push(key == keyCode::ctrlC && !scriptScanCodeNext ? breakMark : key);
+        scriptScanCodeNext = !scriptScanCodeNext && key == keyCode::extended;
     }
     inputEnded = scripted.empty();
 }
@@ -181,7 +180,7 @@ void pumpInput(int timeout) {
 }
 
 std::uint8_t give(std::uint8_t key) {
-    scanCodeNext = !scanCodeNext && key == 0;
+    scanCodeNext = !scanCodeNext && key == keyCode::extended;
     return key;
 }
 
@@ -198,16 +197,16 @@ std::uint8_t readKey() {
         // A break never comes between an extended key's two halves.
         if (breakPending && !scanCodeNext) {
             breakPending = false;
-            return ctrlBreakKey;
+            return keyCode::ctrlC;
         }
         if (queue.count > 0) {
             const std::uint16_t code = pop();
-            if (code == breakMark) return ctrlBreakKey;
+            if (code == breakMark) return keyCode::ctrlC;
             return give(static_cast<std::uint8_t>(code));
         }
         if (inputEnded) {
             scanCodeNext = false;
-            return escapeKey;
+            return keyCode::escape;
         }
         pumpInput(waitForever);
         presentScreen();  // after a resize or a continue, everything again

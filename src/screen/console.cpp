@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int columns = platform::screenColumns;
 constexpr int rows = platform::screenRows;
-constexpr std::uint8_t ctrlC = 3;
 
 bool scanCodeNext = false;  // the last key read was the 0 of an extended key
 bool breaking = false;
@@ -102,16 +102,16 @@ void consoleWriteChar(std::uint8_t c) {
     int column = platform::cursorColumn();
     int row = platform::cursorRow();
     switch (c) {
-        case 7:
+        case platform::controlChar::bell:
             platform::ringBell();
             return;
-        case 8:
+        case platform::controlChar::backspace:
             if (column > 1) platform::setCursorPosition(column - 1, row);
             return;
-        case 10:
+        case platform::controlChar::lineFeed:
             moveDown();
             return;
-        case 13:
+        case platform::controlChar::carriageReturn:
             platform::setCursorPosition(1, row);
             return;
         default: break;
@@ -133,8 +133,8 @@ void consoleWrite(std::string_view text) {
 
 
 void consoleLineEnd() {
-    consoleWriteChar(13);
-    consoleWriteChar(10);
+    consoleWriteChar(platform::controlChar::carriageReturn);
+    consoleWriteChar(platform::controlChar::lineFeed);
 }
 
 void consoleWriteLine(std::string_view text) {
@@ -145,8 +145,8 @@ void consoleWriteLine(std::string_view text) {
 std::uint8_t nextKey() {
     checkBreak();
     std::uint8_t key = platform::readKey();
-    if (!scanCodeNext && key == ctrlC) breakProgram();
-    scanCodeNext = !scanCodeNext && key == 0;
+    if (!scanCodeNext && key == platform::keyCode::ctrlC) breakProgram();
+    scanCodeNext = !scanCodeNext && key == platform::keyCode::extended;
     return key;
 }
 

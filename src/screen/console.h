@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/key_decoder.h"
 #include "text/bounded_text.h"
 
 namespace screen {
-
-// Scan codes of the extended keys the system handles.
-namespace scan = platform::scanCode;
 
 inline constexpr int ctrlBreakExitCode = 255;
 
@@ -27,7 +23,7 @@ void placeCursor(std::uint8_t column, std::uint8_t row);
 std::uint8_t consoleColumn();
 std::uint8_t consoleRow();
 
-// Console output at the cursor; 7 rings the bell, 8, 10 and 13 move.
+// Console output at the cursor; the control characters ring the bell or move.
 void consoleWriteChar(std::uint8_t c);
 void consoleWrite(std::string_view text);
 void consoleLineEnd();

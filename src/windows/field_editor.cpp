@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/key_codes.h"
 #include "screen/console.h"
 
 namespace windows {
@@ -18,16 +19,10 @@ namespace {
 
 constexpr std::uint8_t fillChar = 176;
 constexpr std::uint8_t editAttribute = 33;  // blue on green
-constexpr std::uint8_t bell = 7;
 constexpr int bufferLength = 255;
 
-constexpr std::uint8_t keyBackspace = 8;
-constexpr std::uint8_t keyTab = 9;
-constexpr std::uint8_t keyCtrlEnter = 10;
-constexpr std::uint8_t keyEnter = 13;
-constexpr std::uint8_t keyCtrlY = 25;
-constexpr std::uint8_t keyCtrlZ = 26;
-constexpr std::uint8_t keyEscape = 27;
+namespace keyCode = platform::keyCode;
+namespace scanCode = platform::scanCode;
 
 void doNothing() {}
 
@@ -125,7 +120,7 @@ FieldKey readFieldKey() {
         callHook(fieldIdleHook);
         if (!screen::keyWaiting()) continue;
         const std::uint8_t key = screen::nextKey();
-        if (key == 0) return FieldKey{true, screen::nextKey()};
+        if (key == keyCode::extended) return FieldKey{true, screen::nextKey()};
         return FieldKey{false, key};
     }
 }
@@ -171,44 +166,44 @@ void moveToEnd(Edit& edit) {
 
 void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
     switch (scanCode) {
-        case screen::scan::f1:
+        case scanCode::f1:
             callHook(fieldF1Hook);
             break;
-        case screen::scan::f3:
+        case scanCode::f3:
             loadOriginal(edit);
             break;
-        case screen::scan::home:
+        case scanCode::home:
             edit.untouched = false;
             edit.cursorPos = 1;
             edit.firstVisible = 1;
             break;
-        case screen::scan::up:
+        case scanCode::up:
             edit.untouched = false;
             finish(edit, text, fieldEndedByUp);
             break;
-        case screen::scan::left:
+        case scanCode::left:
             moveCursorLeft(edit);
             break;
-        case screen::scan::right:
+        case scanCode::right:
             moveCursorRight(edit);
             break;
-        case screen::scan::end:
+        case scanCode::end:
             moveToEnd(edit);
             break;
-        case screen::scan::down:
+        case scanCode::down:
             edit.untouched = false;
             finish(edit, text, fieldEndedByDown);
             break;
-        case screen::scan::insert:
+        case scanCode::insert:
             edit.untouched = false;
             insertMode = !insertMode;
             matchCursorShape();
             break;
-        case screen::scan::del:
+        case scanCode::del:
             edit.untouched = false;
             if (edit.length > 0 && edit.cursorPos <= edit.length) removeAt(edit, edit.cursorPos);
             break;
-        case screen::scan::ctrlEnd:
+        case scanCode::ctrlEnd:
             edit.untouched = false;
             for (int p = edit.cursorPos; p <= bufferLength; ++p) edit.buffer[static_cast<std::size_t>(p)] = fillChar;
             edit.length = edit.cursorPos - 1;
@@ -220,7 +215,7 @@ void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
 
 void enterCharacter(Edit& edit, std::uint8_t c) {
     if (!classAccepts(edit.charClass, c)) {
-        screen::consoleWriteChar(bell);
+        screen::consoleWriteChar(platform::controlChar::bell);
         return;
     }
     if (edit.untouched) {
@@ -245,30 +240,30 @@ void enterCharacter(Edit& edit, std::uint8_t c) {
 
 void actOnCharacter(Edit& edit, std::uint8_t c, text::Text<>& text) {
     switch (c) {
-        case keyBackspace:
+        case keyCode::backspace:
             if (edit.length > 0 && edit.cursorPos >= 2) {
                 removeAt(edit, edit.cursorPos - 1);
                 moveCursorLeft(edit);
             }
             break;
-        case keyTab:
+        case keyCode::tab:
             callHook(fieldTabHook);
             break;
-        case keyCtrlEnter:
+        case keyCode::ctrlEnter:
             break;
-        case keyEnter:
+        case keyCode::enter:
             finish(edit, text, fieldEndedByEnter);
             break;
-        case keyCtrlY:
+        case keyCode::ctrlY:
             edit.untouched = false;
             clearBuffer(edit);
             edit.cursorPos = 1;
             edit.firstVisible = 1;
             break;
-        case keyCtrlZ:
+        case keyCode::ctrlZ:
             callHook(fieldCtrlZHook);
             break;
-        case keyEscape:
+        case keyCode::escape:
             fieldStatus = fieldEndedByEscape;
             edit.done = true;
             break;

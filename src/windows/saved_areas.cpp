@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/key_codes.h"
 #include "platform/little_endian.h"
 #include "platform/process.h"
 #include "platform/video.h"
@@ -15,7 +16,6 @@ namespace windows {
 
 namespace {
 
-constexpr std::uint8_t bell = 7;
 constexpr int bytesPerCell = 2;
 
 SavedArea savedAreas[maxSavedAreas];
@@ -72,7 +72,7 @@ void copyBufferToScreen(const SavedArea& area, const std::uint8_t* buffer) {
 }
 
 void reportOnConsole(bool withBell, std::string_view message) {
-    if (withBell) screen::consoleWriteChar(bell);
+    if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
     screen::consoleWrite(message);
     screen::consoleLineEnd();
 }

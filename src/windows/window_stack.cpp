@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/key_codes.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/console.h"
@@ -20,7 +21,6 @@ std::uint8_t highlightBackground = 7;
 
 namespace {
 
-constexpr std::uint8_t bell = 7;
 
 constexpr std::uint8_t topLeft = 213;
 constexpr std::uint8_t topRight = 184;
@@ -197,7 +197,7 @@ void initWindowStack() {
 void openWindow(std::uint8_t n) {
     if (n >= windowCount) {
         // The cursor is left as it is: hidden, as the viewer keeps it.
-        screen::consoleWriteChar(bell);
+        screen::consoleWriteChar(platform::controlChar::bell);
         screen::consoleWrite(std::string_view("Maximum windows reached"));
         platform::endProgram(0);
     }

@@ -21,6 +21,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "support/key_strings.h"
 #include "support/screen_cells.h"
 #include "windows/field_editor.h"
 #include "windows/saved_areas.h"
@@ -50,10 +51,10 @@ std::string textOf(const Screen& s, int row, int first, int last) {
     return t;
 }
 
-const std::string f1("\0\x3B", 2);
-const std::string f3("\0\x3D", 2);
-const std::string down("\0\x50", 2);
-const std::string pageDown("\0\x51", 2);
+using testing_support::keys::down;
+using testing_support::keys::f1;
+using testing_support::keys::f3;
+using testing_support::keys::pageDown;
 
 Screen whileBrowsing;
 Screen whileExporting;

@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "support/key_strings.h"
 #include "support/screen_cells.h"
 #include "windows/saved_areas.h"
 #include "windows/window_stack.h"
@@ -36,18 +37,17 @@ constexpr std::uint8_t barAttribute = 0x71;
 constexpr std::uint8_t rowAttribute = 0x03;
 constexpr std::uint8_t edgeAttribute = 0x0B;
 
-std::string ext(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-const std::string up = ext(screen::scan::up);
-const std::string down = ext(screen::scan::down);
-const std::string home = ext(screen::scan::home);
-const std::string end = ext(screen::scan::end);
-const std::string pgUp = ext(screen::scan::pageUp);
-const std::string pgDn = ext(screen::scan::pageDown);
-const std::string ins = ext(screen::scan::insert);
-const std::string del = ext(screen::scan::del);
-const std::string f1 = ext(screen::scan::f1);
-const std::string f3 = ext(screen::scan::f3);
-const std::string leftArrow = ext(screen::scan::left);
+const std::string up = testing_support::keys::up;
+const std::string down = testing_support::keys::down;
+const std::string home = testing_support::keys::home;
+const std::string end = testing_support::keys::end;
+const std::string pgUp = testing_support::keys::pageUp;
+const std::string pgDn = testing_support::keys::pageDown;
+const std::string ins = testing_support::keys::ins;
+const std::string del = testing_support::keys::del;
+const std::string f1 = testing_support::keys::f1;
+const std::string f3 = testing_support::keys::f3;
+const std::string leftArrow = testing_support::keys::left;
 
 std::string times(int n, const std::string& keys) {
     std::string s;

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "support/key_strings.h"
 
 namespace {
 
 using platform::KeyDecoder;
-namespace scan = platform::scanCode;
+namespace scan = testing_support::scanCode;
 
 // Key codes as a string: an extended key is "\0" and its scan code, and a
 // Ctrl-Break is recorded as 3 (no key of the decoder is 3).

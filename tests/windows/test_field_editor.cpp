@@ -5,33 +5,14 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "support/key_strings.h"
 #include "windows_fixture.h"
 
 namespace {
 
 using namespace windows_test;
 
-std::string extended(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-const std::string f1 = extended(0x3B);
-const std::string f3 = extended(0x3D);
-const std::string home = extended(0x47);
-const std::string up = extended(0x48);
-const std::string pageUp = extended(0x49);
-const std::string left = extended(0x4B);
-const std::string right = extended(0x4D);
-const std::string end = extended(0x4F);
-const std::string down = extended(0x50);
-const std::string ins = extended(0x52);
-const std::string del = extended(0x53);
-const std::string ctrlEnd = extended(0x75);
-const std::string enter = "\r";
-const std::string escape = "\x1b";
-const std::string backspace = "\b";
-const std::string tab = "\t";
-const std::string ctrlEnter = "\n";
-const std::string ctrlY = "\x19";
-const std::string ctrlZ = "\x1a";
+using namespace testing_support::keys;
 
 std::string times(int n, const std::string& key) {
     std::string keys;
