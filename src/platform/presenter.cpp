@@ -171,7 +171,7 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
 
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
-            const int offset = (row - 1) * bytesPerRow + (column - 1) * 2;
+            const int offset = cellOffset(column, row);
             const std::uint8_t c = buffer[offset];
             const std::uint8_t attribute = buffer[offset + 1];
             if (view.known && view.cells[offset] == c && view.cells[offset + 1] == attribute) continue;
@@ -210,10 +210,10 @@ std::size_t plainTextOf(const std::uint8_t* buffer, bool utf8, char* out, std::s
     for (int row = 0; row < screenRows; ++row) {
         const std::uint8_t* cells = buffer + row * bytesPerRow;
         int used = screenColumns;
-        while (used > 0 && blank(cells[(used - 1) * 2])) --used;
+        while (used > 0 && blank(cells[(used - 1) * bytesPerCell])) --used;
         for (int column = 0; column < used; ++column) {
             char bytes[4];
-            const std::size_t count = glyphBytes(cells[column * 2], utf8, bytes);
+            const std::size_t count = glyphBytes(cells[column * bytesPerCell], utf8, bytes);
             if (length + count > capacity) return lengthToLastText;
             std::copy(bytes, bytes + count, out + length);
             length += count;

@@ -13,7 +13,7 @@ int row = 1;
 }  // namespace
 
 void resetVideo() {
-    for (int i = 0; i < videoBytes; i += 2) {
+    for (int i = 0; i < videoBytes; i += bytesPerCell) {
         buffer[i] = ' ';
         buffer[i + 1] = 7;
     }

@@ -9,8 +9,13 @@ namespace platform {
 
 inline constexpr int screenColumns = 80;
 inline constexpr int screenRows = 25;
-inline constexpr int bytesPerRow = screenColumns * 2;
+inline constexpr int bytesPerCell = 2;  // the character, then its attribute
+inline constexpr int bytesPerRow = screenColumns * bytesPerCell;
 inline constexpr int videoBytes = screenRows * bytesPerRow;
+
+// Where in the buffer the cell at a column and row (from 1) begins: the
+// cell at column 3 of row 2 begins at byte 164.
+inline constexpr int cellOffset(int column, int row) { return (row - 1) * bytesPerRow + (column - 1) * bytesPerCell; }
 
 inline constexpr std::uint16_t monochromeSegment = 0xB000;
 inline constexpr std::uint16_t colourSegment = 0xB800;

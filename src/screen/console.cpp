@@ -71,13 +71,13 @@ void initConsole() {
     platform::setErrorLineWriter(&writeErrorLine);
     // Screen segment is not known yet; both segments reach the same cells.
     std::uint8_t* cell = platform::videoMemory(platform::colourSegment) +
-                         (platform::cursorRow() - 1) * platform::bytesPerRow + (platform::cursorColumn() - 1) * 2;
+                         platform::cellOffset(platform::cursorColumn(), platform::cursorRow());
     consoleAttribute = cell[1] & 0x7F;
 }
 
 void clearConsole() {
     std::uint8_t* screenCells = cells();
-    for (int i = 0; i < platform::videoBytes; i += 2) {
+    for (int i = 0; i < platform::videoBytes; i += platform::bytesPerCell) {
         screenCells[i] = ' ';
         screenCells[i + 1] = consoleAttribute;
     }
@@ -116,7 +116,7 @@ void consoleWriteChar(std::uint8_t c) {
             return;
         default: break;
     }
-    std::uint8_t* cell = cells() + (row - 1) * platform::bytesPerRow + (column - 1) * 2;
+    std::uint8_t* cell = cells() + platform::cellOffset(column, row);
     cell[0] = c;
     cell[1] = consoleAttribute;
     if (column < columns) {

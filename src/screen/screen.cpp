@@ -38,7 +38,7 @@ void initScreen() {
 }
 
 std::uint16_t cellOffset(std::uint8_t column, std::uint8_t row) {
-    return static_cast<std::uint16_t>(screenOffset + (row - 1) * platform::bytesPerRow + (column - 1) * 2);
+    return static_cast<std::uint16_t>(screenOffset + platform::cellOffset(column, row));
 }
 
 std::uint8_t* screenBase() { return platform::videoMemory(screenSegment) + screenOffset; }

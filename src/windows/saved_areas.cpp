@@ -16,7 +16,7 @@ namespace windows {
 
 namespace {
 
-constexpr int bytesPerCell = 2;
+using platform::bytesPerCell;
 
 SavedArea savedAreas[maxSavedAreas];
 int stackHeight = 0;
