@@ -130,6 +130,8 @@ bool hasPredecessor(int n) {
 
 int lastShadowColumn(const Frame& frame) { return std::min(frame.right + 2, lastColumn); }
 
+// Both take the place where the cell's own attribute is kept while the
+// shadow covers it.
 void darkenCell(int column, int row, std::uint8_t& storedAttribute) {
     const auto c = static_cast<std::uint8_t>(column);
     const auto r = static_cast<std::uint8_t>(row);
@@ -139,44 +141,33 @@ void darkenCell(int column, int row, std::uint8_t& storedAttribute) {
 
 // The blink bit is not given back: the attribute is put together again
 // from its foreground and its background of 0 to 7.
-void lightenCell(int column, int row, std::uint8_t storedAttribute) {
+void lightenCell(int column, int row, std::uint8_t& storedAttribute) {
     const std::uint8_t shown = charAt(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
     putCell(column, row, shown, storedAttribute & 0x0F, (storedAttribute >> 4) & 0x07);
 }
 
-void castShadow(WindowSlot& slot) {
+// The shadow covers two columns right of the frame from its second row
+// down, and the row below it from its third column on, as far as the
+// screen reaches.
+void forEachShadowCell(WindowSlot& slot, void (*visit)(int column, int row, std::uint8_t& storedAttribute)) {
     const Frame frame = frameOf(slot);
     if (frame.right < lastColumn) {
         for (int row = frame.top + 1; row <= frame.bottom; ++row) {
-            darkenCell(frame.right + 1, row, slot.shadowRight1[static_cast<std::size_t>(row)]);
+            visit(frame.right + 1, row, slot.shadowRight1[static_cast<std::size_t>(row)]);
             if (frame.right < lastColumn - 1) {
-                darkenCell(frame.right + 2, row, slot.shadowRight2[static_cast<std::size_t>(row)]);
+                visit(frame.right + 2, row, slot.shadowRight2[static_cast<std::size_t>(row)]);
             }
         }
     }
     if (frame.bottom < lastRow) {
         for (int column = frame.left + 2; column <= lastShadowColumn(frame); ++column) {
-            darkenCell(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
+            visit(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
         }
     }
 }
 
-void liftShadow(const WindowSlot& slot) {
-    const Frame frame = frameOf(slot);
-    if (frame.right < lastColumn) {
-        for (int row = frame.top + 1; row <= frame.bottom; ++row) {
-            lightenCell(frame.right + 1, row, slot.shadowRight1[static_cast<std::size_t>(row)]);
-            if (frame.right < lastColumn - 1) {
-                lightenCell(frame.right + 2, row, slot.shadowRight2[static_cast<std::size_t>(row)]);
-            }
-        }
-    }
-    if (frame.bottom < lastRow) {
-        for (int column = frame.left + 2; column <= lastShadowColumn(frame); ++column) {
-            lightenCell(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
-        }
-    }
-}
+void castShadow(WindowSlot& slot) { forEachShadowCell(slot, darkenCell); }
+void liftShadow(WindowSlot& slot) { forEachShadowCell(slot, lightenCell); }
 
 }  // namespace
 
