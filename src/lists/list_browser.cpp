@@ -188,90 +188,102 @@ void callHook(ListLineHook hook, std::int64_t line) {
     if (hook != nullptr) hook(asLineNumber(line));
 }
 
-void moveBar(std::uint8_t scanCode, Browse& b) {
-    std::int64_t& f = b.firstLine;
-    std::int64_t& r = b.selectedRow;
+// What each extended key does to the bar and the first line shown.
+void barUp(Browse& b) {
+    if (b.selectedRow > 1) {
+        --b.selectedRow;
+    } else if (b.firstLine > 1) {
+        --b.firstLine;
+    }
+}
+
+void barDown(Browse& b) {
+    if (b.selectedRow < b.visibleRows) {
+        ++b.selectedRow;
+        if (b.selectedRow > storedLines()) b.selectedRow = storedLines();
+        keepBarOnLastLine(b);
+    } else if (b.firstLine + b.visibleRows - 1 < storedLines()) {
+        ++b.firstLine;
+    }
+}
+
+void barToFirstLine(Browse& b) {
+    b.selectedRow = 1;
+    b.firstLine = 1;
+}
+
+void barToLastLine(Browse& b) {
+    if (b.visibleRows > storedLines()) {
+        b.firstLine = 1;
+        b.selectedRow = storedLines();
+    } else {
+        b.firstLine = storedLines() - b.visibleRows + 1;
+        b.selectedRow = b.visibleRows;
+    }
+}
+
+void pageUp(Browse& b) {
+    if (b.selectedRow == 1) {
+        b.firstLine = std::max<std::int64_t>(b.firstLine - b.visibleRows, 1);
+    } else {
+        b.selectedRow = 1;
+    }
+}
+
+void pageDown(Browse& b) {
+    std::int64_t& f = b.firstLine;    // F
+    std::int64_t& r = b.selectedRow;  // R
     const std::int64_t v = b.visibleRows;
-    switch (scanCode) {
-        case scanCode::up:
-            if (r > 1) {
-                --r;
-            } else if (f > 1) {
-                --f;
-            }
-            break;
-        case scanCode::down:
-            if (r < v) {
-                ++r;
-                if (r > storedLines()) r = storedLines();
-                keepBarOnLastLine(b);
-            } else if (f + v - 1 < storedLines()) {
-                ++f;
-            }
-            break;
-        case scanCode::home:
-            r = 1;
-            f = 1;
-            break;
-        case scanCode::end:
-            if (v > storedLines()) {
-                f = 1;
-                r = storedLines();
-            } else {
-                f = storedLines() - v + 1;
-                r = v;
-            }
-            break;
-        case scanCode::pageUp:
-            if (r == 1) {
-                f = std::max<std::int64_t>(f - v, 1);
-            } else {
-                r = 1;
-            }
-            break;
-        case scanCode::pageDown:
-            if (r == v) {
-                f += v;
-                if (f + v - 1 > storedLines()) f = storedLines() - v + 1;
-            } else {
-                r = v;
-            }
-            if (r > storedLines()) {
-                r = storedLines();
-                f = 1;
-            }
-            keepBarOnLastLine(b);
-            break;
-        case scanCode::insert:
-            callHook(listInsHook);
-            if (r == 0 && storedLines() > 0) {
-                r = 1;
-                break;
-            }
-            if (r < v) {
-                ++r;
-            } else {
-                ++f;
-            }
-            while (b.currentLine() > storedLines() && r > 0) --r;
-            break;
-        case scanCode::del:
-            if (storedLines() == 0) break;
-            callHook(listDelHook, b.currentLine());
-            if (f > 1) {
-                --f;
-            } else if (b.currentLine() > storedLines()) {
-                --r;
-            }
-            break;
-        case scanCode::f3:
-            callHook(listF3Hook, b.currentLine());
-            break;
-        case scanCode::f1:
-            callHook(listF1Hook);
-            break;
-        default:
-            break;
+    if (r == v) {
+        f += v;
+        if (f + v - 1 > storedLines()) f = storedLines() - v + 1;
+    } else {
+        r = v;
+    }
+    if (r > storedLines()) {
+        r = storedLines();
+        f = 1;
+    }
+    keepBarOnLastLine(b);
+}
+
+void insertKey(Browse& b) {
+    callHook(listInsHook);
+    if (b.selectedRow == 0 && storedLines() > 0) {
+        b.selectedRow = 1;
+        return;
+    }
+    if (b.selectedRow < b.visibleRows) {
+        ++b.selectedRow;
+    } else {
+        ++b.firstLine;
+    }
+    while (b.currentLine() > storedLines() && b.selectedRow > 0) --b.selectedRow;
+}
+
+void deleteKey(Browse& b) {
+    if (storedLines() == 0) return;
+    callHook(listDelHook, b.currentLine());
+    if (b.firstLine > 1) {
+        --b.firstLine;
+    } else if (b.currentLine() > storedLines()) {
+        --b.selectedRow;
+    }
+}
+
+void moveBar(std::uint8_t scan, Browse& b) {
+    switch (scan) {
+        case scanCode::up: barUp(b); break;
+        case scanCode::down: barDown(b); break;
+        case scanCode::home: barToFirstLine(b); break;
+        case scanCode::end: barToLastLine(b); break;
+        case scanCode::pageUp: pageUp(b); break;
+        case scanCode::pageDown: pageDown(b); break;
+        case scanCode::insert: insertKey(b); break;
+        case scanCode::del: deleteKey(b); break;
+        case scanCode::f3: callHook(listF3Hook, b.currentLine()); break;
+        case scanCode::f1: callHook(listF1Hook); break;
+        default: break;
     }
 }
 
