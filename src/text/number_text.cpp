@@ -139,6 +139,38 @@ std::optional<std::uint64_t> shownDigitsDirect(const Real48& value, int shownDec
     return scaled / 10 + (scaled % 10 >= 5 ? 1 : 0);
 }
 
+// The digits kept of a value, as one number of digitCount digits: its
+// first D + e + 1 significant digits (at most twelve), rounded half up at
+// the last, e the decimal exponent of the first. A carry out of the first
+// digit leaves the single digit 1 one place higher: 9.96 with one decimal
+// keeps 1 at e = 1, shown as 10.0.
+struct RoundedDigits {
+    std::uint64_t kept = 0;
+    int digitCount = 0;
+    int exponent = 0;
+};
+
+RoundedDigits roundedDigits(const Real48& value, int shownDecimals) {
+    const LeadingDigits lead = isZero(value) ? LeadingDigits{0, 0} : leadingDigits(value);
+    RoundedDigits rounded;
+    rounded.exponent = lead.exponent;
+    int k = shownDecimals + lead.exponent + 1;
+    if (k < 0) return rounded;  // every digit lies below the last shown
+    if (k > maxShownDigits) k = maxShownDigits;
+    const std::uint64_t below = tenPowers[static_cast<std::size_t>(significantDigits - k)];
+    rounded.kept = lead.digits / below;
+    rounded.digitCount = k;
+    if (lead.digits % below / (below / 10) >= 5) {
+        ++rounded.kept;
+        if (rounded.kept == tenPowers[static_cast<std::size_t>(k)]) {
+            rounded.kept = 1;
+            rounded.digitCount = 1;
+            ++rounded.exponent;
+        }
+    }
+    return rounded;
+}
+
 // The shown digits with the point before the last D of them and at least
 // one digit before it, written in place from the right.
 Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
@@ -205,30 +237,10 @@ Text<> realToText(const Real48& value, std::uint8_t decimals) {
     if (const std::optional<std::uint64_t> digits = shownDigitsDirect(value, shownDecimals))
         return layOutShownDigits(*digits, shownDecimals, isNegative(value), decimals == 255);
 
-    // The kept digits as a number of digitCount digits; a carry out of the
-    // first digit leaves the single digit 1.
-    std::uint64_t kept = 0;
-    int digitCount = 0;
-    int exponent = 0;
-    {
-        const LeadingDigits lead = isZero(value) ? LeadingDigits{0, 0} : leadingDigits(value);
-        exponent = lead.exponent;
-        int k = shownDecimals + exponent + 1;
-        if (k >= 0) {
-            if (k > maxShownDigits) k = maxShownDigits;
-            const std::uint64_t below = tenPowers[static_cast<std::size_t>(significantDigits - k)];
-            kept = lead.digits / below;
-            digitCount = k;
-            if (lead.digits % below / (below / 10) >= 5) {
-                ++kept;
-                if (kept == tenPowers[static_cast<std::size_t>(k)]) {
-                    kept = 1;
-                    digitCount = 1;
-                    ++exponent;
-                }
-            }
-        }
-    }
+    const RoundedDigits rounded = roundedDigits(value, shownDecimals);
+    std::uint64_t kept = rounded.kept;
+    const int digitCount = rounded.digitCount;
+    const int exponent = rounded.exponent;
 
     char digitChars[maxShownDigits];
     for (int i = digitCount - 1; i >= 0; --i) {
