@@ -96,6 +96,16 @@ void printTable(std::ostream& out) {
         }
     }
 
+    const double forward = median("long.down.top");
+    const double back = median("long.up.end");
+    const double search = median("long.search.none");
+    row(out, "Key Down at the top of 2,000,000 lines", microseconds(forward),
+        ratio(forward / frameSeconds) + " of a 60 Hz frame");
+    row(out, "Key Up at the end of 2,000,000 lines", microseconds(back),
+        ratio(back / frameSeconds) + " of a 60 Hz frame, " + ratio(back / forward) + " × Down at the top");
+    row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search),
+        ratio(search / frameSeconds) + " of a 60 Hz frame");
+
     const double full = median("terminal.full");
     for (const auto& [name, label] : {std::pair{"terminal.first", "Terminal bytes, first paint"},
                                       std::pair{"terminal.down", "Terminal bytes, one Down"},

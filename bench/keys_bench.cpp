@@ -1,7 +1,8 @@
 // The work of one key in the list browser over a 1,000,000-line store, at
-// the top of the list and at its bottom. A browse that reads one key and
-// then Escape is timed against one that reads Escape alone from the same
-// start, so the difference is the key: its move and the redraw after it.
+// the top of the list and at its bottom, and over 2,000,000 lines. A browse
+// that reads one key and then Escape is timed against one that reads Escape
+// alone from the same start, so the difference is the key: its move and the
+// redraw after it.
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +67,46 @@ void keyArguments(benchmark::internal::Benchmark* b) {
         for (int k = 0; k < static_cast<int>(std::size(keyCases)); ++k) b->Args({k, place});
 }
 
+// The long list: the big history's lines twice over. A step back at its
+// end is set against a step forward at its top; a search key that finds
+// nothing looks at every line after the bar.
+constexpr std::uint32_t longLines = 2 * bigRecords;
+
+void ensureLongStore() {
+    if (lists::lineCount() == longLines) return;
+    ensureBigStore();
+    for (std::uint32_t i = 1; i <= bigRecords; ++i) lists::appendLine(lists::getLine(i));
+}
+
+struct LongCase {
+    const char* figure;
+    const char* label;
+    std::string keys;
+    bool atEnd;
+};
+const LongCase longCases[] = {
+    {"long.down.top", "Down at the top", std::string("\0", 1) + static_cast<char>(screen::scan::down), false},
+    {"long.up.end", "Up at the end", std::string("\0", 1) + static_cast<char>(screen::scan::up), true},
+    {"long.search.none", "a search that finds nothing", "Z", false},
+};
+
+void BM_LongList(benchmark::State& state) {
+    const LongCase& c = longCases[state.range(0)];
+    ensureLongStore();
+    const std::uint32_t startLine = c.atEnd ? lists::lineCount() : 1;
+    state.SetLabel(std::string(c.label) + " of 2,000,000 lines");
+    for (auto _ : state) {
+        const double alone = timeBrowse("", startLine);
+        const double keyed = timeBrowse(c.keys, startLine);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample(c.figure, seconds);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Key)->Apply(keyArguments)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongList)->DenseRange(0, std::size(longCases) - 1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace bench

@@ -13,13 +13,20 @@ namespace {
 // a line, linked as before. The chunks are released together.
 constexpr std::size_t nodesPerChunk = 1024;
 
+// Lines take nodes in order and a chunk fills before the next is made, so a node's predecessor is found
+// without a link of its own: the one before it in its chunk, or the last of the chunk before.
 struct NodeChunk {
     NodeChunk* older = nullptr;
+    NodeChunk* newer = nullptr;
     std::size_t used = 0;
     alignas(LineNode) unsigned char room[nodesPerChunk * sizeof(LineNode)];  // left uncleared
 };
 
 NodeChunk* newestChunk = nullptr;
+
+LineNode* nodeAt(NodeChunk* chunk, std::size_t place) {
+    return std::launder(reinterpret_cast<LineNode*>(chunk->room + place * sizeof(LineNode)));
+}
 
 // A fresh empty node, or none when no memory can be had.
 LineNode* newNode() {
@@ -27,6 +34,7 @@ LineNode* newNode() {
         NodeChunk* chunk = new (std::nothrow) NodeChunk;
         if (chunk == nullptr) return nullptr;
         chunk->older = newestChunk;
+        if (newestChunk != nullptr) newestChunk->newer = chunk;
         newestChunk = chunk;
     }
     void* place = newestChunk->room + newestChunk->used++ * sizeof(LineNode);
@@ -42,14 +50,34 @@ void releaseChunks() {
 }
 
 LineNode* head = nullptr;
+NodeChunk* headChunk = nullptr;
 LineNode* tail = nullptr;  // the spare node: receives the next line
 std::uint32_t storedLines = 0;
 
-// Where the last read ended. A read at or after it walks on from there, so
-// reading the lines in turn costs one step a line; an earlier read starts
-// again at the head. The spare node is never the read position.
+// Where the last read ended (never the spare): a read walks on by the links, back through the chunks,
+// or from the head, whichever is nearest, so lines read in turn either way cost one step each.
 LineNode* readNode = nullptr;
+NodeChunk* readChunk = nullptr;
+std::size_t readPlace = 0;
 std::uint32_t readNumber = 0;
+
+void stepForward() {
+    readNode = readNode->next;
+    ++readNumber;
+    if (++readPlace == nodesPerChunk) {
+        readChunk = readChunk->newer;
+        readPlace = 0;
+    }
+}
+
+void stepBack() {
+    if (readPlace == 0) {
+        readChunk = readChunk->older;
+        readPlace = nodesPerChunk;
+    }
+    readNode = nodeAt(readChunk, --readPlace);
+    --readNumber;
+}
 
 }  // namespace
 
@@ -59,6 +87,7 @@ void initLineStore() {
     if (head == nullptr) {
         platform::errorStop(platform::errorOutOfMemory, "report lines");
     }
+    headChunk = newestChunk;
     tail = head;
 }
 
@@ -79,14 +108,14 @@ void appendLine(const text::Text<>& line) {
 LineText getLine(std::uint32_t index) {
     if (index == 0) index = 1;
     if (index > storedLines) return LineText();
-    if (readNode == nullptr || index < readNumber) {
+    if (readNode == nullptr || (index < readNumber && index - 1 < readNumber - index)) {
         readNode = head;
+        readChunk = headChunk;
+        readPlace = 0;
         readNumber = 1;
     }
-    while (readNumber < index) {
-        readNode = readNode->next;
-        ++readNumber;
-    }
+    while (readNumber < index) stepForward();
+    while (readNumber > index) stepBack();
     return readNode->text;
 }
 
@@ -95,9 +124,12 @@ LineText getLine(std::uint32_t index) {
 void freeLineStore() {
     releaseChunks();
     head = nullptr;
+    headChunk = nullptr;
     tail = nullptr;
     storedLines = 0;
     readNode = nullptr;
+    readChunk = nullptr;
+    readPlace = 0;
     readNumber = 0;
 }
 

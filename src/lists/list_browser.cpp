@@ -141,9 +141,29 @@ void wipeSearchText(std::uint8_t window, Browse& b) {
     b.searchText = text::Text<>();
 }
 
-bool lineMatches(const text::Text<>& line, std::uint8_t searchWord, const text::Text<>& searchText) {
-    const text::Text<> word = text::extractWords(searchWord, 1, text::upperCase(line));
-    return text::leftPart(static_cast<std::uint8_t>(searchText.length()), word) == searchText;
+// Whether word number searchWord of the line, as extractWords gives it in
+// upper case, starts with wanted (upper case). Looked at in place: a search
+// may look at every line, and copies of each would cost more than a frame.
+bool lineMatches(std::string_view line, std::uint8_t searchWord, std::string_view wanted) {
+    const std::size_t n = line.size();
+    std::size_t begin = 0;
+    for (unsigned counted = 0;;) {
+        while (begin < n && line[begin] == ' ') ++begin;
+        if (begin == n || searchWord == 0) return wanted.empty();
+        if (++counted == searchWord) break;
+        while (begin < n && line[begin] != ' ') ++begin;
+    }
+    std::size_t end = begin;
+    while (end < n && line[end] != ' ') ++end;
+    std::size_t after = end;
+    while (after < n && line[after] == ' ') ++after;
+    if (after == n) end = n;  // the last word keeps the spaces after it
+    if (end - begin < wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const char c = line[begin + i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != wanted[i]) return false;
+    }
+    return true;
 }
 
 // One forward pass from the line after the current one; no wrap to line 1.
@@ -153,7 +173,7 @@ void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
     const text::Text<> wanted = text::upperCase(b.searchText);
     std::int64_t found = 0;
     for (std::int64_t i = std::max<std::int64_t>(b.currentLine() + 1, 1); i <= n; ++i) {
-        if (lineMatches(getLine(asLineNumber(i)), searchWord, wanted)) {
+        if (lineMatches(getLine(asLineNumber(i)).view(), searchWord, wanted.view())) {
             found = i;
             break;
         }

@@ -154,6 +154,9 @@ TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
         {5, {10, 11, 15, 16, 12}},         // on from the old last line into new ones
         {1, {16, 17, 3, 16, 1}},
         {100, {116, 60, 61, 59, 117, 116, 0, 1}},
+        // Thousands of lines: walks on and back over the places where one
+        // block of nodes ends and the next begins.
+        {3000, {3116, 2049, 2048, 2047, 1025, 1024, 1023, 1025, 2049, 3117, 1, 1024, 1025, 1024, 2000, 3116}},
     };
     for (const Step& step : steps) {
         append(step.appendCount);
@@ -163,8 +166,10 @@ TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
             EXPECT_EQ(got(index), expected(index));
         }
     }
-    // Reading every line in turn, as the export does.
+    // Reading every line in turn, as the export does, and back again, as Up
+    // held from the end does.
     for (std::uint32_t i = 1; i <= model.size(); ++i) ASSERT_EQ(got(i), model[i - 1]);
+    for (auto i = static_cast<std::uint32_t>(model.size()); i >= 1; --i) ASSERT_EQ(got(i), model[i - 1]);
 }
 
 TEST_F(LineStoreTest, FreeEmptiesTheStoreAndItCanStartAgain) {

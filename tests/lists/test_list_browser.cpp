@@ -369,6 +369,24 @@ TEST_F(ListBrowserTest, SearchComparesTheChosenWordWithoutRegardToCase) {
     });
 }
 
+// A word is what stands between spaces, but the last one of a line keeps
+// the spaces after it; a typed space is part of the search text. Each key
+// searches on from the line after the bar.
+TEST_F(ListBrowserTest, SearchTakesTheWordAsTheWordHelperCutsIt) {
+    for (const char* line : {"1 a", "2 a", "3 ab cd", "4 ab   ", "5 ab cd", "   6 Ab", "", "8", "9 x9 y"}) {
+        lists::appendLine(line);
+    }
+    checkSearchCases({
+        {"the last word keeps the spaces after it", 1, 2, true, "ab ", 1, 4, "AB "},
+        {"a space before another word is not part of the word", 2, 2, true, "ab ", 1, 4, "\xCD\xCD\xCD"},
+        {"leading spaces are no word", 1, 1, true, "6", 1, 6, "6 "},
+        {"the word after leading spaces", 5, 2, true, "a", 1, 6, "A "},
+        {"an empty line has no word", 6, 1, true, "8", 1, 8, "8 "},
+        {"a line of one word has no second", 7, 2, true, "x", 1, 9, "X "},
+        {"the word's start only", 1, 2, true, "9", 1, 1, "\xCD "},
+    });
+}
+
 void checkSearchCases(const std::vector<SearchCase>& cases) {
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
