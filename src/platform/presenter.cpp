@@ -161,9 +161,12 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
     Rendition current = plain;
 
     if (!view.known) {
-        // Everything beside the 80 x 25 screen stays empty.
+        // Everything beside the 80 x 25 screen stays empty. Nothing is
+        // assumed of the cursor either: a stop showed the terminal's own.
         out += "\x1b[0m\x1b[2J";
         view.cursorPlaceKnown = false;
+        view.visibilityKnown = false;
+        view.shapeKnown = false;
     }
     bool placeKnown = view.cursorPlaceKnown;
     int atColumn = view.cursorColumn;

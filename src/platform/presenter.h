@@ -34,7 +34,7 @@ struct CursorView {
 
 // What the terminal shows, as far as the presenter has put it there.
 struct TerminalView {
-    bool known = false;  // false: nothing is assumed, the next present repaints all
+    bool known = false;  // false: nothing is assumed, the next present repaints all, cursor look too
     std::array<std::uint8_t, videoBytes> cells{};
     bool cursorPlaceKnown = false;
     int cursorColumn = 1;

@@ -21,6 +21,7 @@ cursor() { env -u TMUX tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_TARGET"
 # Cells, colours and renditions, and the cursor's place and visibility.
 whole_view() { e2e_colours; cursor; }
 _same_view() { [ "$(whole_view)" = "$1" ]; }
+_cells_differ() { [ "$(e2e_colours)" != "$1" ]; }
 
 # --- Resizes. At each smaller size the screen behind the program is
 # cleared, so only a full repaint at 80 x 25 brings everything back.
@@ -211,6 +212,32 @@ e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "output to a closed pipe: ended by SIGPIPE" 141 "$(cat "$E2E_DIR/pipe-status")"
 e2e_expect_eq "output to a closed pipe: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+# --- A stop and a continue from outside: the repaint brings back the
+# cursor as it was, hidden in the list, shown in the dialog's field, and
+# it stays so after the next key.
+for state in list dialog; do
+    start
+    if [ "$state" = dialog ]; then
+        e2e_keys F1
+        e2e_wait_text "Export to filename:"
+    fi
+    before=$(whole_view)
+    e2e_signal TSTP
+    e2e_wait_stopped
+    e2e_signal CONT
+    if ! e2e_wait_until "the $state repainted after a continue" _same_view "$before"; then
+        diff <(echo "$before") <(whole_view) >&2
+    fi
+    flag=${before##*,}
+    cells=$(e2e_colours)
+    if [ "$state" = dialog ]; then e2e_type "a"; else e2e_keys Down; fi
+    e2e_wait_until "the key's change in the $state" _cells_differ "$cells"
+    e2e_expect_eq "after a continue and a key in the $state: the cursor flag" "$flag" "$(cursor | cut -d, -f3)"
+    e2e_keys Escape
+    [ "$state" = dialog ] && { e2e_wait_gone "Export to filename:"; e2e_keys Escape; }
+    expect_end "a stop and a continue in the $state" 0
+done
 
 # --- Standard input closed by the parent: input that has ended, as with
 # /dev/null; the run ends with Escape and leaves the screen in the file.

@@ -372,6 +372,48 @@ TEST(PresenterCursor, OnlyWhatChangesInTheCursorIsSent) {
     EXPECT_EQ(present(view, screen, CursorView{1, 3, true, CursorShape::underline}), "\x1b[3H");
 }
 
+// A stop gives the terminal its own cursor back, shown; after the continue
+// the view is unknown, and the repaint brings back the cursor's look as
+// well as the cells, whatever the view remembered.
+TEST(PresenterCursor, AnUnknownViewGetsTheCursorsLookAgain) {
+    struct Case {
+        CursorView cursor;
+        bool linuxConsole;
+        bool visible;
+        int style;  // DECSCUSR, or the console's size
+    };
+    const Case cases[] = {
+        {{5, 3, false, CursorShape::underline}, false, false, 0},
+        {{5, 3, true, CursorShape::underline}, false, true, 3},
+        {{5, 3, true, CursorShape::block}, false, true, 1},
+        {{5, 3, false, CursorShape::block}, true, false, 0},
+        {{5, 3, true, CursorShape::underline}, true, true, 2},
+        {{5, 3, true, CursorShape::block}, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "visible " << c.cursor.visible << " block "
+                                        << (c.cursor.shape == CursorShape::block) << " linux " << c.linuxConsole);
+        PresentOptions options;
+        options.linuxConsole = c.linuxConsole;
+        TerminalModel model(80, 25);
+        TerminalView view;
+        Screen screen;
+        screen.put(2, 2, 'x', 0x1E);
+        model.feed(present(view, screen, c.cursor, options));
+        // The stop.
+        model.feed(std::string("\x1b[0m") + platform::defaultCursorShapeSequence(c.linuxConsole) + "\x1b[?25h");
+        // The continue.
+        view.known = false;
+        model.feed(present(view, screen, c.cursor, options));
+        EXPECT_EQ(model.unexpected, 0);
+        EXPECT_EQ(model.at(2, 2).glyph, "x");
+        EXPECT_EQ(model.cursorVisible, c.visible);
+        if (c.visible) {
+            EXPECT_EQ(c.linuxConsole ? model.consoleCursorSize : model.cursorStyle, c.style);
+        }
+    }
+}
+
 TEST(PresenterCursor, TheTerminalsOwnShapeComesBack) {
     EXPECT_STREQ(platform::defaultCursorShapeSequence(false), "\x1b[0 q");
     EXPECT_STREQ(platform::defaultCursorShapeSequence(true), "\x1b[?0c");
