@@ -1,13 +1,19 @@
-# Thin entry points; the build itself is CMake.
+# Thin entry points; the build itself is CMake. Each goal first installs
+# the Debian packages it needs and lacks (tools/install-deps.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 PREFIX ?= /usr/local
 
-.PHONY: all run test test-plain test-asan install clean bench
+.PHONY: all run test test-plain test-asan install uninstall clean bench deps-run deps-test deps-bench deps-fuzz
 
-all:
+deps-run deps-test deps-bench deps-fuzz:
+	bash tools/install-deps.sh $(@:deps-%=%)
+
+all: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DPVTALLY_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
@@ -18,12 +24,12 @@ run: all
 # Every test: warnings as errors, then again under ASan and UBSan.
 test: test-plain test-asan
 
-test-plain:
+test-plain: deps-test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPVTALLY_WERROR=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test-asan:
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPVTALLY_WERROR=ON -DPVTALLY_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -31,12 +37,19 @@ test-asan:
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD)
+# What the last install from $(BUILD) put in place, by CMake's own list of it.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+		{ echo "uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- <$(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
 
-# Benchmarks: a Release build of its own (build-bench), never run by test.
-bench:
-	bash bench/run.sh
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+
+# Benchmarks: a Release build of its own, never run by test.
+bench: deps-bench
+	BENCH_BUILD=$(BENCH_BUILD) bash bench/run.sh
 
 # Fuzzing with clang's libFuzzer, apart from the main build: every target
 # runs FUZZ_SECONDS on a scratch copy of its seed corpus (fuzz/run.sh);
@@ -46,8 +59,8 @@ FUZZ_SMOKE_SECONDS ?= 5
 
 .PHONY: fuzz fuzz-smoke
 
-fuzz:
-	bash fuzz/run.sh -t $(FUZZ_SECONDS)
+fuzz: deps-fuzz
+	FUZZ_BUILD=$(FUZZ_BUILD) bash fuzz/run.sh -t $(FUZZ_SECONDS)
 
-fuzz-smoke:
-	bash fuzz/run.sh -t $(FUZZ_SMOKE_SECONDS)
+fuzz-smoke: deps-fuzz
+	FUZZ_BUILD=$(FUZZ_BUILD) bash fuzz/run.sh -t $(FUZZ_SMOKE_SECONDS)

@@ -1,6 +1,7 @@
 # The README's install command, as it stands, in a fresh clone of this
 # source tree into a prefix of its own; then the installed program runs on
-# its own (the build removed) and its manual page renders cleanly.
+# its own (the build out of the way), its manual page renders cleanly, and
+# make uninstall takes it away again.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -53,8 +54,9 @@ e2e_expect_eq "what was installed" "bin/pvtally share/man/man1/pvtally.1" \
     "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
 [ -x "$prefix/bin/pvtally" ] || e2e_fail "the installed pvtally is not executable"
 
-# The installed program needs nothing of its build.
-rm -rf "$clone/build"
+# The installed program needs nothing of its build (which is put back
+# afterwards for the uninstall).
+mv "$clone/build" "$clone/build.away"
 out="$E2E_DIR/out.txt"
 printf '\033[F' | PARVOLO="$clone/examples/demo" "$prefix/bin/pvtally" >"$out" 2>&1
 e2e_expect_eq "installed pvtally through a pipe: exit code" 0 "$?"
@@ -77,5 +79,14 @@ if command -v groff >/dev/null; then
 else
     echo "SKIP groff -ww: groff is not installed"
 fi
+
+# make uninstall removes what the install put in place, and only that.
+mv "$clone/build.away" "$clone/build"
+touch "$prefix/bin/other-program"
+(cd "$clone" && make uninstall) >"$log" 2>&1 || { e2e_fail "make uninstall failed"; tail -30 "$log" >&2; }
+e2e_expect_eq "what is left after make uninstall" "bin/other-program" \
+    "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
+(cd "$clone" && make uninstall) >"$log" 2>&1 && e2e_fail "make uninstall with nothing installed: success"
+e2e_expect_contains "make uninstall with nothing installed: why" "nothing was installed" "$(cat "$log")"
 
 e2e_finish
