@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -50,6 +51,10 @@ struct EditCase {
     int maxLength = 12;
     std::uint8_t charClass = 1;
 };
+
+// Named cases print as their names, so a failure reads the same in every
+// build instead of as the case's raw bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 EditCase withClass(EditCase c, std::uint8_t charClass) {
     c.charClass = charClass;
@@ -194,6 +199,10 @@ struct ClassCase {
     bool accepted;
 };
 
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << "class " << int(c.charClass) << " code " << int(c.c) << (c.accepted ? " accepted" : " refused");
+}
+
 class ClassMembers : public ::testing::TestWithParam<ClassCase> {};
 
 TEST_P(ClassMembers, AcceptOrRefuse) {
@@ -218,7 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{7, ' ', false}, ClassCase{7, '|', false}, ClassCase{7, ',', false},
                       ClassCase{7, '\'', false}, ClassCase{8, '/', true}, ClassCase{8, '.', true},
                       ClassCase{8, '-', true}, ClassCase{8, '+', false}, ClassCase{9, 'A', false},
-                      ClassCase{255, '1', false}));
+                      ClassCase{255, '1', false}),
+    [](const auto& info) {
+        return "Class" + std::to_string(info.param.charClass) + "Code" + std::to_string(info.param.c);
+    });
 
 int acceptedCount(std::uint8_t charClass) {
     int count = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "windows_fixture.h"
 
 namespace {
@@ -16,6 +19,17 @@ struct Rectangle {
         return column >= left && column <= right && row >= top && row <= bottom;
     }
 };
+
+// Cases print as what they hold, so a failure reads the same in every
+// build instead of as the case's raw bytes.
+void PrintTo(const Rectangle& r, std::ostream* os) {
+    *os << "columns " << r.left << "-" << r.right << ", rows " << r.top << "-" << r.bottom;
+}
+std::string rectangleName(const ::testing::TestParamInfo<Rectangle>& info) {
+    const Rectangle& r = info.param;
+    return "Columns" + std::to_string(r.left) + "To" + std::to_string(r.right) + "Rows" + std::to_string(r.top) +
+           "To" + std::to_string(r.bottom);
+}
 
 void save(const Rectangle& r) {
     windows::saveArea(static_cast<std::uint8_t>(r.left), static_cast<std::uint8_t>(r.top),
@@ -56,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, SaveAndRestoreShapes,
                                            Rectangle{80, 25, 80, 25},  // the last cell
                                            Rectangle{1, 1, 80, 25},    // the whole screen
                                            Rectangle{1, 25, 80, 25},   // the bottom row
-                                           Rectangle{80, 1, 80, 25}));  // the last column
+                                           Rectangle{80, 1, 80, 25}),  // the last column
+                         rectangleName);
 
 TEST_F(SavedAreasTest, RestoresAreLastInFirstOut) {
     const Rectangle a{5, 3, 40, 15};
@@ -128,6 +143,8 @@ struct ShortageCase {
     int bells;
     const char* message;  // on row 1 at the console's cursor; empty: none
 };
+
+void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
 
 class MemoryShortage : public SavedAreasTest, public ::testing::WithParamInterface<ShortageCase> {};
 
@@ -229,6 +246,8 @@ struct CellCase {
     int column, row;
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) { *os << "column " << c.column << ", row " << c.row; }
+
 class CellReads : public SavedAreasTest, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(CellReads, GiveTheTwoBytesOfTheCell) {
@@ -243,7 +262,10 @@ TEST_P(CellReads, GiveTheTwoBytesOfTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(Cells, CellReads,
                          ::testing::Values(CellCase{1, 1}, CellCase{80, 1}, CellCase{1, 25}, CellCase{80, 25},
-                                           CellCase{37, 13}));
+                                           CellCase{37, 13}),
+                         [](const auto& info) {
+                             return "Column" + std::to_string(info.param.column) + "Row" + std::to_string(info.param.row);
+                         });
 
 TEST_F(SavedAreasTest, CellsOffTheScreenReadAsZero) {
     paintPattern();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "screen/text_output.h"
@@ -34,6 +35,10 @@ struct ShapeCase {
     std::vector<int> shadowColumns;  // each from top + 1 to bottom
     int belowFrom, belowTo;          // on row bottom + 1; 0: no shadow row
 };
+
+// Named cases print as their names, so a failure reads the same in every
+// build instead of as the case's raw bytes.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowShapes : public WindowStackTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -123,6 +128,8 @@ struct DisplayCase {
     std::uint8_t videoMode;
     std::uint8_t inactive, highlightFg, highlightBg;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class DimmedPredecessor : public WindowStackTest, public ::testing::WithParamInterface<DisplayCase> {
 protected:
