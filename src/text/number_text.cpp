@@ -307,7 +307,7 @@ Real48 addReal48(const Real48& a, const Real48& b) {
         }
     }
     const int exponentByte = larger.bytes[0] - guardBits + shift;
-    if (exponentByte > 255) platform::errorStop(realOverflowExitCode, "a total beyond the largest amount");
+    if (exponentByte > 255) platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
     if (exponentByte < 1) return Real48{};
     return makeReal48(exponentByte, mantissa, negative);
 }

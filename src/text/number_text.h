@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/process.h"
 #include "text/bounded_text.h"
 
 namespace text {
@@ -24,8 +23,8 @@ double real48ToDouble(const Real48& value);  // exact: every Real48 fits a doubl
 Text<> intToText(std::int32_t value);
 Text<> realToText(const Real48& value, std::uint8_t decimals);
 
-// Exit code of the fatal overflow of addReal48.
-inline constexpr int realOverflowExitCode = platform::errorFloatingOverflow;
+// A sum past the largest Real48 is the fatal error stop
+// platform::errorFloatingOverflow.
 Real48 addReal48(const Real48& a, const Real48& b);
 
 }  // namespace text

@@ -297,7 +297,7 @@ TEST_F(NumberText, OverflowStopsTheProgram) {
         text::addReal48(largest, largest);
         ADD_FAILURE() << "overflow went unnoticed";
     } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, text::realOverflowExitCode);
+        EXPECT_EQ(end.exitCode, platform::errorFloatingOverflow);
         EXPECT_EQ(end.exitCode, 205);
     }
     // Rounding up into 2^127 is an overflow too.
