@@ -63,7 +63,7 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     screen::consoleWrite(message.view());
     screen::consoleLineEnd();
     screen::normalCursor();
-    platform::endProgram(0);
+    platform::stopProgram(message.view());
 }
 
 // A home directory that was cut, or had no room for its "\", fills the

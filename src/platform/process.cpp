@@ -22,6 +22,7 @@ namespace {
 bool testMode = false;
 std::vector<std::string> params;
 ErrorLineWriter errorLineWriter = nullptr;
+bool testOutputIsTerminal = true;
 
 std::optional<std::size_t> freeBlockOverride;
 std::size_t measuredFreeBlock = 0;
@@ -73,12 +74,14 @@ std::size_t availableMemory() {
     return available > memoryReserve ? available - memoryReserve : 0;
 }
 
-}  // namespace
-
-void endProgram(int exitCode) {
+// The one way out. A reason is also written to standard error, after the
+// terminal is back, when the screen goes to a file or pipe that no person
+// reads.
+[[noreturn]] void finishProgram(int exitCode, std::string_view reason) {
     // Without a started terminal (test mode) these touch nothing.
     presentScreen();
     giveTerminalBack();
+    if (!reason.empty() && !standardOutputIsTerminal()) writeDiagnostic(reason);
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
     if (exitCode == 0 && screenTextWriteFailed()) {
@@ -88,17 +91,23 @@ void endProgram(int exitCode) {
     throw ProgramEnd{exitCode};
 }
 
+}  // namespace
+
+void endProgram(int exitCode) { finishProgram(exitCode, {}); }
+
+void stopProgram(std::string_view message) { finishProgram(stopExitCode, message); }
+
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
 void errorStop(int errorNumber, std::string_view what) {
     std::string line = "Error " + std::to_string(errorNumber) + ": " + errorDescription(errorNumber);
     if (!what.empty()) line += " (" + std::string(what) + ")";
-    if (errorLineWriter) {
-        errorLineWriter(line);
-    } else {
-        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!errorLineWriter) {
+        writeDiagnostic(line);
+        endProgram(errorNumber);
     }
-    endProgram(errorNumber);
+    errorLineWriter(line);
+    finishProgram(errorNumber, line);
 }
 
 void writeDiagnostic(std::string_view message) {
@@ -117,7 +126,12 @@ void writeDiagnostic(std::string_view message) {
     ::sigaction(SIGPIPE, &former, nullptr);
 }
 
-bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool standardOutputIsTerminal() {
+    if (testMode) return testOutputIsTerminal;
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+void setStandardOutputIsTerminalForTesting(bool isTerminal) { testOutputIsTerminal = isTerminal; }
 
 void setCommandLine(int argc, const char* const* argv) {
     params.clear();
@@ -162,6 +176,7 @@ void startTestMode() {
     resetVideo();
     resetBellCount();
     resetKeyboard();
+    testOutputIsTerminal = true;
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;
 }

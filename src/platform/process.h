@@ -18,6 +18,12 @@ struct ProgramEnd {
 // Presents the screen, gives the terminal back and ends the program.
 [[noreturn]] void endProgram(int exitCode);
 
+// A stop on bad input or a missing file, its message already on the
+// console. Without a terminal on standard output the message also goes to
+// standard error.
+inline constexpr int stopExitCode = 1;
+[[noreturn]] void stopProgram(std::string_view message);
+
 // Error numbers of the PC convention.
 inline constexpr int errorFileNotFound = 2;
 inline constexpr int errorPathNotFound = 3;
@@ -30,11 +36,12 @@ inline constexpr int errorOutOfMemory = 203;
 inline constexpr int errorFloatingOverflow = 205;
 
 // One line on the console naming the error number and what failed, then
-// the number as exit code.
+// the number as exit code. Without a terminal on standard output the line
+// also goes to standard error.
 [[noreturn]] void errorStop(int errorNumber, std::string_view what);
 
 // The console layer plugs in how the error stop's line reaches the screen;
-// until then it goes to standard error.
+// until then it goes to standard error only.
 using ErrorLineWriter = void (*)(std::string_view line);
 void setErrorLineWriter(ErrorLineWriter writer);
 
@@ -45,7 +52,9 @@ void writeDiagnostic(std::string_view message);
 
 // Whether the screen goes to a terminal; when it does not, stops also say
 // why on standard error, where a script or cron sees it.
+// Test mode answers what the test set, a terminal at its start.
 bool standardOutputIsTerminal();
+void setStandardOutputIsTerminalForTesting(bool isTerminal);
 
 // The parameters: argv split again at characters up to 32, numbered from 1.
 void setCommandLine(int argc, const char* const* argv);

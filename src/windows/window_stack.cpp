@@ -189,8 +189,9 @@ void openWindow(std::uint8_t n) {
     if (n >= windowCount) {
         // The cursor is left as it is: hidden, as the viewer keeps it.
         screen::consoleWriteChar(platform::controlChar::bell);
-        screen::consoleWrite(std::string_view("Maximum windows reached"));
-        platform::endProgram(0);
+        const std::string_view message = "Maximum windows reached";
+        screen::consoleWrite(message);
+        platform::stopProgram(message);
     }
     if (hasPredecessor(n)) dimFrame(windowSlots[n - 1]);
 

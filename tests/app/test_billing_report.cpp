@@ -331,7 +331,7 @@ TEST_F(BillingReportTest, MissingFileStopsBeforeTheAddressIsRead) {
         SCOPED_TRACE(nodeText.str());
         platform::startTestMode();
         int bells = platform::bellCount();
-        EXPECT_EQ(stopCode(nodeText), 0);
+        EXPECT_EQ(stopCode(nodeText), 1);
         EXPECT_TRUE(screenShows("Cannot find " + directory.string() + "\\BILLHIS.PV"));
         EXPECT_EQ(platform::bellCount(), bells + 1);
     }
@@ -344,7 +344,7 @@ TEST_F(BillingReportTest, RefusedAddressStops) {
         SCOPED_TRACE(nodeText);
         platform::startTestMode();
         int bells = platform::bellCount();
-        EXPECT_EQ(stopCode(nodeText), 0);
+        EXPECT_EQ(stopCode(nodeText), 1);
         EXPECT_TRUE(screenShows(std::string("Incorrect nodenumber: ") + nodeText));
         EXPECT_EQ(platform::bellCount(), bells + 1);
     }

@@ -131,7 +131,7 @@ TEST_F(LongHomeTest, OnlyNamesThatFitWholeAreRead) {
         }
         EXPECT_TRUE(outcome.stopped);
         if (!outcome.stopped) continue;
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.inSetup, c.expected == Expected::setupStop);
         EXPECT_EQ(rowText(5).substr(0, 12), c.expected == Expected::setupStop ? "Cannot open " : "Cannot find ");
         EXPECT_EQ(lists::lineCount(), 0u);

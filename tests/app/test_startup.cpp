@@ -15,6 +15,7 @@
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/screen_cells.h"
+#include "support/standard_error.h"
 
 namespace fs = std::filesystem;
 using testing_support::attributeAt;
@@ -144,7 +145,7 @@ TEST_F(StartUpTest, SetupFileStops) {
             continue;
         }
         ASSERT_TRUE(outcome.stopped) << c.size;
-        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(platform::bellCount(), bells + 1);
         EXPECT_EQ(trimmedRow(5), c.message + app::homeDirectory.str() + "SETUP.PV");
         EXPECT_EQ(platform::biosCursorType().startLine, 6) << "the normal cursor is back";
@@ -186,7 +187,7 @@ TEST_F(StartUpTest, MonthOptions) {
         std::string label = c.params.empty() ? "(none)" : c.params[0];
         if (c.month < 0) {
             ASSERT_TRUE(outcome.stopped) << label;
-            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_EQ(outcome.exitCode, 1);
             EXPECT_EQ(trimmedRow(5), std::string("No valid month specified: ") + c.bad) << label;
             EXPECT_EQ(platform::bellCount(), bells) << "the month message has no bell";
         } else {
@@ -205,12 +206,33 @@ TEST_F(StartUpTest, StopWithMessageWritesOneLineAndRestoresTheCursor) {
         app::stopWithMessage("Gone", true);
         FAIL();
     } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 0);
+        EXPECT_EQ(end.exitCode, 1);
     }
     EXPECT_EQ(trimmedRow(5), "Gone");
     EXPECT_EQ(platform::cursorRow(), 6);
     EXPECT_EQ(platform::bellCount(), bells + 1);
     EXPECT_FALSE(platform::cursorHidden(platform::biosCursorType()));
+}
+
+// With the screen going to a file the message also reaches standard
+// error, once and without the bell; on a terminal the screen alone shows it.
+TEST_F(StartUpTest, StopWithMessageTellsStandardErrorWhenTheScreenIsNoTerminal) {
+    for (const bool outputTerminal : {false, true}) {
+        SCOPED_TRACE(outputTerminal ? "terminal" : "file");
+        platform::startTestMode();
+        platform::setStandardOutputIsTerminalForTesting(outputTerminal);
+        int exitCode = -1;
+        const std::string written = testing_support::standardErrorOf([&] {
+            try {
+                app::stopWithMessage("Cannot find C:\\PV\\BILLHIS.PV", true);
+            } catch (const platform::ProgramEnd& end) {
+                exitCode = end.exitCode;
+            }
+        });
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(written, outputTerminal ? "" : "pvtally: Cannot find C:\\PV\\BILLHIS.PV\n");
+        EXPECT_EQ(trimmedRow(1), "Cannot find C:\\PV\\BILLHIS.PV");
+    }
 }
 
 }  // namespace

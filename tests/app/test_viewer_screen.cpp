@@ -300,7 +300,7 @@ TEST_F(RunTest, AMissingSetupFileEndsBeforeTheScreenIsDrawn) {
     fs::remove(directory / "SETUP.PV");
     platform::scriptKeys("\x1b");
     const char* argv[] = {"pvtally"};
-    EXPECT_EQ(app::runProgram(1, argv), 0);
+    EXPECT_EQ(app::runProgram(1, argv), 1);
     EXPECT_EQ(trimmedRow(5), "Cannot open " + directory.string() + "\\SETUP.PV");
     EXPECT_EQ(charAt(1, 1), ' ');
 }

@@ -40,7 +40,7 @@ expect_stop() {
         shift
     fi
     e2e_start "$E2E_DIR" PARVOLO="$home" -- "${runner[@]}" "$@"
-    expect_end "$row" 0
+    expect_end "$row" 1
     e2e_expect_contains "$row: message" "$message" "$(screen_joined)"
     e2e_expect_not_contains "$row: no viewer screen" "F1 Export" "$(e2e_screen)"
 }

@@ -1,7 +1,8 @@
 # Faults of the command line, on the real binary in tmux: parameters of
 # a thousand characters, control characters, thousands of month options
 # and an address with 65535 in every part each give the stop or the report
-# the rules give, the exit code as defined and the terminal as it was.
+# the rules give, the exit code as defined (1 for a stop, 0 for the report)
+# and the terminal as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -11,9 +12,10 @@ e2e_demo_home "$home"
 screen_joined() { e2e_screen | tr -d '\n'; }
 pane_title() { env -u TMUX tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_TARGET" '#{pane_title}'; }
 
+# ROW CODE: the run has ended with CODE.
 expect_end() {
     e2e_wait_end
-    e2e_expect_eq "$1: exit code" 0 "$(e2e_exit_code)"
+    e2e_expect_eq "$1: exit code" "$2" "$(e2e_exit_code)"
     e2e_expect_eq "$1: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 }
 
@@ -22,7 +24,7 @@ expect_stop() {
     local row=$1 message=$2
     shift 2
     e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
-    expect_end "$row"
+    expect_end "$row" 1
     e2e_expect_contains "$row: message" "$message" "$(screen_joined)"
     e2e_expect_not_contains "$row: no viewer screen" "F1 Export" "$(e2e_screen)"
 }
@@ -42,7 +44,7 @@ report_of() {
     e2e_keys Enter
     e2e_wait_gone "Export to filename:"
     e2e_keys Escape
-    expect_end "$row"
+    expect_end "$row" 0
     tr -d '\r' <"$home/report.txt" >"$E2E_DIR/report-all"
     head -n -2 "$E2E_DIR/report-all" >"$E2E_DIR/report"
 }

@@ -1,6 +1,6 @@
 # Start-up on the real binary: the banner in its colours, the home
 # directory from PARVOLO, the stop messages under the banner in their
-# order, exit code 0 and the terminal's settings given back.
+# order, exit code 1 and the terminal's settings given back.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -32,7 +32,7 @@ check_stop() {
     e2e_expect_eq "$what: title yellow" "fg=93 bg=40" "$(e2e_cell_style 2 1)"
     e2e_expect_eq "$what: notice light cyan" "fg=96 bg=40" "$(e2e_cell_style 3 1)"
     e2e_expect_eq "$what: message light grey" "fg=37 bg=40" "$(e2e_cell_style 5 1)"
-    e2e_expect_eq "$what: exit code" 0 "$(e2e_exit_code)"
+    e2e_expect_eq "$what: exit code" 1 "$(e2e_exit_code)"
     e2e_expect_eq "$what: terminal settings given back" "$(e2e_stty_before)" "$(e2e_stty_after)"
 }
 
@@ -50,13 +50,13 @@ e2e_start "$E2E_DEMO" -- "$PVTALLY" /M13
 e2e_wait_end
 e2e_expect_eq "a bad month option" "No valid month specified: /M13" "$(e2e_screen | sed -n 5p | sed 's/ *$//')"
 e2e_expect_eq "the month message has no bell" 0 "$(e2e_bell_flag)"
-e2e_expect_eq "exit code after the month message" 0 "$(e2e_exit_code)"
+e2e_expect_eq "exit code after the month message" 1 "$(e2e_exit_code)"
 
 e2e_start "$E2E_DEMO" -- "$PVTALLY" 2:0/1 /M3
 e2e_wait_end
 e2e_expect_eq "a refused address" "Incorrect nodenumber: 2:0/1" "$(e2e_screen | sed -n 5p | sed 's/ *$//')"
 e2e_expect_eq "the address message rings the bell" 1 "$(e2e_bell_flag)"
-e2e_expect_eq "exit code after the address message" 0 "$(e2e_exit_code)"
+e2e_expect_eq "exit code after the address message" 1 "$(e2e_exit_code)"
 
 check_stop "a missing billing file goes before a bad address" "$setup_only" "Cannot find BILLHIS.PV" \
     -- 2:0/1

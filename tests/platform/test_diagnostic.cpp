@@ -1,32 +1,20 @@
-// The line a script sees on standard error: whole, once, and no end of the
-// process when nobody reads it.
+// The line a script sees on standard error: whole, once, only when the
+// screen does not reach a person, and no end of the process when nobody
+// reads it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
+#include "support/standard_error.h"
 
 namespace {
 
-// Standard error into a pipe for the length of one call.
-std::string standardErrorOf(void (*action)()) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return "(no pipe)";
-    const int formerError = dup(STDERR_FILENO);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[1]);
-    action();
-    dup2(formerError, STDERR_FILENO);
-    close(formerError);
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    return text;
-}
+using testing_support::standardErrorOf;
 
 TEST(Diagnostic, IsOneLineAfterTheProgramName) {
     EXPECT_EQ(standardErrorOf([] { platform::writeDiagnostic("Cannot open SETUP.PV"); }),
@@ -53,6 +41,59 @@ TEST(Diagnostic, IsOneLineAfterTheProgramName) {
 TEST(Diagnostic, AClosedStandardErrorDoesNotEndTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(writeToAClosedPipe(), testing::ExitedWithCode(0), "");
+}
+
+std::vector<std::string> consoleLines;
+void keepConsoleLine(std::string_view line) { consoleLines.emplace_back(line); }
+
+enum class Ending { stop, errorStop, normal };
+
+struct EndingCase {
+    const char* label;
+    Ending ending;
+    bool consoleWriter;    // the console layer has plugged in its error line
+    bool outputTerminal;   // standard output is a terminal
+    int exitCode;
+    const char* standardError;
+};
+
+TEST(Diagnostic, EveryEndSaysWhyOnceWhereAScriptLooks) {
+    const char* const errorLine = "Error 101: disk write error (R.TXT)";
+    const std::string errorDiagnostic = std::string("pvtally: ") + errorLine + "\n";
+    const EndingCase cases[] = {
+        {"stop, screen on a terminal", Ending::stop, true, true, 1, ""},
+        {"stop, screen to a file", Ending::stop, true, false, 1, "pvtally: Cannot find BILLHIS.PV\n"},
+        {"error stop, screen on a terminal", Ending::errorStop, true, true, 101, ""},
+        {"error stop, screen to a file", Ending::errorStop, true, false, 101, errorDiagnostic.c_str()},
+        {"error stop before the console, terminal", Ending::errorStop, false, true, 101, errorDiagnostic.c_str()},
+        {"error stop before the console, file", Ending::errorStop, false, false, 101, errorDiagnostic.c_str()},
+        {"normal end, screen to a file", Ending::normal, true, false, 0, ""},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::startTestMode();
+        platform::setStandardOutputIsTerminalForTesting(c.outputTerminal);
+        platform::setErrorLineWriter(c.consoleWriter ? &keepConsoleLine : nullptr);
+        consoleLines.clear();
+        int exitCode = -1;
+        const std::string written = standardErrorOf([&] {
+            try {
+                switch (c.ending) {
+                    case Ending::stop: platform::stopProgram("Cannot find BILLHIS.PV");
+                    case Ending::errorStop: platform::errorStop(platform::errorDiskWrite, "R.TXT");
+                    case Ending::normal: platform::endProgram(0);
+                }
+            } catch (const platform::ProgramEnd& end) {
+                exitCode = end.exitCode;
+            }
+        });
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(written, c.standardError);
+        if (c.ending == Ending::errorStop && c.consoleWriter) {
+            EXPECT_EQ(consoleLines, std::vector<std::string>{errorLine}) << "the console's line, unchanged";
+        }
+    }
+    platform::setErrorLineWriter(nullptr);
 }
 
 }  // namespace

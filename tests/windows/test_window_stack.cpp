@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/text_output.h"
+#include "support/standard_error.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -330,12 +331,16 @@ TEST_F(WindowStackTest, AWindowNumberAboveSixEndsTheProgramWithTheCursorStillHid
     paintPattern();
     const Screen before = snapshot();
     screen::hideCursor();
-    try {
-        windows::openWindow(7);
-        FAIL() << "the program went on";
-    } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 0);
-    }
+    platform::setStandardOutputIsTerminalForTesting(false);
+    const std::string written = testing_support::standardErrorOf([] {
+        try {
+            windows::openWindow(7);
+            ADD_FAILURE() << "the program went on";
+        } catch (const platform::ProgramEnd& end) {
+            EXPECT_EQ(end.exitCode, 1);
+        }
+    });
+    EXPECT_EQ(written, "pvtally: Maximum windows reached\n") << "once, without the bell";
     EXPECT_EQ(platform::bellCount(), 1);
     const std::string message = "Maximum windows reached";
     EXPECT_EQ(textAt(1, 1, static_cast<int>(message.size())), message);
