@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 int result = 0;
+int createErrno = 0;
 
 // Written bytes are handed to the system in pieces of this size.
 constexpr std::size_t writeChunk = 64 * 1024;
@@ -260,7 +261,11 @@ bool openForReading(DosFile& file, std::string_view dosName) {
     return true;
 }
 
-bool createForWriting(DosFile& file, std::string_view dosName) {
+namespace {
+
+// Every way in which it fails returns at once after the failing call, so
+// errno still tells why.
+bool createFile(DosFile& file, std::string_view dosName) {
     file = DosFile{};
     file.name = std::string(dosName);
     std::string path = mapDosName(dosName);
@@ -301,6 +306,16 @@ bool createForWriting(DosFile& file, std::string_view dosName) {
     result = 0;
     return true;
 }
+
+}  // namespace
+
+bool createForWriting(DosFile& file, std::string_view dosName) {
+    const bool created = createFile(file, dosName);
+    createErrno = created ? 0 : errno;
+    return created;
+}
+
+std::string createFailureText() { return createErrno == 0 ? std::string() : std::strerror(createErrno); }
 
 bool readExactly(DosFile& file, void* buffer, std::size_t count) {
     if (file.descriptor < 0) {

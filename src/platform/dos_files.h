@@ -30,6 +30,9 @@ bool openForReading(DosFile& file, std::string_view dosName);
 // closeFile; a failure before leaves it whole. Anything else is written in
 // place.
 bool createForWriting(DosFile& file, std::string_view dosName);
+// Why the last createForWriting failed, in the C library's words; empty
+// after one that succeeded.
+std::string createFailureText();
 bool readExactly(DosFile& file, void* buffer, std::size_t count);  // short read: result 100
 
 // Checked.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +128,31 @@ TEST_F(DosFilesTest, CreateFailuresAreUncheckedResults) {
     EXPECT_EQ(platform::lastResult(), platform::errorAccessDenied);
     EXPECT_FALSE(platform::createForWriting(file, dos("nodir\\x.txt")));
     EXPECT_EQ(platform::lastResult(), platform::errorFileNotFound);
+}
+
+// The reason a person is shown is the system's own for the failing call,
+// and a later success leaves none behind.
+TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
+    mkfifo((root / "fifo").c_str(), 0600);
+    struct Case {
+        std::string name;
+        int reason;  // 0: created
+    };
+    const Case cases[] = {
+        {"data", EISDIR},
+        {"nodir\\x.txt", ENOENT},
+        {"data\\billhis.pv\\x", ENOTDIR},
+        {"fifo", ENXIO},  // no reader
+        {"new.txt", 0},
+        {"data", EISDIR},
+        {"data\\billhis.pv", 0},
+    };
+    for (const Case& c : cases) {
+        platform::DosFile file;
+        EXPECT_EQ(platform::createForWriting(file, dos(c.name)), c.reason == 0) << c.name;
+        EXPECT_EQ(platform::createFailureText(), c.reason == 0 ? "" : std::strerror(c.reason)) << c.name;
+        if (c.reason == 0) platform::closeFile(file);
+    }
 }
 
 TEST_F(DosFilesTest, AFullDiskIsTheErrorStopWithWriteError) {
