@@ -49,7 +49,7 @@ clean:
 
 # Benchmarks: a Release build of its own, never run by test.
 bench: deps-bench
-	BENCH_BUILD=$(BENCH_BUILD) bash bench/run.sh
+	BENCH_BUILD=$(abspath $(BENCH_BUILD)) bash bench/run.sh
 
 # Fuzzing with clang's libFuzzer, apart from the main build: every target
 # runs FUZZ_SECONDS on a scratch copy of its seed corpus (fuzz/run.sh);
@@ -60,7 +60,7 @@ FUZZ_SMOKE_SECONDS ?= 5
 .PHONY: fuzz fuzz-smoke
 
 fuzz: deps-fuzz
-	FUZZ_BUILD=$(FUZZ_BUILD) bash fuzz/run.sh -t $(FUZZ_SECONDS)
+	FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) bash fuzz/run.sh -t $(FUZZ_SECONDS)
 
 fuzz-smoke: deps-fuzz
-	FUZZ_BUILD=$(FUZZ_BUILD) bash fuzz/run.sh -t $(FUZZ_SMOKE_SECONDS)
+	FUZZ_BUILD=$(abspath $(FUZZ_BUILD)) bash fuzz/run.sh -t $(FUZZ_SMOKE_SECONDS)
