@@ -9,7 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <deque>
+#include <string>
 
 #include "platform/key_codes.h"
 #include "platform/key_decoder.h"
@@ -48,8 +48,10 @@ timespec lastByteTime{};
 
 // Test mode: the script's keys wait here until the queue has room for them,
 // as a pipe's bytes wait in the pipe. A 0 taken last is an extended key
-// whose scan code comes next.
-std::deque<std::uint8_t> scripted;
+// whose scan code comes next. (A string, not a deque: a deque allocates
+// before main, and a run started with almost no memory would end there.)
+std::string scripted;
+std::size_t scriptTaken = 0;
 bool scriptScanCodeNext = false;
 
 std::size_t freePlaces() { return queue.codes.size() - queue.count; }
@@ -119,16 +121,21 @@ void collectInterrupt() {
     if (takeInterruptSignal()) breakPending = true;
 }
 
+void clearScript() {
+    scripted.clear();
+    scriptTaken = 0;
+}
+
 // Moves what fits of the script into the queue; a 3 that is no scan code
 // is Ctrl-Break in its place, as from a pipe.
 void takeScripted() {
-    while (!scripted.empty() && freePlaces() > 0) {
-        const std::uint8_t key = scripted.front();
-        scripted.pop_front();
+    while (scriptTaken < scripted.size() && freePlaces() > 0) {
+        const auto key = static_cast<std::uint8_t>(scripted[scriptTaken++]);
         push(key == keyCode::ctrlC && !scriptScanCodeNext ? breakMark : key);
         scriptScanCodeNext = !scriptScanCodeNext && key == keyCode::extended;
     }
-    inputEnded = scripted.empty();
+    inputEnded = scriptTaken == scripted.size();
+    if (inputEnded) clearScript();
 }
 
 // One wait of at most timeout milliseconds (-1: no limit) for input or a
@@ -238,7 +245,7 @@ bool takeBreakRequest() {
 }
 
 void discardKeys() {
-    scripted.clear();
+    clearScript();
     scriptScanCodeNext = false;
     clearQueue();
     scanCodeNext = false;
@@ -247,12 +254,12 @@ void discardKeys() {
 }
 
 void scriptKeys(std::string_view pcKeyCodes) {
-    for (char c : pcKeyCodes) scripted.push_back(static_cast<std::uint8_t>(c));
+    scripted.append(pcKeyCodes);
     takeScripted();
 }
 
 void resetKeyboard() {
-    scripted.clear();
+    clearScript();
     scriptScanCodeNext = false;
     inputEnded = false;
     clearQueue();

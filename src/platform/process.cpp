@@ -2,12 +2,14 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,35 @@ constexpr std::size_t memoryReserve = 16u << 20;
 // Measuring reads /proc; a few thousand requests between readings keep it
 // off the cost of a line.
 constexpr unsigned requestsPerMeasure = 4096;
+
+// An error stop's line: the number, the description and what failed, a
+// name as long as the console's width allows.
+constexpr std::size_t errorLineCapacity = 512;
+
+// The end of a run needs a little memory of its own: the exception that
+// reports the shortage, the error stop, the ProgramEnd. A block taken before
+// main is given back when memory first runs out, so that the end finds it.
+// A run that started with too little even for the block ends without any:
+// the error stop at once, and an exit in place of the ProgramEnd.
+constexpr std::size_t endReserveBytes = 16u << 10;
+void* endReserve = std::malloc(endReserveBytes);
+bool endingWithoutMemory = false;
+
+void onMemoryShortage() {
+    if (endReserve != nullptr) {
+        std::free(endReserve);
+        endReserve = nullptr;
+        throw std::bad_alloc();
+    }
+    if (endingWithoutMemory) {
+        std::set_new_handler(nullptr);  // the end itself asked for more: the library's own failure
+        return;
+    }
+    endingWithoutMemory = true;
+    errorStop(errorOutOfMemory, "out of memory");
+}
+
+[[maybe_unused]] const bool shortageHandled = (std::set_new_handler(onMemoryShortage), true);
 
 const char* errorDescription(int errorNumber) {
     switch (errorNumber) {
@@ -88,6 +119,7 @@ std::size_t availableMemory() {
         std::fprintf(stderr, "Error %d: %s (standard output)\n", errorDiskWrite, errorDescription(errorDiskWrite));
         exitCode = errorDiskWrite;
     }
+    if (endingWithoutMemory) std::exit(exitCode);  // no memory to throw with
     throw ProgramEnd{exitCode};
 }
 
@@ -100,20 +132,30 @@ void stopProgram(std::string_view message) { finishProgram(stopExitCode, message
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
 void errorStop(int errorNumber, std::string_view what) {
-    std::string line = "Error " + std::to_string(errorNumber) + ": " + errorDescription(errorNumber);
-    if (!what.empty()) line += " (" + std::string(what) + ")";
+    // Formed in place: the stop for a shortage of memory needs none.
+    char line[errorLineCapacity];
+    int length = what.empty() ? std::snprintf(line, sizeof line, "Error %d: %s", errorNumber, errorDescription(errorNumber))
+                              : std::snprintf(line, sizeof line, "Error %d: %s (%.*s)", errorNumber,
+                                              errorDescription(errorNumber), static_cast<int>(what.size()), what.data());
+    if (length < 0) length = 0;
+    if (length >= static_cast<int>(sizeof line)) length = sizeof line - 1;
+    const std::string_view text(line, static_cast<std::size_t>(length));
     if (!errorLineWriter) {
-        writeDiagnostic(line);
+        writeDiagnostic(text);
         endProgram(errorNumber);
     }
-    errorLineWriter(line);
-    finishProgram(errorNumber, line);
+    errorLineWriter(text);
+    finishProgram(errorNumber, text);
 }
 
 void writeDiagnostic(std::string_view message) {
-    std::string line = "pvtally: ";
-    line += message;
-    line += '\n';
+    // In one write, but not formed in memory: the stop for a shortage of
+    // memory needs none.
+    char prefix[] = "pvtally: ";
+    char lineEnd[] = "\n";
+    iovec parts[] = {{prefix, sizeof prefix - 1},
+                     {const_cast<char*>(message.data()), message.size()},
+                     {lineEnd, sizeof lineEnd - 1}};
     // A reader that has gone away gets nothing, and the run goes on to
     // give the terminal back.
     struct sigaction quiet {}, former {};
@@ -121,7 +163,7 @@ void writeDiagnostic(std::string_view message) {
     ::sigaction(SIGPIPE, &quiet, &former);
     ssize_t written;
     do {
-        written = ::write(STDERR_FILENO, line.data(), line.size());
+        written = ::writev(STDERR_FILENO, parts, sizeof parts / sizeof parts[0]);
     } while (written < 0 && errno == EINTR);
     ::sigaction(SIGPIPE, &former, nullptr);
 }
