@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/terminal_traits.h"
+
 namespace platform {
 
 namespace {
@@ -52,6 +54,38 @@ constexpr char highLookAlikes[129] =
     "aBGpSsutFOOd8fen"
     "=+><()/~o..vn2# ";
 
+// The length of the well-formed UTF-8 character of two or more bytes at the
+// start of text, with its code point; 0 when there is none.
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
+    const auto lead = static_cast<std::uint8_t>(text[0]);
+    std::size_t length = 0;
+    char32_t lowest = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto tail = static_cast<std::uint8_t>(text[i]);
+        if ((tail & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (tail & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < lowest || codePoint > 0x10FFFF || surrogate) return 0;
+    return length;
+}
+
 }  // namespace
 
 char32_t glyphOf(std::uint8_t c) {
@@ -74,6 +108,59 @@ int upperByteOf(char32_t codePoint) {
         if (highGlyphs[i] == codePoint) return 128 + i;
     }
     return -1;
+}
+
+std::string codePageToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        char32_t codePoint = 0;
+        const std::size_t length = c < 0x80 ? 0 : decodeUtf8(text.substr(i), codePoint);
+        if (length > 0 && upperByteOf(codePoint) < 0) {
+            out.append(text.substr(i, length));  // came in as it is
+            i += length;
+            continue;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char bytes[4];
+            out.append(bytes, encodeUtf8(glyphOf(c), bytes));
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string utf8ToCodePage(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<std::uint8_t>(text[i]);
+        char32_t codePoint = 0;
+        const std::size_t length = c < 0x80 ? 0 : decodeUtf8(text.substr(i), codePoint);
+        const int byte = length > 0 ? upperByteOf(codePoint) : -1;
+        if (byte >= 0) {
+            out.push_back(static_cast<char>(byte));
+            i += length;
+        } else if (length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string toLocaleEncoding(std::string_view text) {
+    return localeIsUtf8(currentEnvironment()) ? codePageToUtf8(text) : std::string(text);
+}
+
+std::string fromLocaleEncoding(std::string_view text) {
+    return localeIsUtf8(currentEnvironment()) ? utf8ToCodePage(text) : std::string(text);
 }
 
 std::size_t encodeUtf8(char32_t codePoint, char* out) {

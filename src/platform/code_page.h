@@ -1,10 +1,13 @@
 // The PC's character set (code page 437) as the terminal draws it: each
 // byte's glyph in Unicode, an ASCII look-alike for terminals without UTF-8,
-// and the way back from a typed character to its byte.
+// and the way back from a typed character to its byte; and names between
+// the code page and the locale's encoding.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,5 +23,19 @@ int upperByteOf(char32_t codePoint);
 
 // Writes codePoint as UTF-8 into out (room for 4 bytes); gives the length.
 std::size_t encodeUtf8(char32_t codePoint, char* out);
+
+// Texts between the code page and UTF-8. Below 128 both are ASCII. What the
+// other side cannot hold keeps its bytes: a UTF-8 character outside the code
+// page comes in as its UTF-8 bytes and goes out as them again, and a byte
+// that is no UTF-8 comes in as itself. (So code-page bytes that happen to
+// spell such a character, as a frame corner before a shade may, go out as
+// that character.)
+std::string codePageToUtf8(std::string_view text);
+std::string utf8ToCodePage(std::string_view text);
+
+// Names for the system and from it: converted where the locale is UTF-8,
+// the bytes as they are in any other (the C locale among them).
+std::string toLocaleEncoding(std::string_view text);
+std::string fromLocaleEncoding(std::string_view text);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -214,7 +215,11 @@ std::string mapDosName(std::string_view dosName) {
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
-    if (path.empty() || exists(path)) return path;
+    // The name in the locale's encoding; where that does not exist, its bytes
+    // as they are, as a name that came in with bytes the locale cannot read.
+    const std::string converted = toLocaleEncoding(path);
+    if (path.empty() || exists(converted)) return converted;
+    if (converted != path && exists(path)) return path;
 
     std::string mapped;
     std::size_t start = 0;
@@ -226,8 +231,12 @@ std::string mapDosName(std::string_view dosName) {
         std::size_t slash = path.find('/', start);
         std::string component = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!component.empty()) {
-            std::string candidate = mapped + component;
-            if (!exists(candidate)) candidate = mapped + findCaseBlind(mapped, component);
+            const std::string local = toLocaleEncoding(component);
+            std::string candidate = mapped + local;
+            if (!exists(candidate)) {
+                const bool asItIs = local != component && exists(mapped + component);
+                candidate = mapped + (asItIs ? component : findCaseBlind(mapped, local));
+            }
             mapped = candidate;
         }
         if (slash == std::string::npos) break;

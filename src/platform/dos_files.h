@@ -44,7 +44,8 @@ void closeFile(DosFile& file);
 // yet; the program ends without them. Async-signal-safe.
 void removeUnfinishedFiles();
 
-// The Linux path of a DOS name, with case-blind lookup of each component
+// The Linux path of a DOS name: in the locale's encoding, or as its bytes
+// are where only that exists, and with case-blind lookup of each component
 // that does not exist as written.
 std::string mapDosName(std::string_view dosName);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -195,13 +196,13 @@ int paramCount() { return static_cast<int>(params.size()); }
 
 std::string paramStr(int index) {
     if (index < 1 || index > paramCount()) return {};
-    return params[static_cast<std::size_t>(index - 1)];
+    return fromLocaleEncoding(params[static_cast<std::size_t>(index - 1)]);
 }
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
-    return std::string(value);
+    return fromLocaleEncoding(value);
 }
 
 std::size_t largestFreeBlock() {

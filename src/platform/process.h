@@ -57,6 +57,7 @@ bool standardOutputIsTerminal();
 void setStandardOutputIsTerminalForTesting(bool isTerminal);
 
 // The parameters: argv split again at characters up to 32, numbered from 1.
+// They and the environment's values come in the code page.
 void setCommandLine(int argc, const char* const* argv);
 int paramCount();
 std::string paramStr(int index);

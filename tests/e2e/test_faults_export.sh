@@ -102,6 +102,17 @@ e2e_expect_eq "export to a full disk: exit code" 101 "$(e2e_exit_code)"
 e2e_expect_contains "export to a full disk: the error stop" "Error 101: disk write error (/dev/full)" "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "export to a full disk: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# --- A name typed beyond ASCII is created in the locale's encoding.
+start "$PVTALLY"
+e2e_keys F1
+e2e_wait_text "Export to filename:"
+e2e_bytes 63 61 66 c3 a9 2e 74 78 74  # café.txt as the terminal sends it
+e2e_wait_text "café.txt"
+e2e_keys Enter
+expect_list_goes_on "export to a name beyond ASCII"
+e2e_expect_eq "export to a name beyond ASCII: the name in UTF-8" "$(od -c "$reference")" "$(od -c "$out/café.txt")"
+e2e_expect_eq "export to a name beyond ASCII: no name in the code page" "" "$(ls "$out" | grep -a $'caf\x82')"
+
 # --- A file-size limit half way through an export over an existing
 # report: the error stop 101, the old report whole and nothing new beside
 # it. The limit's signal is ignored, so the write itself fails.

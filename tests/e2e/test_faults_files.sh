@@ -161,6 +161,26 @@ for spaced in "$E2E_DIR/my parvolo home" "$E2E_DIR/ends in a space "; do
     expect_escape "PARVOLO [$spaced]"
 done
 
+# --- PARVOLO beyond ASCII. In a UTF-8 locale a UTF-8 name is shown as
+# itself and its files are found; bytes that are no UTF-8 still lead to
+# their directory; in the C locale the bytes go through as they are.
+utf8_home="$E2E_DIR/café"
+mkdir -p "$utf8_home"
+expect_stop "PARVOLO in UTF-8 without a setup file" "$utf8_home" "Cannot open $utf8_home\\SETUP.PV"
+fresh_home "$utf8_home"
+expect_list "PARVOLO in UTF-8" "$utf8_home"
+e2e_expect_contains "PARVOLO in UTF-8: the demo's entries" "2:281/10" "$(e2e_screen)"
+expect_escape "PARVOLO in UTF-8"
+latin_home=$(printf '%s/caf\351' "$E2E_DIR")
+fresh_home "$latin_home"
+expect_list "PARVOLO in Latin-1 bytes" "$latin_home"
+e2e_expect_contains "PARVOLO in Latin-1 bytes: the demo's entries" "2:281/10" "$(e2e_screen)"
+expect_escape "PARVOLO in Latin-1 bytes"
+e2e_start "$E2E_DIR" PARVOLO="$utf8_home" LANG=C -- "$PVTALLY"
+e2e_wait_text "F1 Export"
+e2e_expect_contains "PARVOLO in UTF-8, C locale: the demo's entries" "2:281/10" "$(e2e_screen)"
+expect_escape "PARVOLO in UTF-8, C locale"
+
 # A path of exactly LENGTH characters under the scratch directory, through
 # directories of at most 100 characters; the directories above it are made.
 path_of_length() {

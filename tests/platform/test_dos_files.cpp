@@ -11,6 +11,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "support/locale_setting.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,41 @@ TEST_F(DosFilesTest, NamesAreFoundWhateverTheirCase) {
 TEST_F(DosFilesTest, ExactNameWinsOverCaseBlindMatch) {
     write(root / "Data" / "billhis.pv", "lower");
     EXPECT_EQ(platform::mapDosName(dos("Data\\billhis.pv")), (root / "Data" / "billhis.pv").string());
+}
+
+// Names travel in the code page (0x82 is e acute); the system's own are in
+// the locale's encoding. A name whose bytes the locale cannot read is
+// found as it is.
+TEST_F(DosFilesTest, NamesReachTheSystemInTheLocalesEncoding) {
+    fs::create_directories(root / "caf\xC3\xA9");
+    write(root / "caf\xC3\xA9" / "Billhis.pv", "utf-8");
+    fs::create_directories(root / "Latin\xE9");
+    write(root / "Latin\xE9" / "BILLHIS.PV", "latin-1");
+    struct Case {
+        const char* lcAll;
+        std::string dosName;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "caf\x82\\billhis.pv", root / "caf\xC3\xA9" / "Billhis.pv"},
+        {"C.UTF-8", "CAF\x82\\new\x82.txt", root / "caf\xC3\xA9" / "new\xC3\xA9.txt"},
+        {"C.UTF-8", "Latin\xE9\\billhis.pv", root / "Latin\xE9" / "BILLHIS.PV"},
+        {"C.UTF-8", "Latin\xE9\\BILLHIS.PV", root / "Latin\xE9" / "BILLHIS.PV"},
+        {"C", "caf\xC3\xA9\\billhis.pv", root / "caf\xC3\xA9" / "Billhis.pv"},
+        {"C", "caf\x82\\billhis.pv", root / "caf\x82" / "billhis.pv"},
+    };
+    for (const Case& c : cases) {
+        const test_support::LocaleSetting locale(c.lcAll);
+        EXPECT_EQ(platform::mapDosName(dos(c.dosName)), c.expected.string()) << c.lcAll << " " << c.dosName;
+    }
+    const test_support::LocaleSetting locale("C.UTF-8");
+    platform::DosFile file;
+    ASSERT_TRUE(platform::createForWriting(file, dos("caf\x82.txt")));
+    platform::writeBytes(file, "x", 1);
+    platform::closeFile(file);
+    EXPECT_TRUE(fs::exists(root / "caf\xC3\xA9.txt"));
+    ASSERT_TRUE(platform::openForReading(file, dos("caf\x82\\BILLHIS.PV")));
+    platform::closeFile(file);
 }
 
 TEST_F(DosFilesTest, ReadingInBlocksAndExactly) {
@@ -193,6 +229,28 @@ TEST(CommandLine, ParametersAreSplitAgainAtControlCharactersAndBlanks) {
     EXPECT_EQ(platform::paramStr(6), "b");
     EXPECT_EQ(platform::paramStr(7), "");
     EXPECT_EQ(platform::paramStr(0), "");
+}
+
+TEST(CommandLine, ParametersAndTheEnvironmentComeInTheCodePage) {
+    const char* argv[] = {"pvtally", "caf\xC3\xA9", "x\xE2\x82\xAC"};
+    ::setenv("PVTALLY_TEST_NAME", "/tmp/caf\xC3\xA9", 1);
+    struct Case {
+        const char* lcAll;
+        std::string first;
+        std::string home;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "caf\x82", "/tmp/caf\x82"},
+        {"C", "caf\xC3\xA9", "/tmp/caf\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const test_support::LocaleSetting locale(c.lcAll);
+        platform::setCommandLine(3, argv);
+        EXPECT_EQ(platform::paramStr(1), c.first) << c.lcAll;
+        EXPECT_EQ(platform::paramStr(2), "x\xE2\x82\xAC") << c.lcAll;  // no such character: as it came
+        EXPECT_EQ(platform::environmentValue("PVTALLY_TEST_NAME"), c.home) << c.lcAll;
+    }
+    ::unsetenv("PVTALLY_TEST_NAME");
 }
 
 TEST(FreeMemory, TestsCanSetTheFigure) {
