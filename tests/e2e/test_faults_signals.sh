@@ -45,6 +45,7 @@ wait "$reader"
 start "ulimit -f 16; "
 export_to "BIG.TXT"
 expect_write_stop "export past the file-size limit" "BIG.TXT"
+e2e_expect_eq "export past the file-size limit: no file left, partial or new" "PIPE" "$(ls -A "$out")"
 
 # --- Signals from outside, in the list and in the dialog: each ends the
 # program as its default action does, with the terminal given back.
