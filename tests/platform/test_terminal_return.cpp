@@ -114,10 +114,17 @@ bool blockedInWrite(pid_t process) {
         dup2(slave, 0);
         dup2(slave, 1);
         platform::startTerminal();
-        // Fill the terminal's output, so that the next write waits.
+        // Fill the terminal's output, so that the next write waits: to the
+        // last byte, and again after a pause until nothing more goes in,
+        // since the system moves some of it on to the other side a moment
+        // after it first refuses.
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
         const char junk[256] = {};
-        while (write(1, junk, sizeof junk) > 0) {
+        for (bool tookSome = true; tookSome; usleep(20000)) {
+            tookSome = false;
+            for (std::size_t size : {sizeof junk, std::size_t{1}}) {
+                while (write(1, junk, size) > 0) tookSome = true;
+            }
         }
         fcntl(1, F_SETFL, fcntl(1, F_GETFL) & ~O_NONBLOCK);
         if (write(ready[1], "r", 1) != 1) _exit(13);
