@@ -14,6 +14,7 @@
 
 #include "platform/code_page.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -54,6 +55,7 @@ char unfinished[unfinishedPlaces][PATH_MAX] = {};
 void rememberUnfinished(const std::string& path) {
     static bool removedAtExit = false;
     if (!removedAtExit) removedAtExit = std::atexit(removeUnfinishedFiles) == 0;
+    setEndingSignalHook(removeUnfinishedFiles);
     if (path.size() >= PATH_MAX) return;
     for (char* place : unfinished) {
         if (place[0] == '\0') {

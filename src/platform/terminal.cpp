@@ -194,9 +194,12 @@ bool isFault(int signalNumber) {
     return signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
 }
 
+EndingSignalHook endingSignalHook = nullptr;
+
 void onEndingSignal(int signalNumber, siginfo_t* info, void*) {
     const int savedErrno = errno;
     restoreTerminal(true);
+    if (endingSignalHook != nullptr) endingSignalHook();
     ::sigaction(signalNumber, &formerActions[signalNumber], nullptr);
     // Any signal but a fault the processor raised is sent again, now to its
     // former action.
@@ -326,6 +329,8 @@ void present(bool bell) {
 }
 
 }  // namespace
+
+void setEndingSignalHook(EndingSignalHook hook) { endingSignalHook = hook; }
 
 void startTerminal() {
     if (started) return;

@@ -28,6 +28,11 @@ void resetBellCount();
 // and from a signal handler.
 void giveTerminalBack();
 
+// Run by the handler of a signal that ends the process, once the terminal
+// is given back and before the signal ends it; must be async-signal-safe.
+using EndingSignalHook = void (*)();
+void setEndingSignalHook(EndingSignalHook hook);
+
 // Whether the last screen, written as text to an output that is no
 // terminal, could not be written whole.
 bool screenTextWriteFailed();

@@ -3,6 +3,7 @@
 // was, with nothing new beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +153,7 @@ TEST_F(ReplacingFilesTest, AWriteThatFailsHalfWayLeavesTheOldFileAndNothingBesid
 }
 
 TEST_F(ReplacingFilesTest, AProgramThatEndsBeforeTheCloseLeavesTheOldFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // forked here: the child works in this test's directory
     write(root / "REPORT.TXT", oldReport);
     const std::string name = path("REPORT.TXT");
     EXPECT_EXIT(
@@ -161,6 +164,29 @@ TEST_F(ReplacingFilesTest, AProgramThatEndsBeforeTheCloseLeavesTheOldFile) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(read(root / "REPORT.TXT"), oldReport);
+    EXPECT_EQ(entries(), std::set<std::string>{"REPORT.TXT"});
+}
+
+// The terminal layer's handler of a signal that ends the process removes
+// the new file before the signal ends it. No terminal: the screen text the
+// give-back writes goes nowhere.
+[[noreturn]] void endBySignalWhileWriting(const std::string& name) {
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    ::dup2(nowhere, 0);
+    ::dup2(nowhere, 1);
+    platform::startTerminal();
+    platform::DosFile file;
+    if (!platform::createForWriting(file, name)) _exit(1);
+    platform::writeBytes(file, "half", 4);
+    ::raise(SIGTERM);
+    _exit(2);
+}
+
+TEST_F(ReplacingFilesTest, ASignalThatEndsTheProgramBeforeTheCloseLeavesTheOldFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // forked here: the child works in this test's directory
+    write(root / "REPORT.TXT", oldReport);
+    EXPECT_EXIT(endBySignalWhileWriting(path("REPORT.TXT")), ::testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(read(root / "REPORT.TXT"), oldReport);
     EXPECT_EQ(entries(), std::set<std::string>{"REPORT.TXT"});
 }
