@@ -37,7 +37,7 @@ void runAll() {
         screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
         lists::freeLineStore();
         screen::normalCursor();
-        platform::endProgram(0);
+        platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
     } catch (const std::bad_alloc&) {
         platform::errorStop(platform::errorOutOfMemory, "out of memory");
     }

@@ -4,6 +4,12 @@
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/dos_files.h"
+#include "platform/key_codes.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/screen.h"
 #include "screen/text_output.h"
 #include "text/string_helpers.h"
 #include "windows/field_editor.h"
@@ -33,9 +39,32 @@ void setSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t r
     slot.title = text::Text<80>(title);
 }
 
+// The export's outcome stands on the hint's row after "F1 Export". Window
+// 1's shadow lies on that row, so only characters are written: the text
+// shows as "Export" does, and in the hint's colours once the shadow lifts.
+constexpr std::uint8_t outcomeColumn = 13;
+constexpr std::uint8_t outcomeRow = 25;
+constexpr std::uint8_t outcomeWidth = platform::screenColumns - outcomeColumn + 1;
+
+void showExportOutcome(const text::Text<>& outcome) {
+    screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, outcome), outcomeWidth));
+}
+
+// A name that cannot be created writes nothing and the list goes on; the
+// row says why, and a run whose keys no person types also tells standard
+// error and ends with the failure's exit code.
 void writeReport(const text::Text<>& fileName) {
     platform::DosFile file;
-    if (!platform::createForWriting(file, fileName.view())) return;  // no message: the list goes on
+    if (!platform::createForWriting(file, fileName.view())) {
+        const std::string reason = platform::createFailureText();
+        showExportOutcome("Cannot create " + fileName + ": " + reason);
+        screen::consoleWriteChar(platform::controlChar::bell);
+        if (!platform::inputIsTerminal()) {
+            platform::writeDiagnosticAtEnd("cannot create " + fileName.str() + ": " + reason);
+            unattendedExportFailed = true;
+        }
+        return;
+    }
     std::uint32_t count = lists::lineCount();
     for (std::uint32_t i = 1; i <= count; ++i) {
         lists::LineText line = lists::getLine(i);
@@ -43,11 +72,15 @@ void writeReport(const text::Text<>& fileName) {
         platform::writeBytes(file, "\r\n", 2);
     }
     platform::closeFile(file);
+    showExportOutcome("Exported " + std::to_string(count) + " lines to " + fileName);
 }
 
 }  // namespace
 
+bool unattendedExportFailed = false;
+
 void runViewerScreen() {
+    unattendedExportFailed = false;
     std::uint8_t fg = windows::highlightForeground;
     std::uint8_t bg = windows::highlightBackground;
     windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, 1);
@@ -77,11 +110,11 @@ void exportReport() {
     windows::openWindow(exportWindow);
     screen::writeText(29, 12, 7, 0, "Export to filename:");
 
+    showExportOutcome({});
     text::Text<> fileName;
     windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
-    if (!fileName.empty()) writeReport(fileName);
-
     windows::closeWindow(exportWindow);
+    if (!fileName.empty()) writeReport(fileName);
     windows::windowSlots[listWindow].top = listTop;
 }
 

@@ -26,6 +26,7 @@ bool testMode = false;
 std::vector<std::string> params;
 ErrorLineWriter errorLineWriter = nullptr;
 bool testOutputIsTerminal = true;
+std::vector<std::string> diagnosticsAtEnd;
 
 std::optional<std::size_t> freeBlockOverride;
 std::size_t measuredFreeBlock = 0;
@@ -113,6 +114,8 @@ std::size_t availableMemory() {
     // Without a started terminal (test mode) these touch nothing.
     presentScreen();
     giveTerminalBack();
+    for (const std::string& kept : diagnosticsAtEnd) writeDiagnostic(kept);
+    diagnosticsAtEnd.clear();
     if (!reason.empty() && !standardOutputIsTerminal()) writeDiagnostic(reason);
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
@@ -128,7 +131,7 @@ std::size_t availableMemory() {
 
 void endProgram(int exitCode) { finishProgram(exitCode, {}); }
 
-void stopProgram(std::string_view message) { finishProgram(stopExitCode, message); }
+void stopProgram(std::string_view message) { finishProgram(failureExitCode, message); }
 
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
@@ -168,6 +171,8 @@ void writeDiagnostic(std::string_view message) {
     } while (written < 0 && errno == EINTR);
     ::sigaction(SIGPIPE, &former, nullptr);
 }
+
+void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.emplace_back(message); }
 
 bool standardOutputIsTerminal() {
     if (testMode) return testOutputIsTerminal;
@@ -220,6 +225,7 @@ void startTestMode() {
     resetBellCount();
     resetKeyboard();
     testOutputIsTerminal = true;
+    diagnosticsAtEnd.clear();
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;
 }

@@ -18,10 +18,13 @@ struct ProgramEnd {
 // Presents the screen, gives the terminal back and ends the program.
 [[noreturn]] void endProgram(int exitCode);
 
+// The exit code of a run that failed: a stop, or an export that a script
+// asked for and did not get.
+inline constexpr int failureExitCode = 1;
+
 // A stop on bad input or a missing file, its message already on the
 // console. Without a terminal on standard output the message also goes to
-// standard error.
-inline constexpr int stopExitCode = 1;
+// standard error. Ends with failureExitCode.
 [[noreturn]] void stopProgram(std::string_view message);
 
 // Error numbers of the PC convention.
@@ -49,6 +52,10 @@ void setErrorLineWriter(ErrorLineWriter writer);
 // lines of processes sharing the stream stay whole. A stream that is gone
 // is not an error of the run.
 void writeDiagnostic(std::string_view message);
+
+// A diagnostic kept until the program ends, then written once the terminal
+// is back, so that it never lands in the middle of the screen.
+void writeDiagnosticAtEnd(std::string_view message);
 
 // Whether the screen goes to a terminal; when it does not, stops also say
 // why on standard error, where a script or cron sees it.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +19,13 @@
 #include "lists/list_browser.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/key_strings.h"
 #include "support/screen_cells.h"
+#include "support/standard_error.h"
 #include "windows/field_editor.h"
 #include "windows/saved_areas.h"
 #include "windows/window_stack.h"
@@ -244,13 +247,64 @@ TEST_F(ViewerTest, NamesLongerThanTwelveCannotBeTyped) {
     EXPECT_FALSE(fs::exists(directory / "ABCDEFGHIJKLMNOP"));
 }
 
-TEST_F(ViewerTest, AFileThatCannotBeCreatedIsPassedOverSilently) {
-    fill(2);
+// The export's outcome on row 25 after "F1 Export", in the colours the
+// hint shows (under window 1's shadow), with a bell for a failure; the list
+// goes on either way.
+TEST_F(ViewerTest, TheExportTellsItsOutcomeAfterTheHint) {
+    struct Case {
+        const char* label;
+        std::string keys;  // after F1
+        std::string outcome;
+        int bells;
+    };
+    const std::string noSuchFile = std::strerror(ENOENT);
     fs::create_directory(directory / "DIR");
-    platform::scriptKeys(f1 + "DIR\r" + f3 + "\x1b");
+    const Case cases[] = {
+        {"created", "R.TXT\r", "Exported 3 lines to R.TXT", 0},
+        {"a directory", "DIR\r", std::string("Cannot create DIR: ") + std::strerror(EISDIR), 1},
+        {"a missing directory", "NODIR\\R.TXT\r", "Cannot create NODIR\\R.TXT: " + noSuchFile, 1},
+        {"Escape", "R.TXT\x1b", "", 0},
+        {"an empty name", "\r", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::startTestMode();
+        fs::remove(directory / "R.TXT");
+        lists::freeLineStore();
+        lists::initLineStore();
+        fill(3);
+        platform::scriptKeys(f1 + c.keys + f3 + "\x1b");
+        app::runViewerScreen();
+        const Screen& s = whileBrowsing;
+        std::string row = c.outcome;
+        row.resize(68, ' ');
+        EXPECT_EQ(textOf(s, 25, 13, 80), row);
+        EXPECT_EQ(textOf(s, 25, 1, 12), " F1 Export  ");
+        for (int column = 13; column <= 80; ++column) {
+            EXPECT_EQ(attributeOf(s, column, 25), column <= 79 ? attributeOf(s, 5, 25) : attributeOf(s, 2, 25))
+                << column;
+        }
+        EXPECT_EQ(platform::bellCount(), c.bells);
+        EXPECT_EQ(attributeOf(s, 4, 7), 0x71) << "back in the list";
+        EXPECT_EQ(app::unattendedExportFailed, c.bells == 1) << "the keys are a script's";
+        // Window 1 gone, its shadow lifted: the text in the hint's own colours.
+        EXPECT_EQ(rowText(25, 13, 80), row);
+        EXPECT_EQ(attributeAt(13, 25), attributeAt(2, 25));
+        if (c.bells == 0 && !c.outcome.empty()) {
+            EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(directory / "DIR"));
+    EXPECT_FALSE(fs::exists(directory / "NODIR"));
+}
+
+TEST_F(ViewerTest, TheOutcomeStaysUntilTheDialogOpensAgain) {
+    fill(3);
+    platform::scriptKeys(f1 + "R.TXT\r" + down + f1 + "\x1b" + f3 + "\x1b");
     app::runViewerScreen();
-    EXPECT_TRUE(fs::is_directory(directory / "DIR"));
-    EXPECT_EQ(attributeOf(whileBrowsing, 4, 7), 0x71);  // back in the list
+    EXPECT_EQ(textOf(whileExporting, 25, 13, 80), std::string(68, ' ')) << "wiped as the dialog opens";
+    EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), std::string(68, ' ')) << "Escape writes nothing there";
+    EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
 }
 
 class RunTest : public ViewerTest {
@@ -290,6 +344,40 @@ TEST_F(RunTest, EscapeEndsTheRunWithTheTitlePanelLeftStanding) {
     }
     EXPECT_FALSE(platform::cursorHidden(platform::biosCursorType()));
     EXPECT_EQ(platform::biosCursorType().startLine, 6);
+    EXPECT_EQ(read(directory / "OUT.TXT"),
+              " 1      2:280/1             05-03-1994      3           12.50\r\n"
+              "                                                     --------\r\n"
+              "                                                        12.5\r\n");
+}
+
+// Keys that come from no terminal are a script's: a file it asked for and
+// did not get makes the end a failure, told on standard error once the
+// terminal is back. One that works ends as always.
+TEST_F(RunTest, AScriptedExportThatCannotCreateItsFileEndsTheRunWithOne) {
+    struct Case {
+        std::string keys;
+        int exitCode;
+        std::string standardError;
+    };
+    fs::create_directory(directory / "DIR");
+    const Case cases[] = {
+        {f1 + "OUT.TXT\r\x1b", 0, ""},
+        {f1 + "DIR\r\x1b", 1, std::string("pvtally: cannot create DIR: ") + std::strerror(EISDIR) + "\n"},
+        {f1 + "DIR\r" + f1 + "OUT.TXT\r" + f1 + "NODIR\\X\r\x1b", 1,
+         std::string("pvtally: cannot create DIR: ") + std::strerror(EISDIR) + "\n" +
+             "pvtally: cannot create NODIR\\X: " + std::strerror(ENOENT) + "\n"},
+        {f1 + "\x1b\x1b", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        platform::startTestMode();
+        platform::scriptKeys(c.keys);
+        const char* argv[] = {"pvtally"};
+        int exitCode = -1;
+        const std::string written = testing_support::standardErrorOf([&] { exitCode = app::runProgram(1, argv); });
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(written, c.standardError);
+    }
     EXPECT_EQ(read(directory / "OUT.TXT"),
               " 1      2:280/1             05-03-1994      3           12.50\r\n"
               "                                                     --------\r\n"

@@ -1,7 +1,9 @@
 # Failures as scripts and people see them, on the real binary: every stop
 # ends with exit code 1; with the screen going to a file each stop's
 # message, and an error stop's line, stands once on standard error; with
-# the screen on a terminal standard error stays empty.
+# the screen on a terminal standard error stays empty. The export tells
+# its outcome on row 25, and a scripted export that cannot create its file
+# ends the run with 1 and a line on standard error.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -85,5 +87,78 @@ e2e_expect_eq "error stop, on the terminal: exit code" 101 "$(e2e_exit_code)"
 e2e_expect_contains "error stop, on the terminal: the line" "Error 101: disk write error (/dev/full)" \
     "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "error stop, on the terminal: standard error empty" "" "$(cat "$err")"
+
+# --- The export's outcome on row 25, from column 13, in the colours the
+# hint shows there (under window 1's shadow).
+records=$(($(stat -c %s "$E2E_DEMO/BILLHIS.PV") / 28))
+mkdir -p "$work/ADIR"
+outcome() { e2e_screen | sed -n 25p | cut -c 13- | sed 's/ *$//'; }
+export_to() {
+    e2e_keys F1
+    e2e_wait_text "Export to filename:"
+    e2e_type "$1"
+    e2e_keys Enter
+    e2e_wait_gone "Export to filename:"
+}
+
+e2e_start "$work" PARVOLO="$home" -- bash -c 'err=$1; shift; exec "$0" 2>"$err"' "$PVTALLY" "$err"
+e2e_wait_text "F1 Export"
+export_to "REPORT.TXT"
+e2e_wait_text "Exported"
+e2e_expect_eq "a made export: row 25" "Exported $((records + 2)) lines to REPORT.TXT" "$(outcome)"
+e2e_expect_eq "a made export: the hint stays" " F1 Export" "$(e2e_screen | sed -n 25p | cut -c 1-10)"
+e2e_expect_eq "a made export: coloured as \"Export\"" "$(e2e_cell_style 25 5)" "$(e2e_cell_style 25 13)"
+e2e_expect_eq "a made export: no bell" 0 "$(e2e_bell_flag)"
+e2e_expect_eq "a made export: every line" $((records + 2)) "$(wc -l <"$work/REPORT.TXT")"
+e2e_expect_contains "a made export: the total last" "1638.6" "$(tail -n 1 "$work/REPORT.TXT")"
+cp "$work/REPORT.TXT" "$E2E_DIR/reference.txt"
+export_to "ADIR"
+e2e_wait_text "Cannot create"
+e2e_expect_eq "a refused export: row 25" "Cannot create ADIR: Is a directory" "$(outcome)"
+e2e_expect_eq "a refused export: coloured as \"Export\"" "$(e2e_cell_style 25 5)" "$(e2e_cell_style 25 13)"
+e2e_expect_eq "a refused export: the bell" 1 "$(e2e_bell_flag)"
+e2e_expect_eq "a refused export: nothing written" "" "$(ls -A "$work/ADIR")"
+e2e_keys F1
+e2e_wait_text "Export to filename:"
+e2e_expect_eq "the dialog wipes the outcome" "" "$(outcome)"
+e2e_keys Escape
+e2e_wait_gone "Export to filename:"
+e2e_expect_eq "Escape writes no outcome" "" "$(outcome)"
+e2e_keys Escape
+e2e_wait_end
+e2e_expect_eq "a refused export typed on the terminal: exit code" 0 "$(e2e_exit_code)"
+e2e_expect_eq "a refused export typed on the terminal: standard error empty" "" "$(cat "$err")"
+e2e_expect_eq "the exports: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+e2e_expect_eq "the export file as before" "$(od -c "$E2E_DIR/reference.txt")" "$(od -c "$work/REPORT.TXT")"
+
+# --- Scripted exports, keys from a pipe: a name that cannot be created
+# ends the run with 1 and says so on standard error; one that works ends
+# with 0 and says nothing.
+scripted() {
+    rm -f "$work/SCRIPTED.TXT"
+    (cd "$work" && printf "$1" | env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" >"$out" 2>"$err")
+}
+scripted '\033OPSCRIPTED.TXT\r'
+e2e_expect_eq "a scripted export: exit code" 0 "$?"
+e2e_expect_eq "a scripted export: standard error empty" "" "$(cat "$err")"
+e2e_expect_eq "a scripted export: the file" "$(od -c "$E2E_DIR/reference.txt")" "$(od -c "$work/SCRIPTED.TXT")"
+scripted '\033OPADIR\r'
+e2e_expect_eq "a refused scripted export: exit code" 1 "$?"
+e2e_expect_eq "a refused scripted export: standard error" "pvtally: cannot create ADIR: Is a directory" "$(cat "$err")"
+scripted '\033OPNODIR\\R.TXT\r\033OPSCRIPTED.TXT\r'
+e2e_expect_eq "a refused and a made scripted export: exit code" 1 "$?"
+e2e_expect_eq "a refused and a made scripted export: standard error" \
+    "pvtally: cannot create NODIR\\R.TXT: No such file or directory" "$(cat "$err")"
+e2e_expect_eq "a refused and a made scripted export: the made one" \
+    "$(od -c "$E2E_DIR/reference.txt")" "$(od -c "$work/SCRIPTED.TXT")"
+
+# Keys from a pipe, screen and standard error on the terminal: the line
+# comes once the terminal is given back, under what the run left there.
+e2e_start "$work" PARVOLO="$home" -- bash -c 'printf "\033OPADIR\r" | "$0"' "$PVTALLY"
+e2e_wait_end
+e2e_expect_eq "a refused export piped on a terminal: exit code" 1 "$(e2e_exit_code)"
+e2e_expect_eq "a refused export piped on a terminal: the line after the run" \
+    "pvtally: cannot create ADIR: Is a directory" "$(e2e_screen | sed -n '5,25p' | sed -e 's/^ *//' -e 's/ *$//' | grep -v '^$')"
+e2e_expect_eq "a refused export piped on a terminal: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
 e2e_finish

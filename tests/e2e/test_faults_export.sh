@@ -1,7 +1,7 @@
 # Faults of the export, on the real binary in tmux: a name that cannot be
-# created writes nothing, closes the dialog without a message and the list
-# goes on; a failed write is the error stop 101 with the terminal given
-# back; a FIFO neither holds the program nor loses what it is given.
+# created writes nothing, closes the dialog and the list goes on; a failed
+# write is the error stop 101 with the terminal given back; a FIFO neither
+# holds the program nor loses what it is given.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 

@@ -96,4 +96,36 @@ TEST(Diagnostic, EveryEndSaysWhyOnceWhereAScriptLooks) {
     platform::setErrorLineWriter(nullptr);
 }
 
+// Kept lines wait for the end, whichever it is and wherever the screen
+// goes, and come before the end's own reason.
+TEST(Diagnostic, KeptLinesComeAtTheEndOnce) {
+    for (const bool outputTerminal : {true, false}) {
+        SCOPED_TRACE(outputTerminal ? "terminal" : "file");
+        platform::startTestMode();
+        platform::setStandardOutputIsTerminalForTesting(outputTerminal);
+        std::string whileRunning;
+        const std::string atEnd = standardErrorOf([&] {
+            whileRunning = standardErrorOf([] {
+                platform::writeDiagnosticAtEnd("cannot create A: Is a directory");
+                platform::writeDiagnosticAtEnd("cannot create B: No such file or directory");
+            });
+            try {
+                platform::stopProgram("Cannot find BILLHIS.PV");
+            } catch (const platform::ProgramEnd&) {
+            }
+        });
+        EXPECT_EQ(whileRunning, "");
+        EXPECT_EQ(atEnd, std::string("pvtally: cannot create A: Is a directory\n"
+                                     "pvtally: cannot create B: No such file or directory\n") +
+                             (outputTerminal ? "" : "pvtally: Cannot find BILLHIS.PV\n"));
+        const std::string secondEnd = standardErrorOf([] {
+            try {
+                platform::endProgram(0);
+            } catch (const platform::ProgramEnd&) {
+            }
+        });
+        EXPECT_EQ(secondEnd, "") << "written once";
+    }
+}
+
 }  // namespace
