@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (expected.stops) {
-        check(exitCode == 0, "a missing file or a refused address stops with exit 0", nodeText);
+        check(exitCode == 1, "a missing file or a refused address stops with exit 1", nodeText);
     } else if (expected.overflows) {
         check(exitCode == 205, "an overflowing total ends with 205");
     } else {
