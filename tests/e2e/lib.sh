@@ -125,10 +125,11 @@ _e2e_leftovers() {
         }' "$$" "$PVTALLY_E2E_MARK"
 }
 
-# Polls for up to E2E_TIMEOUT seconds until none is left: what was ended a
-# moment ago (a killed tmux server, a hung-up pane) takes a moment to go.
+# Polls for up to 10 seconds (whatever E2E_TIMEOUT a script set) until
+# none is left: what was ended a moment ago (a killed tmux server, a
+# hung-up pane) takes a moment to go.
 _e2e_leftovers_gone() {
-    local tries=$((E2E_TIMEOUT * 20))
+    local tries=200
     while [ -n "$(_e2e_leftovers)" ]; do
         tries=$((tries - 1))
         [ $tries -gt 0 ] || return 1
