@@ -28,6 +28,7 @@ volatile sig_atomic_t rawModeSet = 0;
 volatile sig_atomic_t givenBack = 0;
 volatile sig_atomic_t repaintWanted = 0;
 volatile sig_atomic_t interruptArrived = 0;
+volatile sig_atomic_t screenTextWritten = 0;
 volatile sig_atomic_t screenTextLost = 0;
 
 int bells = 0;
@@ -181,8 +182,8 @@ void restoreTerminal(bool showCursor) {
     releaseSignals(former);
     // The settings are back before this write: a reader of the screen text
     // that has gone away ends the process at it (SIGPIPE), terminal and all.
-    if (!outputTty && givenBack == 1) {
-        givenBack = 2;  // written once
+    if (!outputTty && !screenTextWritten) {
+        screenTextWritten = 1;
         const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
         if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = 1;
     }
@@ -356,6 +357,7 @@ void startTerminal() {
     }
     openWakePipe();
     givenBack = 0;
+    screenTextWritten = 0;
     started = 1;
     installHandlers();
     enterRawMode();
