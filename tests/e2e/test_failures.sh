@@ -161,4 +161,42 @@ e2e_expect_eq "a refused export piped on a terminal: the line after the run" \
     "pvtally: cannot create ADIR: Is a directory" "$(e2e_screen | sed -n '5,25p' | sed -e 's/^ *//' -e 's/ *$//' | grep -v '^$')"
 e2e_expect_eq "a refused export piped on a terminal: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# --- The README's exit-status check, as it stands (only Parvolo's
+# directory changed): silent when the export is made, the reason in the
+# log and the script's own line when it is not.
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+check_block=$(awk '
+    /^### Checking the exit status in a script/ { section = 1; next }
+    section && /^#/ { exit }
+    section && /^```sh/ { block = 1; next }
+    block && /^```/ { exit }
+    block { print }
+' "$source_dir/README.md")
+[[ $check_block == *"/srv/parvolo"* ]] || e2e_fail "README.md: no check naming /srv/parvolo: [$check_block]"
+# HOME MAKE: runs the block in a fresh directory; MAKE "dir" puts a
+# directory where MARCH.TXT would go.
+run_check() {
+    local dir
+    dir=$(mktemp -d "$E2E_DIR/check.XXXXXX")
+    [ "$2" = dir ] && mkdir "$dir/MARCH.TXT"
+    (cd "$dir" && PATH="$(dirname "$PVTALLY"):$PATH" bash -c "${check_block//\/srv\/parvolo/$(printf '%q' "$1")}" \
+        </dev/null >"$out" 2>"$err")
+    check_status=$?
+    check_dir=$dir
+}
+run_check "$home" file
+e2e_expect_eq "README check, a made export: status" 0 "$check_status"
+e2e_expect_eq "README check, a made export: silent" "" "$(cat "$out" "$err")"
+march_lines=$(tr -d '\r' <"$check_dir/MARCH.TXT" | head -n -2)
+[ -n "$march_lines" ] || e2e_fail "README check, a made export: no March entry in MARCH.TXT"
+e2e_expect_eq "README check, a made export: March entries only" 0 \
+    "$(awk 'substr($0, 31, 4) != "-03-"' <<<"$march_lines" | wc -l)"
+run_check "$nohistory" file
+e2e_expect_eq "README check, no history: the script's line" "no March report, see pvtally.log" "$(cat "$err")"
+e2e_expect_eq "README check, no history: the log" "pvtally: Cannot find $nohistory\\BILLHIS.PV" "$(cat "$check_dir/pvtally.log")"
+run_check "$home" dir
+e2e_expect_eq "README check, no file made: the script's line" "no March report, see pvtally.log" "$(cat "$err")"
+e2e_expect_eq "README check, no file made: the log" "pvtally: cannot create MARCH.TXT: Is a directory" \
+    "$(cat "$check_dir/pvtally.log")"
+
 e2e_finish
