@@ -1,13 +1,17 @@
 #include "app/program_run.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/billing_report.h"
+#include "app/command_options.h"
 #include "app/startup.h"
 #include "app/viewer_screen.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
+#include "platform/standard_output.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/text_output.h"
@@ -43,11 +47,40 @@ void runAll() {
     }
 }
 
+// The answers to --help, --version and a wrong option: standard output or
+// standard error only, before anything touches the terminal.
+[[noreturn]] void answerWithoutScreen(const CommandOptions& options) {
+    if (options.mode == RunMode::usageError) {
+        // The hint is a line of its own without the program's name, in the
+        // same write as the message.
+        platform::writeDiagnostic(options.suggestHelp ? options.usageMessage + "\nTry 'pvtally --help'."
+                                                      : options.usageMessage);
+        platform::endProgram(usageExitCode);
+    }
+    if (options.mode == RunMode::help) {
+        platform::writeStandardOutput(usageText);
+    } else {
+        platform::writeStandardOutput(versionLine);
+        platform::writeStandardOutput("\n");
+    }
+    platform::flushStandardOutput();
+    platform::endProgram(0);
+}
+
+// The parameters left after the options, split as DOS split them.
+void keepParameters(const char* programName, const std::vector<std::string>& parameters) {
+    std::vector<const char*> words{programName};
+    for (const std::string& parameter : parameters) words.push_back(parameter.c_str());
+    platform::setCommandLine(static_cast<int>(words.size()), words.data());
+}
+
 }  // namespace
 
 int runProgram(int argc, const char* const* argv) {
-    platform::setCommandLine(argc, argv);
     try {
+        commandOptions = readCommandOptions(argc, argv);
+        keepParameters(argc > 0 ? argv[0] : "pvtally", commandOptions.parameters);
+        if (commandOptions.mode != RunMode::viewer) answerWithoutScreen(commandOptions);
         runAll();
     } catch (const platform::ProgramEnd& end) {
         return end.exitCode;

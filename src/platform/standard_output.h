@@ -1,0 +1,22 @@
+// Standard output for what is written without the screen: the reports,
+// the usage text. Buffered, so a line costs no system call of its own.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// A reader that has gone away ends the run as it ends cat: by SIGPIPE, or
+// quietly with exit status 1 where that signal is ignored. Any other
+// refusal, a full disk among them, is the error stop.
+void writeStandardOutput(std::string_view bytes);
+void flushStandardOutput();
+
+// What the error stop reports when standard output refuses a write.
+inline constexpr std::string_view standardOutputName = "standard output";
+
+// For tests: what was written, instead of descriptor 1.
+void captureStandardOutputForTesting(bool capture);
+std::string_view capturedStandardOutput();
+
+}  // namespace platform

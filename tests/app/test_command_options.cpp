@@ -1,0 +1,130 @@
+#include "app/command_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/program_run.h"
+#include "platform/process.h"
+#include "platform/standard_output.h"
+#include "support/screen_cells.h"
+
+namespace {
+
+using app::RunMode;
+
+app::CommandOptions optionsOf(std::vector<const char*> words) {
+    words.insert(words.begin(), "pvtally");
+    return app::readCommandOptions(static_cast<int>(words.size()), words.data());
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string all;
+    for (const std::string& word : words) all += (all.empty() ? "" : " ") + word;
+    return all;
+}
+
+TEST(CommandOptions, AreTakenOutInAnyPlaceAndTheRestKeepsItsOrder) {
+    struct Case {
+        std::vector<const char*> words;
+        RunMode mode;
+        const char* parameters;  // what the node address and month options are read from
+        const char* message;     // of a usage error
+    };
+    const Case cases[] = {
+        {{}, RunMode::viewer, "", ""},
+        {{"2:280/1", "/M3"}, RunMode::viewer, "2:280/1 /M3", ""},
+        {{"--help"}, RunMode::help, "", ""},
+        {{"-h"}, RunMode::help, "", ""},
+        {{"2:280/1", "/M3", "--help"}, RunMode::help, "", ""},
+        {{"--version"}, RunMode::version, "", ""},
+        {{"/M3", "--version", "2:280/1"}, RunMode::version, "", ""},
+        {{"--bogus"}, RunMode::usageError, "", "unknown option --bogus"},
+        {{"2:280/1", "--x=1"}, RunMode::usageError, "", "unknown option --x=1"},
+        {{"--"}, RunMode::usageError, "", "unknown option --"},
+        {{"--help=x"}, RunMode::usageError, "", "unknown option --help=x"},
+        // The first of them from the left decides.
+        {{"--bogus", "--help"}, RunMode::usageError, "", "unknown option --bogus"},
+        {{"--help", "--bogus"}, RunMode::help, "", ""},
+        {{"--version", "-h"}, RunMode::version, "", ""},
+        // Single dashes keep their meaning: a node address in first place,
+        // a month option anywhere.
+        {{"-X", "-M3"}, RunMode::viewer, "-X -M3", ""},
+        {{"-H"}, RunMode::viewer, "-H", ""},
+        {{"-"}, RunMode::viewer, "-", ""},
+        {{"/X", "-help"}, RunMode::viewer, "/X -help", ""},
+    };
+    for (const Case& c : cases) {
+        const app::CommandOptions options = optionsOf(c.words);
+        std::vector<std::string> words(c.words.begin(), c.words.end());
+        EXPECT_EQ(options.mode, c.mode) << joined(words);
+        if (c.mode == RunMode::viewer) {
+            EXPECT_EQ(joined(options.parameters), c.parameters) << joined(words);
+        }
+        EXPECT_EQ(options.usageMessage, c.message) << joined(words);
+        EXPECT_EQ(options.suggestHelp, c.mode == RunMode::usageError) << joined(words);
+    }
+}
+
+class AnswersWithoutScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::startTestMode();
+        platform::captureStandardOutputForTesting(true);
+    }
+    void TearDown() override { platform::captureStandardOutputForTesting(false); }
+    int run(std::vector<const char*> words) {
+        words.insert(words.begin(), "pvtally");
+        return app::runProgram(static_cast<int>(words.size()), words.data());
+    }
+    // Neither the banner nor anything else was drawn.
+    static bool screenUntouched() {
+        for (int row = 1; row <= 25; ++row) {
+            if (!testing_support::trimmedRow(row).empty()) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(AnswersWithoutScreen, HelpAndVersionGoToStandardOutputAndEndWithZero) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"--help"}, std::string(app::usageText)},
+        {{"2:280/1", "-h"}, std::string(app::usageText)},
+        {{"--version"}, "pvtally 1.3\n"},
+    };
+    for (const Case& c : cases) {
+        platform::startTestMode();
+        platform::captureStandardOutputForTesting(true);
+        EXPECT_EQ(run(c.words), 0) << c.words.back();
+        EXPECT_EQ(platform::capturedStandardOutput(), c.output) << c.words.back();
+        EXPECT_TRUE(screenUntouched()) << c.words.back();
+    }
+}
+
+TEST_F(AnswersWithoutScreen, AnUnknownOptionEndsWithTwoBeforeAnythingElse) {
+    // No setup file anywhere near: the option is reported first all the same.
+    setenv("PARVOLO", "/nonexistent", 1);
+    EXPECT_EQ(run({"2:280/1", "--bogus"}), app::usageExitCode);
+    unsetenv("PARVOLO");
+    EXPECT_EQ(platform::capturedStandardOutput(), "");
+    EXPECT_TRUE(screenUntouched());
+}
+
+TEST(UsageText, NamesEveryOptionItTakes) {
+    for (const char* option : {"--help", "-h", "--version", "/Mn", "PARVOLO", "man pvtally", "Exit status"}) {
+        EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
+    }
+    for (std::string_view rest = app::usageText; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        ASSERT_NE(end, std::string_view::npos) << "every line ends";
+        EXPECT_LE(end, 79u) << rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+    }
+}
+
+}  // namespace
