@@ -93,7 +93,10 @@ std::string expectedLine(const std::uint8_t* record, std::uint16_t entryNumber) 
            padRight(std::to_string(wordAt(record + 20)), 5) + "   " + padLeft(amount, 9);
 }
 
-bool isMonthOption(std::string_view s) { return s.size() >= 2 && (s[0] == '/' || s[0] == '-') && (s[1] | 0x20) == 'm'; }
+// A month or year option in first place means no node.
+bool isPeriodOption(std::string_view s) {
+    return s.size() >= 2 && (s[0] == '/' || s[0] == '-') && ((s[1] | 0x20) == 'm' || (s[1] | 0x20) == 'y');
+}
 
 // What a run must end with, worked out from the input alone.
 struct Expected {
@@ -111,7 +114,7 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
     }
     bool filtered = false;
     app::NodeAddress filter;
-    if (!nodeText.empty() && !isMonthOption(nodeText)) {
+    if (!nodeText.empty() && !isPeriodOption(nodeText)) {
         const app::ParsedAddress parsed = app::parseNodeAddress(text::Text<>(nodeText), own);
         if (!parsed.ok) {
             e.stops = true;

@@ -139,7 +139,7 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, te
 // The node whose entries are listed, or none. Stops on an address that
 // does not read.
 std::optional<NodeAddress> nodeFilterFor(const text::Text<>& nodeText, platform::DosFile& file) {
-    if (nodeText.empty() || isMonthOption(nodeText)) return std::nullopt;
+    if (nodeText.empty() || isMonthOption(nodeText) || isYearOption(nodeText)) return std::nullopt;
     ParsedAddress parsed = parseNodeAddress(nodeText, setupRecord.ownAddress());
     if (!parsed.ok) {
         platform::closeFile(file);
@@ -199,6 +199,7 @@ void buildBillingReport(const text::Text<>& nodeText) {
             ++entryNumber;  // every record counts, listed or not; wraps at 65536
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
             if (monthFilter != 0 && record.date.month != monthFilter) continue;
+            if (yearFilter != 0 && record.date.year != yearFilter) continue;
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
             layOutReportLine(record, entryNumber, line);
             lists::appendLine(line);

@@ -12,6 +12,7 @@ const std::string_view noticeLine = "Arrows and PgUp/PgDn scroll, digits find an
 
 text::Text<> homeDirectory;
 std::uint16_t monthFilter = 0;
+std::uint16_t yearFilter = 0;
 SetupRecord setupRecord;
 
 namespace {
@@ -38,23 +39,40 @@ void readHomeDirectory() {
     if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
 }
 
+bool hasOptionPrefix(const text::Text<>& parameter, char letter) {
+    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
+    return prefix.length() == 2 && (prefix.at(1) == '/' || prefix.at(1) == '-') && prefix.at(2) == letter;
+}
+
+// The number after the option's first two characters, 0 when it does not read.
+std::int16_t optionNumber(const text::Text<>& parameter) {
+    return text::textToInt(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
+}
+
+// Month and year options in one pass, so the first bad one from the left
+// is the one reported.
 void readCommandLine() {
     monthFilter = 0;
+    yearFilter = 0;
     for (int i = 1; i <= platform::paramCount(); ++i) {
         text::Text<> parameter(platform::paramStr(i));
-        if (!isMonthOption(parameter)) continue;
-        std::int16_t month = text::textToInt(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
-        if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
-        monthFilter = static_cast<std::uint16_t>(month);
+        if (isMonthOption(parameter)) {
+            std::int16_t month = optionNumber(parameter);
+            if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
+            monthFilter = static_cast<std::uint16_t>(month);
+        } else if (isYearOption(parameter)) {
+            std::int16_t year = optionNumber(parameter);
+            if (year < 1 || year > 9999) stopWithMessage("No valid year specified: " + parameter, false);
+            yearFilter = static_cast<std::uint16_t>(year);
+        }
     }
 }
 
 }  // namespace
 
-bool isMonthOption(const text::Text<>& parameter) {
-    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
-    return prefix == "/M" || prefix == "-M";
-}
+bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'M'); }
+
+bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'Y'); }
 
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 

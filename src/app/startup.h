@@ -24,11 +24,14 @@ extern const std::string_view noticeLine;
 
 extern text::Text<> homeDirectory;
 extern std::uint16_t monthFilter;
+extern std::uint16_t yearFilter;  // 0 = every year
 extern SetupRecord setupRecord;
 
 text::Text<> startUp();
 // A parameter /Mn or -Mn, in either case.
 bool isMonthOption(const text::Text<>& parameter);
+// A parameter /Yn or -Yn, in either case.
+bool isYearOption(const text::Text<>& parameter);
 // Opens homeDirectory + fileName for reading. A name that does not fit
 // whole in a text is not opened: cut, it would name some other file.
 bool openHomeFile(platform::DosFile& file, std::string_view fileName);

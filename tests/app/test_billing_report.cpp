@@ -91,6 +91,7 @@ protected:
         directory = pattern;
         app::homeDirectory = directory.string() + "\\";
         app::monthFilter = 0;
+        app::yearFilter = 0;
         app::setupRecord = app::SetupRecord{};
         const std::uint8_t own[8] = {2, 0, 0x18, 0x01, 5, 0, 0, 0};  // 2:280/5.0
         for (int i = 0; i < 8; ++i) app::setupRecord.bytes[2 + i] = own[i];
@@ -201,6 +202,43 @@ TEST_F(BillingReportTest, NodeAndMonthFilters) {
         std::string total = totalLine();
         EXPECT_EQ(total.substr(total.find_first_not_of(' ')), c.total);
     }
+}
+
+TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
+    writeHistory(std::vector<Entry>{
+        {{2, 280, 1, 0}, 2025, 3, 1, 1, 1},
+        {{2, 280, 1, 0}, 2026, 3, 2, 1, 2},
+        {{2, 280, 2, 0}, 2026, 4, 3, 1, 4},
+        {{2, 280, 1, 0}, 94, 3, 4, 1, 8},     // year 94, not 1994
+        {{2, 280, 1, 0}, 1994, 3, 5, 1, 16},
+        {{2, 280, 1, 0}, 2026, 12, 6, 1, 32},
+    });
+    struct Case {
+        const char* nodeText;
+        std::uint16_t year;
+        std::uint16_t month;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {"", 2026, 0, {2, 3, 6}},
+        {"", 2026, 3, {2}},            // March of 2026 only, not of 2025
+        {"", 0, 3, {1, 2, 4, 5}},
+        {"", 94, 0, {4}},
+        {"", 1994, 0, {5}},
+        {"", 2027, 0, {}},
+        {"/Y2026", 2026, 0, {2, 3, 6}},  // a year option first: no node filter
+        {"-y2026", 2026, 0, {2, 3, 6}},
+        {"2:280/1", 2026, 0, {2, 6}},
+        {"2:280/1", 2026, 12, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.nodeText) + " year " + std::to_string(c.year) + " month " + std::to_string(c.month));
+        app::yearFilter = c.year;
+        app::monthFilter = c.month;
+        app::buildBillingReport(c.nodeText);
+        EXPECT_EQ(listedEntries(), c.entries);
+    }
+    app::yearFilter = 0;
 }
 
 TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {

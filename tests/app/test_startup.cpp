@@ -198,6 +198,51 @@ TEST_F(StartUpTest, MonthOptions) {
     }
 }
 
+TEST_F(StartUpTest, YearOptionsAndTheOrderOfTheirStops) {
+    struct Case {
+        std::vector<const char*> params;
+        int year;
+        int month;
+        const char* stop;  // the message of a stop, or empty
+    };
+    const Case cases[] = {
+        {{"/Y2026"}, 2026, 0, ""},
+        {{"/y2026"}, 2026, 0, ""},
+        {{"-Y94"}, 94, 0, ""},
+        {{"-y+2026"}, 2026, 0, ""},
+        {{"/Y1"}, 1, 0, ""},
+        {{"/Y9999"}, 9999, 0, ""},
+        {{"/Y2025", "/M3", "/Y2026"}, 2026, 3, ""},  // the last one counts
+        {{"2:280/1", "/M3", "-Y2026"}, 2026, 3, ""},
+        {{"/Y0"}, 0, 0, "No valid year specified: /Y0"},
+        {{"/Y10000"}, 0, 0, "No valid year specified: /Y10000"},
+        {{"/Y-1"}, 0, 0, "No valid year specified: /Y-1"},
+        {{"/Y"}, 0, 0, "No valid year specified: /Y"},
+        {{"/Yx"}, 0, 0, "No valid year specified: /Yx"},
+        {{"/Y99999"}, 0, 0, "No valid year specified: /Y99999"},  // out of textToInt's range: 0
+        // One pass over both kinds: the first bad one from the left.
+        {{"/Y0", "/M13"}, 0, 0, "No valid year specified: /Y0"},
+        {{"/M13", "/Y0"}, 0, 0, "No valid month specified: /M13"},
+        {{"/M3", "/Y2026", "/m0", "/Y0"}, 0, 0, "No valid month specified: /m0"},
+        {{"2:0/1", "/Y0"}, 0, 0, "No valid year specified: /Y0"},  // before the node address
+    };
+    for (const Case& c : cases) {
+        platform::startTestMode();
+        std::string label;
+        for (const char* p : c.params) label += std::string(p) + " ";
+        Outcome outcome = run(c.params);
+        if (*c.stop) {
+            ASSERT_TRUE(outcome.stopped) << label;
+            EXPECT_EQ(trimmedRow(5), c.stop) << label;
+        } else {
+            ASSERT_FALSE(outcome.stopped) << label;
+            EXPECT_EQ(app::yearFilter, c.year) << label;
+            EXPECT_EQ(app::monthFilter, c.month) << label;
+            EXPECT_EQ(outcome.nodeText, c.params[0]) << label;
+        }
+    }
+}
+
 TEST_F(StartUpTest, StopWithMessageWritesOneLineAndRestoresTheCursor) {
     screen::hideCursor();
     screen::placeCursor(1, 5);
