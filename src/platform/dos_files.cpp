@@ -275,11 +275,11 @@ bool openForReading(DosFile& file, std::string_view dosName) {
 namespace {
 
 // Every way in which it fails returns at once after the failing call, so
-// errno still tells why.
-bool createFile(DosFile& file, std::string_view dosName) {
+// errno still tells why. name is what messages show; path is where the
+// file is made.
+bool createFile(DosFile& file, std::string_view name, const std::string& path) {
     file = DosFile{};
-    file.name = std::string(dosName);
-    std::string path = mapDosName(dosName);
+    file.name = std::string(name);
     const std::string target = linkTarget(path);
     struct stat info {};
     const bool found = !target.empty() && lstat(target.c_str(), &info) == 0;
@@ -318,12 +318,21 @@ bool createFile(DosFile& file, std::string_view dosName) {
     return true;
 }
 
+// Both ways of naming the file keep the reason of a failure.
+bool createAndKeepReason(DosFile& file, std::string_view name, const std::string& path) {
+    const bool created = createFile(file, name, path);
+    createErrno = created ? 0 : errno;
+    return created;
+}
+
 }  // namespace
 
 bool createForWriting(DosFile& file, std::string_view dosName) {
-    const bool created = createFile(file, dosName);
-    createErrno = created ? 0 : errno;
-    return created;
+    return createAndKeepReason(file, dosName, mapDosName(dosName));
+}
+
+bool createPathForWriting(DosFile& file, std::string_view path) {
+    return createAndKeepReason(file, path, std::string(path));
 }
 
 std::string createFailureText() { return createErrno == 0 ? std::string() : std::strerror(createErrno); }

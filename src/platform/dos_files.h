@@ -30,8 +30,10 @@ bool openForReading(DosFile& file, std::string_view dosName);
 // closeFile; a failure before leaves it whole. Anything else is written in
 // place.
 bool createForWriting(DosFile& file, std::string_view dosName);
-// Why the last createForWriting failed, in the C library's words; empty
-// after one that succeeded.
+// The same for a Linux path, taken as it is written.
+bool createPathForWriting(DosFile& file, std::string_view path);
+// Why the last create failed, in the C library's words; empty after one
+// that succeeded.
 std::string createFailureText();
 bool readExactly(DosFile& file, void* buffer, std::size_t count);  // short read: result 100
 
