@@ -1,10 +1,12 @@
 #include "app/billing_report.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "app/command_options.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
@@ -107,6 +109,20 @@ const char* addressColumnsOf(const NodeAddress& address) {
     return known.columns[slot];
 }
 
+// The node whose entries are listed, or none. Stops on an address that
+// does not read.
+std::optional<NodeAddress> nodeFilterFor(const text::Text<>& nodeText, platform::DosFile& file) {
+    if (nodeText.empty() || isMonthOption(nodeText) || isYearOption(nodeText)) return std::nullopt;
+    ParsedAddress parsed = parseNodeAddress(nodeText, setupRecord.ownAddress());
+    if (!parsed.ok) {
+        platform::closeFile(file);
+        stopWithMessage("Incorrect nodenumber: " + nodeText, true);
+    }
+    return parsed.address;
+}
+
+}  // namespace
+
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, text::Text<>& line) {
     char* const start = line.data();
     char* at = start;
@@ -136,20 +152,6 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, te
     line.setLength(static_cast<std::size_t>(at + taken - start));
 }
 
-// The node whose entries are listed, or none. Stops on an address that
-// does not read.
-std::optional<NodeAddress> nodeFilterFor(const text::Text<>& nodeText, platform::DosFile& file) {
-    if (nodeText.empty() || isMonthOption(nodeText) || isYearOption(nodeText)) return std::nullopt;
-    ParsedAddress parsed = parseNodeAddress(nodeText, setupRecord.ownAddress());
-    if (!parsed.ok) {
-        platform::closeFile(file);
-        stopWithMessage("Incorrect nodenumber: " + nodeText, true);
-    }
-    return parsed.address;
-}
-
-}  // namespace
-
 BillingRecord billingRecordFromBytes(const std::uint8_t* bytes28) {
     BillingRecord record;
     record.address = nodeAddressFromBytes(bytes28 + recordOffset::address);
@@ -170,28 +172,37 @@ text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) 
     return line;
 }
 
-void buildBillingReport(const text::Text<>& nodeText) {
-    std::uint16_t entryNumber = 0;
-    text::Real48 reportTotal{};
+text::Text<> ruleLine() { return text::repeatChar(53, ' ') + "--------"; }
 
+text::Text<> totalLine(const text::Real48& total) {
+    return text::repeatChar(51, ' ') + text::padLeft(text::realToText(total, 1), 9);
+}
+
+BillingHistory openBillingHistory(const text::Text<>& nodeText) {
+    BillingHistory history;
     // Opened before the address is looked at: a missing file is reported
     // even when the address is bad as well.
-    platform::DosFile file;
-    if (!openHomeFile(file, "billhis.pv")) {
+    if (!openHomeFile(history.file, "billhis.pv")) {
         stopWithMessage("Cannot find " + homeDirectory + "BILLHIS.PV", true);
     }
-    const std::optional<NodeAddress> nodeFilter = nodeFilterFor(nodeText, file);
+    history.nodeFilter = nodeFilterFor(nodeText, history.file);
+    return history;
+}
 
-    lists::initLineStore();
+text::Real48 readListedRecords(BillingHistory& history, ListedRecordHook listed) {
+    std::uint16_t entryNumber = 0;
+    text::Real48 reportTotal{};
+    const std::optional<NodeAddress>& nodeFilter = history.nodeFilter;
+    const std::uint64_t firstDay = commandOptions.from ? dayKey(*commandOptions.from) : 0;
+    const std::uint64_t lastDay = commandOptions.to ? dayKey(*commandOptions.to) : UINT64_MAX;
 
     // Whole records are taken from each block; the bytes of a record split
     // by a short read wait at the front of the buffer for the rest of it.
     // The bytes of a last, incomplete record are ignored.
     std::array<std::uint8_t, blockSize> block;
-    text::Text<> line;  // made once: a fresh text a line would cost more than its layout
     std::size_t carried = 0;
     for (;;) {
-        std::size_t got = platform::readBlock(file, block.data() + carried, blockSize - carried);
+        std::size_t got = platform::readBlock(history.file, block.data() + carried, blockSize - carried);
         if (got == 0) break;
         std::size_t filled = carried + got;
         std::size_t whole = filled - filled % billingRecordSize;
@@ -201,18 +212,28 @@ void buildBillingReport(const text::Text<>& nodeText) {
             if (monthFilter != 0 && record.date.month != monthFilter) continue;
             if (yearFilter != 0 && record.date.year != yearFilter) continue;
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
-            layOutReportLine(record, entryNumber, line);
-            lists::appendLine(line);
+            const std::uint64_t day = dayKey(record.date.year, record.date.month, record.date.day);  // the time is not looked at
+            if (day < firstDay || day > lastDay) continue;
+            listed(record, entryNumber);
             reportTotal = text::addReal48(reportTotal, record.amount);
         }
         carried = filled - whole;
         if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
     }
+    platform::closeFile(history.file);
+    return reportTotal;
+}
 
-    lists::appendLine(text::repeatChar(53, ' ') + "--------");
-    lists::appendLine(text::repeatChar(51, ' ') + text::padLeft(text::realToText(reportTotal, 1), 9));
-
-    platform::closeFile(file);
+void buildBillingReport(const text::Text<>& nodeText) {
+    BillingHistory history = openBillingHistory(nodeText);
+    lists::initLineStore();
+    const text::Real48 total = readListedRecords(history, [](const BillingRecord& record, std::uint16_t entryNumber) {
+        static text::Text<> line;  // made once: a fresh text a line would cost more than its layout
+        layOutReportLine(record, entryNumber, line);
+        lists::appendLine(line);
+    });
+    lists::appendLine(ruleLine());
+    lists::appendLine(totalLine(total));
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_reports.h"
 #include "app/billing_report.h"
 #include "app/command_options.h"
 #include "app/startup.h"
@@ -47,6 +48,19 @@ void runAll() {
     }
 }
 
+// A report without the screen: no layer below the application is started,
+// so nothing touches the terminal and an error stop's line goes to
+// standard error.
+void runBatch() {
+    try {
+        const text::Text<> nodeText = readStartUpInputs();
+        writeBatchReport(commandOptions.mode, nodeText);
+        platform::endProgram(0);
+    } catch (const std::bad_alloc&) {
+        platform::errorStop(platform::errorOutOfMemory, "out of memory");
+    }
+}
+
 // The answers to --help, --version and a wrong option: standard output or
 // standard error only, before anything touches the terminal.
 [[noreturn]] void answerWithoutScreen(const CommandOptions& options) {
@@ -80,6 +94,7 @@ int runProgram(int argc, const char* const* argv) {
     try {
         commandOptions = readCommandOptions(argc, argv);
         keepParameters(argc > 0 ? argv[0] : "pvtally", commandOptions.parameters);
+        if (isBatchMode(commandOptions.mode)) runBatch();
         if (commandOptions.mode != RunMode::viewer) answerWithoutScreen(commandOptions);
         runAll();
     } catch (const platform::ProgramEnd& end) {

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/command_options.h"
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -77,6 +78,12 @@ bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parame
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 
 void stopWithMessage(const text::Text<>& message, bool withBell) {
+    // A report without the screen has no console: its reader sees the
+    // message on standard error only.
+    if (batchRun()) {
+        platform::writeDiagnostic(message.view());
+        platform::endProgram(platform::failureExitCode);
+    }
     if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
     screen::consoleWrite(message.view());
     screen::consoleLineEnd();
@@ -107,6 +114,10 @@ text::Text<> startUp() {
     screen::consoleAttribute = lightGrey;
     screen::clearConsole();
     writeBanner();
+    return readStartUpInputs();
+}
+
+text::Text<> readStartUpInputs() {
     readHomeDirectory();
     readSetupFile();
     readCommandLine();

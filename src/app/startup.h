@@ -28,6 +28,9 @@ extern std::uint16_t yearFilter;  // 0 = every year
 extern SetupRecord setupRecord;
 
 text::Text<> startUp();
+// The stages after the banner: home directory, setup file, command line;
+// the start of a report written without the screen.
+text::Text<> readStartUpInputs();
 // A parameter /Mn or -Mn, in either case.
 bool isMonthOption(const text::Text<>& parameter);
 // A parameter /Yn or -Yn, in either case.
