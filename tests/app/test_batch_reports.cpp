@@ -1,0 +1,258 @@
+// The reports written without the screen, run as the program runs them,
+// with standard output caught.
+#include "app/batch_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_run.h"
+#include "platform/process.h"
+#include "platform/standard_output.h"
+#include "support/history_files.h"
+#include "support/screen_cells.h"
+
+namespace fs = std::filesystem;
+using testing_support::Entry;
+
+namespace {
+
+class BatchReports : public ::testing::Test {
+protected:
+    fs::path home;
+    fs::path previous;
+
+    void SetUp() override {
+        platform::startTestMode();
+        platform::captureStandardOutputForTesting(true);
+        char pattern[] = "/tmp/pvtally-batch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        previous = fs::current_path();
+        fs::current_path(home);
+        setenv("PARVOLO", home.c_str(), 1);
+    }
+    void TearDown() override {
+        platform::captureStandardOutputForTesting(false);
+        unsetenv("PARVOLO");
+        fs::current_path(previous);
+        fs::remove_all(home);
+    }
+    int run(std::vector<const char*> words) {
+        platform::startTestMode();
+        platform::captureStandardOutputForTesting(true);
+        words.insert(words.begin(), "pvtally");
+        return app::runProgram(static_cast<int>(words.size()), words.data());
+    }
+    static std::string output() { return std::string(platform::capturedStandardOutput()); }
+    static std::vector<std::string> outputLines() {
+        std::vector<std::string> lines;
+        std::istringstream in(output());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::string fileText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static bool screenUntouched() {
+        for (int row = 1; row <= 25; ++row) {
+            if (!testing_support::trimmedRow(row).empty()) return false;
+        }
+        return true;
+    }
+};
+
+const std::vector<Entry> history = {
+    {{2, 280, 1, 0}, 2025, 3, 5, 3, 12.5},
+    {{2, 512, 30, 0}, 2026, 3, 1, 1, 1.0},
+    {{2, 280, 12, 3}, 2026, 3, 17, 14, 234.5},
+    {{2, 280, 1, 0}, 94, 12, 3, 2, 0.75},
+    {{65535, 65535, 65535, 65535}, 2026, 4, 30, 65535, 1000000.0},
+};
+
+TEST_F(BatchReports, PrintGivesTheExportsLinesWithLineFeeds) {
+    testing_support::writeHome(home, history);
+    ASSERT_EQ(run({"--print"}), 0);
+    const std::string printed = output();
+    EXPECT_EQ(printed,
+              " 1      2:280/1             05-03-2025      3           12.50\n"
+              " 2      2:512/30            01-03-2026      1            1.00\n"
+              " 3      2:280/12.3          17-03-2026      14         234.50\n"
+              " 4      2:280/1             03-12-94      2            0.75\n"
+              " 5      65535:65535/65535.  30-04-2026      65535   1000000.00\n"
+              "                                                     --------\n"
+              "                                                   1000248.8\n");
+    EXPECT_TRUE(screenUntouched());
+
+    // The same run with --export: the same lines, ended by CR LF.
+    ASSERT_EQ(run({"--export", "out.txt"}), 0);
+    EXPECT_EQ(output(), "");
+    std::string crlf;
+    for (char c : printed) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(fileText(home / "out.txt"), crlf);
+}
+
+TEST_F(BatchReports, FiltersApplyAsInTheViewer) {
+    testing_support::writeHome(home, history);
+    struct Case {
+        std::vector<const char*> words;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {{"--print", "2:280/1"}, {1, 4}},
+        {{"2:280/1", "--print"}, {1, 4}},  // the address is the first parameter left
+        {{"--print", "/M3"}, {1, 2, 3}},
+        {{"--print", "/Y2026"}, {2, 3, 5}},
+        {{"--print", "/Y2026", "/M3"}, {2, 3}},
+        {{"--print", "/Y94"}, {4}},
+        {{"--print", "/Y2026", "2:280/1"}, {2, 3, 5}},  // the address in second place is ignored
+        {{"--print", "--from", "2026-03-01", "--to", "2026-03-17"}, {2, 3}},
+        {{"--print", "--from=2026-03-02"}, {3, 5}},
+        {{"--print", "--to", "2025-12-31"}, {1, 4}},
+        {{"--print", "--from", "2026-01-01", "/M4"}, {5}},
+        {{"--print", "--to", "2026-03-16", "/Y2026"}, {2}},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const char* w : c.words) label += std::string(w) + " ";
+        ASSERT_EQ(run(c.words), 0) << label;
+        std::vector<std::string> lines = outputLines();
+        ASSERT_GE(lines.size(), 2u) << label;
+        std::vector<int> entries;
+        for (std::size_t i = 0; i + 2 < lines.size(); ++i) entries.push_back(std::stoi(lines[i].substr(1, 5)));
+        EXPECT_EQ(entries, c.entries) << label;
+    }
+}
+
+TEST_F(BatchReports, CsvRowsHoldTheRecordsValues) {
+    testing_support::writeHome(home, history);
+    ASSERT_EQ(run({"--csv", "/M3"}), 0);
+    EXPECT_EQ(output(),
+              "entry,node,date,files,amount\n"
+              "1,2:280/1,2025-03-05,3,12.50\n"
+              "2,2:512/30,2026-03-01,1,1.00\n"
+              "3,2:280/12.3,2026-03-17,14,234.50\n");
+    ASSERT_EQ(run({"--csv", "/Y94"}), 0);
+    EXPECT_EQ(outputLines().at(1), "4,2:280/1,0094-12-03,2,0.75");  // the year with four digits
+    ASSERT_EQ(run({"--csv", "/M4"}), 0);
+    EXPECT_EQ(outputLines().at(1), "5,65535:65535/65535.65,2026-04-30,65535,1000000.00");  // not cut to a column
+}
+
+// A node billed far more than another, then the other many times: every
+// addition to the large total rounds up, so the sum of the nodes' totals
+// is not the report's total, which is added in file order.
+TEST_F(BatchReports, ByNodeTotalIsTheReportsTotal) {
+    std::vector<Entry> entries{{{2, 280, 9, 0}, 2026, 1, 1, 1, 1099511627776.0}};  // 2^40
+    for (int i = 0; i < 100; ++i) entries.push_back({{2, 280, 1, 0}, 2026, 1, 2, 2, 1.0});
+    entries.push_back({{1, 999, 1, 0}, 2026, 1, 3, 7, 0.5});
+    testing_support::writeHome(home, entries);
+
+    ASSERT_EQ(run({"--print"}), 0);
+    const std::string reportTotal = outputLines().back().substr(outputLines().back().find_first_not_of(' '));
+    EXPECT_EQ(reportTotal, "1099511628000.0");
+
+    ASSERT_EQ(run({"--by-node"}), 0);
+    const std::vector<std::string> lines = {
+        "Node                     Entries         Files            Amount",
+        "1:999/1                        1             7              0.50",
+        "2:280/1                      100           200            100.00",
+        "2:280/9                        1             1  1099511627800.00",
+        "--------------------  ----------  ------------  ----------------",
+        "Total                        102           208  1099511628000.00",
+    };
+    EXPECT_EQ(outputLines(), lines);
+
+    ASSERT_EQ(run({"--csv", "--by-node"}), 0);
+    EXPECT_EQ(output(),
+              "node,entries,files,amount\n"
+              "1:999/1,1,7,0.50\n"
+              "2:280/1,100,200,100.00\n"
+              "2:280/9,1,1,1099511627800.00\n");
+}
+
+TEST_F(BatchReports, ByNodeSortsByEachWordAsANumber) {
+    testing_support::writeHome(home, {
+                                         {{2, 280, 10, 0}, 2026, 1, 1, 1, 1},
+                                         {{2, 280, 9, 1}, 2026, 1, 1, 1, 1},
+                                         {{10, 1, 1, 0}, 2026, 1, 1, 1, 1},
+                                         {{2, 280, 9, 0}, 2026, 1, 1, 1, 1},
+                                         {{2, 280, 10, 0}, 2026, 1, 1, 1, 1},
+                                         {{2, 28, 100, 0}, 2026, 1, 1, 1, 1},
+                                     });
+    ASSERT_EQ(run({"--by-node", "--csv"}), 0);
+    EXPECT_EQ(output(),
+              "node,entries,files,amount\n"
+              "2:28/100,1,1,1.00\n"
+              "2:280/9,1,1,1.00\n"
+              "2:280/9.1,1,1,1.00\n"
+              "2:280/10,2,2,2.00\n"
+              "10:1/1,1,1,1.00\n");
+}
+
+TEST_F(BatchReports, StopsWriteNothingAndLeaveTheScreenAlone) {
+    struct Case {
+        std::vector<const char*> words;
+        bool setupFile;
+        bool historyFile;
+    };
+    const Case cases[] = {
+        {{"--print"}, false, false},
+        {{"--csv"}, true, false},
+        {{"--by-node", "2:0/1"}, true, true},
+        {{"--print", "/Y0"}, true, true},
+        {{"--export", "out.txt", "/M13"}, true, true},
+        {{"--export", "out.txt", "2:0/1"}, true, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home);
+        fs::create_directories(home);
+        testing_support::writeHome(home, history);
+        if (!c.historyFile) fs::remove(home / "BILLHIS.PV");
+        if (!c.setupFile) fs::remove(home / "SETUP.PV");
+        std::string label;
+        for (const char* w : c.words) label += std::string(w) + " ";
+        EXPECT_EQ(run(c.words), platform::failureExitCode) << label;
+        EXPECT_EQ(output(), "") << label;
+        EXPECT_TRUE(screenUntouched()) << label;
+        EXPECT_FALSE(fs::exists(home / "out.txt")) << label << ": no export on a stop";
+    }
+}
+
+TEST_F(BatchReports, AnExportThatCannotBeCreatedEndsWithOne) {
+    testing_support::writeHome(home, history);
+    EXPECT_EQ(run({"--export", (home / "no such directory" / "out.txt").c_str()}), platform::failureExitCode);
+    EXPECT_EQ(output(), "");
+    // A Linux path: not cut to 12 characters, no "\" read as a directory.
+    EXPECT_EQ(run({"--export", "a long name with spaces\\and a backslash.txt"}), 0);
+    EXPECT_TRUE(fs::exists(home / "a long name with spaces\\and a backslash.txt"));
+}
+
+TEST(CalendarDates, OnlyDaysOfTheCalendarRead) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"2026-03-01", true},  {"2024-02-29", true},  {"2000-02-29", true},  {"0001-01-01", true},
+        {"9999-12-31", true},  {"2025-02-29", false}, {"1900-02-29", false}, {"2026-04-31", false},
+        {"2026-13-01", false}, {"2026-00-10", false}, {"2026-01-00", false}, {"0000-01-01", false},
+        {"2026-3-01", false},  {"26-03-01", false},   {"2026/03/01", false}, {"2026-03-01x", false},
+        {"", false},           {"+026-03-01", false}, {"2026-03- 1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::readCalendarDate(c.text).has_value(), c.valid) << c.text;
+    const auto date = app::readCalendarDate("2024-02-29");
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->year, 2024);
+    EXPECT_EQ(date->month, 2);
+    EXPECT_EQ(date->day, 29);
+}
+
+}  // namespace
