@@ -40,6 +40,7 @@ protected:
         setenv("PARVOLO", home.c_str(), 1);
     }
     void TearDown() override {
+        app::commandOptions = app::CommandOptions{};  // the run's mode must not reach other tests
         platform::captureStandardOutputForTesting(false);
         unsetenv("PARVOLO");
         fs::current_path(previous);

@@ -67,13 +67,72 @@ TEST(CommandOptions, AreTakenOutInAnyPlaceAndTheRestKeepsItsOrder) {
     }
 }
 
+TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
+    struct Case {
+        std::vector<const char*> words;
+        RunMode mode;
+        const char* parameters;
+        const char* exportPath;
+        const char* message;  // of a usage error
+    };
+    const Case cases[] = {
+        {{"--print"}, RunMode::print, "", "", ""},
+        {{"2:280/1", "--print", "/M3"}, RunMode::print, "2:280/1 /M3", "", ""},
+        {{"--csv", "/Y2026"}, RunMode::csv, "/Y2026", "", ""},
+        {{"--by-node"}, RunMode::byNode, "", "", ""},
+        {{"--by-node", "--csv"}, RunMode::byNodeCsv, "", "", ""},
+        {{"--csv", "--by-node"}, RunMode::byNodeCsv, "", "", ""},
+        {{"--print", "--print"}, RunMode::print, "", "", ""},
+        {{"--export", "out.txt", "2:280/1"}, RunMode::exportFile, "2:280/1", "out.txt", ""},
+        {{"--export=a b/c.txt"}, RunMode::exportFile, "", "a b/c.txt", ""},
+        {{"--export", "/M3"}, RunMode::exportFile, "", "/M3", ""},  // the value, not a month option
+        {{"--export", "a", "--export", "b"}, RunMode::exportFile, "", "b", ""},
+        {{"--from", "2026-03-01", "--to", "2026-03-31"}, RunMode::viewer, "", "", ""},
+        {{"--from=2026-03-01", "--to=2026-03-01"}, RunMode::viewer, "", "", ""},
+        {{"--export"}, RunMode::usageError, "", "", "option --export needs a value"},
+        {{"--export="}, RunMode::usageError, "", "", "option --export needs a file name"},
+        {{"--from"}, RunMode::usageError, "", "", "option --from needs a value"},
+        {{"--print=1"}, RunMode::usageError, "", "", "option --print takes no value"},
+        {{"--print", "--csv"}, RunMode::usageError, "", "",
+         "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
+        {{"--export", "a", "--by-node"}, RunMode::usageError, "", "",
+         "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
+        {{"--from", "2026-02-30"}, RunMode::usageError, "", "", "invalid date --from 2026-02-30"},
+        {{"--to", "tomorrow"}, RunMode::usageError, "", "", "invalid date --to tomorrow"},
+        {{"--from", "2026-04-01", "--to", "2026-03-31"}, RunMode::usageError, "", "",
+         "invalid date range: --from 2026-04-01 is after --to 2026-03-31"},
+        // An unknown option is found in the pass, before any date is read.
+        {{"--from", "x", "--bogus"}, RunMode::usageError, "", "", "unknown option --bogus"},
+        {{"--from", "x", "--help"}, RunMode::help, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const app::CommandOptions options = optionsOf(c.words);
+        const std::string label = joined(std::vector<std::string>(c.words.begin(), c.words.end()));
+        EXPECT_EQ(options.mode, c.mode) << label;
+        EXPECT_EQ(options.usageMessage, c.message) << label;
+        if (c.mode != RunMode::usageError) {
+            EXPECT_EQ(joined(options.parameters), c.parameters) << label;
+            EXPECT_EQ(options.exportPath, c.exportPath) << label;
+        }
+    }
+    const app::CommandOptions range = optionsOf({"--to", "2026-03-31", "--from", "2025-12-01"});
+    ASSERT_TRUE(range.from && range.to);
+    EXPECT_EQ(app::dayKey(*range.from), app::dayKey(2025, 12, 1));
+    EXPECT_EQ(app::dayKey(*range.to), app::dayKey(2026, 3, 31));
+    EXPECT_LT(app::dayKey(2025, 12, 31), app::dayKey(2026, 1, 1));
+    EXPECT_LT(app::dayKey(2026, 1, 31), app::dayKey(2026, 2, 1));
+}
+
 class AnswersWithoutScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
         platform::captureStandardOutputForTesting(true);
     }
-    void TearDown() override { platform::captureStandardOutputForTesting(false); }
+    void TearDown() override {
+        app::commandOptions = app::CommandOptions{};  // the run's mode must not reach other tests
+        platform::captureStandardOutputForTesting(false);
+    }
     int run(std::vector<const char*> words) {
         words.insert(words.begin(), "pvtally");
         return app::runProgram(static_cast<int>(words.size()), words.data());
@@ -116,7 +175,8 @@ TEST_F(AnswersWithoutScreen, AnUnknownOptionEndsWithTwoBeforeAnythingElse) {
 }
 
 TEST(UsageText, NamesEveryOptionItTakes) {
-    for (const char* option : {"--help", "-h", "--version", "/Mn", "PARVOLO", "man pvtally", "Exit status"}) {
+    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--from", "--to", "--print", "--export",
+                               "--csv", "--by-node", "PARVOLO", "man pvtally", "Exit status"}) {
         EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
     }
     for (std::string_view rest = app::usageText; !rest.empty();) {
