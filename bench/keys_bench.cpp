@@ -85,8 +85,8 @@ struct LongCase {
     bool atEnd;
 };
 const LongCase longCases[] = {
-    {"long.down.top", "Down at the top", std::string("\0", 1) + static_cast<char>(screen::scan::down), false},
-    {"long.up.end", "Up at the end", std::string("\0", 1) + static_cast<char>(screen::scan::up), true},
+    {"long.down.top", "Down at the top", std::string("\0", 1) + static_cast<char>(platform::scanCode::down), false},
+    {"long.up.end", "Up at the end", std::string("\0", 1) + static_cast<char>(platform::scanCode::up), true},
     {"long.search.none", "a search that finds nothing", "Z", false},
 };
 
