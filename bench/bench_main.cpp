@@ -1,7 +1,8 @@
 // pvtally_bench: the benchmark suite. bench/run.sh gives it its inputs;
 // after the benchmarks it prints the table of figures and ratios.
 //
-//   pvtally_bench --big-home DIR --filtered-home DIR --demo-home DIR
+//   pvtally_bench --big-home DIR --small-home DIR --huge-home DIR
+//                 --filtered-home DIR --demo-home DIR
 //                 --pvtally PATH --work-dir DIR [--table FILE] [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
             return bench::launchAndReportPeak(argv[i + 1], std::vector<std::string>(argv + i + 2, argv + argc));
         if (arg == "--big-home" && hasValue) {
             bench::settings().bigHome = argv[++i];
+        } else if (arg == "--small-home" && hasValue) {
+            bench::settings().smallHome = argv[++i];
+        } else if (arg == "--huge-home" && hasValue) {
+            bench::settings().hugeHome = argv[++i];
         } else if (arg == "--filtered-home" && hasValue) {
             bench::settings().filteredHome = argv[++i];
         } else if (arg == "--demo-home" && hasValue) {
@@ -85,13 +90,15 @@ int main(int argc, char** argv) {
         }
     }
     bench::Settings& s = bench::settings();
-    if (s.bigHome.empty() || s.filteredHome.empty() || s.demoHome.empty() || s.pvtally.empty() || s.workDir.empty()) {
-        std::cerr << "pvtally_bench: give --big-home, --filtered-home, --demo-home, --pvtally and --work-dir\n";
+    if (s.bigHome.empty() || s.smallHome.empty() || s.hugeHome.empty() || s.filteredHome.empty() ||
+        s.demoHome.empty() || s.pvtally.empty() || s.workDir.empty()) {
+        std::cerr << "pvtally_bench: give --big-home, --small-home, --huge-home, --filtered-home, --demo-home, "
+                     "--pvtally and --work-dir\n";
         return 2;
     }
     // The export benchmarks work in workDir; every other path must still lead
     // where it did.
-    for (std::string* path : {&s.bigHome, &s.filteredHome, &s.demoHome, &s.pvtally, &s.workDir})
+    for (std::string* path : {&s.bigHome, &s.smallHome, &s.hugeHome, &s.filteredHome, &s.demoHome, &s.pvtally, &s.workDir})
         *path = std::filesystem::absolute(*path).string();
     std::filesystem::create_directories(s.workDir);
     if (!makeFilteredHome(s.bigHome, s.filteredHome)) {
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     // Both histories come from the page cache in every figure.
-    for (const std::string& home : {s.bigHome, s.filteredHome}) {
+    for (const std::string& home : {s.smallHome, s.bigHome, s.filteredHome, s.hugeHome}) {
         std::ifstream in(home + "/BILLHIS.PV", std::ios::binary);
         char buffer[1 << 16];
         while (in.read(buffer, sizeof buffer)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <ostream>
 #include <vector>
 
@@ -74,6 +75,27 @@ void printTable(std::ostream& out) {
     }
     row(out, "xxd / od -An -v -tu2 -w28 / cat of the same file to /dev/null",
         milliseconds(xxd) + " / " + milliseconds(od) + " / " + milliseconds(cat), "");
+
+    for (const auto& [name, label, target] :
+         {std::tuple{"batch.print", "--print, 1,000,000 records, to /dev/null", " (target ≤ 0.30)"},
+          std::tuple{"batch.csv", "--csv, 1,000,000 records, to /dev/null", ""},
+          std::tuple{"batch.byNode", "--by-node, 1,000,000 records, to /dev/null", " (target ≤ 0.20)"}}) {
+        const double t = median(name);
+        row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
+            ratio(t / xxd) + " × xxd" + target);
+    }
+    const double perSmall = median("batch.print.small") / smallRecords;
+    const double perBig = median("batch.print") / bigRecords;
+    const double perHuge = median("batch.print.huge") / hugeRecords;
+    const double slowest = std::max({perSmall, perBig, perHuge});
+    const double fastest = std::min({perSmall, perBig, perHuge});
+    row(out, "--print, time per record at 100,000 / 1,000,000 / 10,000,000 records",
+        format("%.0f", perSmall * 1e9) + " / " + format("%.0f", perBig * 1e9) + " / " + format("%.0f ns", perHuge * 1e9),
+        ratio(slowest / fastest) + " largest / smallest (target ≤ 1.3)");
+    row(out, "Peak resident memory, --print / --csv on 10,000,000 records",
+        format("%.1f", median("batch.rss.--print") / 1e6) + " / " + format("%.1f MB", median("batch.rss.--csv") / 1e6),
+        format("%.2f", std::max(median("batch.rss.--print"), median("batch.rss.--csv")) / 16e6) +
+            " of the 16 MB target");
 
     const double big = median("program.big");
     const double demo = median("program.demo");

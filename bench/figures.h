@@ -12,6 +12,8 @@ namespace bench {
 
 struct Settings {
     std::string bigHome;       // the 1,000,000-record home
+    std::string smallHome;     // 100,000 records
+    std::string hugeHome;      // 10,000,000 records
     std::string filteredHome;  // the same history with one record in 1000 billed to filteredNode
     std::string demoHome;
     std::string pvtally;       // the real binary
@@ -26,6 +28,8 @@ inline constexpr const char* filteredNodeText = "3:333/333.3";
 inline constexpr std::size_t filteredStride = 1000;
 
 inline constexpr std::size_t bigRecords = 1000000;
+inline constexpr std::size_t smallRecords = 100000;
+inline constexpr std::size_t hugeRecords = 10000000;
 
 void addSample(std::string_view name, double value);
 bool hasFigure(std::string_view name);

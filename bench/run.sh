@@ -32,11 +32,24 @@ if [ ! -s "$big/BILLHIS.PV" ] || [ "$(stat -c %s "$big/BILLHIS.PV")" -ne 2800000
     "$build/pvhome" --random 1000000 --seed 1 --out "$big"
 fi
 
+# And the homes of 100,000 and 10,000,000 records for the reports without
+# the screen.
+make_home() {
+    local records=$1 dir=$2
+    if [ ! -s "$dir/BILLHIS.PV" ] || [ "$(stat -c %s "$dir/BILLHIS.PV")" -ne $((records * 28)) ]; then
+        "$build/pvhome" --random "$records" --seed 1 --out "$dir" >/dev/null
+    fi
+}
+small=$build/home-100k
+huge=$build/home-10m
+make_home 100000 "$small"
+make_home 10000000 "$huge"
+
 log=$build/bench-output.txt
 table=$build/bench-table.md
 rm -f "$table"
 if ! "$build/bench/pvtally_bench" \
-        --big-home "$big" --filtered-home "$build/home-1m-filtered" \
+        --big-home "$big" --small-home "$small" --huge-home "$huge" --filtered-home "$build/home-1m-filtered" \
         --demo-home "$root/examples/demo" --pvtally "$build/pvtally" \
         --work-dir "$build/bench-work" --table "$table" "$@" >"$log" 2>&1; then
     cat "$log" >&2

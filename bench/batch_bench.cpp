@@ -1,0 +1,59 @@
+// The reports without the screen as the real binary writes them to
+// /dev/null: --print, --csv and --by-node on the 1,000,000-record home
+// against xxd on the same file; --print's time per record from 100,000 to
+// 10,000,000 records; the peak memory of --print and --csv at 10,000,000.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "figures.h"
+#include "processes.h"
+
+namespace bench {
+namespace {
+
+void runReport(benchmark::State& state, const std::string& home, const char* option, const std::string& figure) {
+    for (auto _ : state) {
+        const ProcessRun run = runProcess({settings().pvtally, option}, {{"PARVOLO", home}}, "");
+        if (run.exitCode != 0) {
+            state.SkipWithError("pvtally failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        addSample(figure, run.seconds);
+    }
+}
+
+void BM_BatchPrint(benchmark::State& state) { runReport(state, settings().bigHome, "--print", "batch.print"); }
+void BM_BatchCsv(benchmark::State& state) { runReport(state, settings().bigHome, "--csv", "batch.csv"); }
+void BM_BatchByNode(benchmark::State& state) { runReport(state, settings().bigHome, "--by-node", "batch.byNode"); }
+
+void BM_BatchPrintSmall(benchmark::State& state) {
+    runReport(state, settings().smallHome, "--print", "batch.print.small");
+}
+void BM_BatchPrintHuge(benchmark::State& state) {
+    runReport(state, settings().hugeHome, "--print", "batch.print.huge");
+}
+
+void BM_BatchPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const char* option : {"--print", "--csv"}) {
+            const double bytes = peakResidentBytes({settings().pvtally, option}, {{"PARVOLO", settings().hugeHome}},
+                                                   "", settings().workDir + "/batch-peak.txt");
+            addSample(std::string("batch.rss.") + option, bytes);
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BatchPrint)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchCsv)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchByNode)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchPrintSmall)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchPrintHuge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace bench
