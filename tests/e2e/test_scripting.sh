@@ -1,6 +1,7 @@
-# The scripted export of the README and of the manual page, run as they
-# stand (only Parvolo's directory is changed) on a small home, and the
-# export checked byte for byte. Keys come through a pipe: no terminal.
+# The scripting examples of the README and of the manual page, run as they
+# stand (only Parvolo's directory is changed) on a small home, and what
+# they write checked byte for byte: the reports without the screen, and
+# the export with keys through a pipe. No terminal.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -18,6 +19,7 @@ own 2:280/5
 2:280/12.3               2026-03-17           14     234.50
 2:280/1                  2025-12-03            2       0.75
 65535:65535/65535.65535  2024-03-31        65535 1000000.00
+2:280/1                  2026-03-09            4       3.50
 EOF
 
 expected="$E2E_DIR/expected.txt"
@@ -25,8 +27,19 @@ printf '%s\r\n' \
     " 1      2:280/1             05-03-2025      3           12.50" \
     " 3      2:280/12.3          17-03-2026      14         234.50" \
     " 5      65535:65535/65535.  31-03-2024      65535   1000000.00" \
+    " 6      2:280/1             09-03-2026      4            3.50" \
     "                                                     --------" \
-    "                                                   1000247.0" >"$expected"
+    "                                                   1000250.5" >"$expected"
+
+# What the examples without the screen write: node 2:280/1 in March 2026,
+# and every node's totals for 2026 as CSV.
+expected_march_2026="$E2E_DIR/march-2026.expected"
+printf '%s\r\n' \
+    " 6      2:280/1             09-03-2026      4            3.50" \
+    "                                                     --------" \
+    "                                                         3.5" >"$expected_march_2026"
+expected_totals_2026="$E2E_DIR/totals-2026.expected"
+printf '%s\n' "node,entries,files,amount" "2:280/1,1,4,3.50" "2:280/12.3,1,14,234.50" >"$expected_totals_2026"
 
 # Runs COMMAND (a shell line) in an empty directory with this build's
 # pvtally first on PATH; checks that it wrote exactly the expected export
@@ -48,19 +61,45 @@ run_example() {
     fi
 }
 
-# --- The README: the first shell block after "### Scripting an export".
-readme_command=$(awk '
-    /^### Scripting an export/ { section = 1; next }
-    section && /^#/ { exit }
-    section && /^```sh/ { block = 1; next }
-    block && /^```/ { exit }
-    block && /^printf / { print }
-' "$source_dir/README.md")
+# Runs COMMAND as run_example does; checks that it wrote exactly FILE, as
+# EXPECTED holds it, and nothing else.
+run_batch_example() {
+    local what=$1 command=$2 work file
+    work=$(mktemp -d "$E2E_DIR/run.XXXXXX")
+    [[ $command == *"/srv/parvolo"* ]] || { e2e_fail "$what: the example no longer names /srv/parvolo: $command"; return; }
+    command=${command//\/srv\/parvolo/$(printf '%q' "$home")}
+    (cd "$work" && PATH="$(dirname "$PVTALLY"):$PATH" bash -c "$command" </dev/null)
+    e2e_expect_eq "$what: exit code" 0 "$?"
+    file=$(ls -A "$work")
+    case $file in
+        march-2026.txt) cmp -s "$expected_march_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
+        totals-2026.csv) cmp -s "$expected_totals_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
+        *) e2e_fail "$what: wrote [$file], not one of the files the examples name" ;;
+    esac
+}
+
+# --- The README: the shell blocks under "### Scripting": the commands of
+# the reports without the screen, then the printf line.
+readme_lines() {
+    awk '
+        /^### Scripting$/ { section = 1; next }
+        section && !block && /^#/ { exit }
+        section && /^```sh/ { block = 1; next }
+        block && /^```/ { block = 0; next }
+        block && !/^#/ && NF { print }
+    ' "$source_dir/README.md"
+}
+readme_command=$(readme_lines | grep '^printf ')
+readme_batch=$(readme_lines | grep -v '^printf ')
 if [ "$(wc -l <<<"$readme_command")" != 1 ] || [ -z "$readme_command" ]; then
-    e2e_fail "README.md: no single printf line in the block under \"### Scripting an export\": [$readme_command]"
+    e2e_fail "README.md: no single printf line in the blocks under \"### Scripting\": [$readme_command]"
 else
     run_example "README example" "$readme_command"
 fi
+e2e_expect_eq "README.md: two examples without the screen" 2 "$(grep -c pvtally <<<"$readme_batch")"
+while read -r line; do
+    run_batch_example "README example [$line]" "$line"
+done <<<"$readme_batch"
 
 # --- The manual page: its printf example as the page shows it.
 page="$source_dir/doc/pvtally.1"
@@ -82,6 +121,11 @@ if [ -n "$rendered" ]; then
         run_example "manual page example" "$page_command"
         e2e_expect_eq "the manual and the README show the same example" "$readme_command" "$page_command"
     fi
+    page_batch=$(grep -E '^[[:space:]]*PARVOLO=.* --(export|csv)' <<<"$rendered" | sed 's/^[[:space:]]*//')
+    e2e_expect_eq "the manual and the README show the same examples without the screen" "$readme_batch" "$page_batch"
+    while read -r line; do
+        [ -n "$line" ] && run_batch_example "manual page example [$line]" "$line"
+    done <<<"$page_batch"
 fi
 
 e2e_finish
