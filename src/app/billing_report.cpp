@@ -212,7 +212,8 @@ text::Real48 readListedRecords(BillingHistory& history, ListedRecordHook listed)
             if (monthFilter != 0 && record.date.month != monthFilter) continue;
             if (yearFilter != 0 && record.date.year != yearFilter) continue;
             if (nodeFilter && !blocksEqual(&*nodeFilter, &record.address, sizeof(NodeAddress))) continue;
-            const std::uint64_t day = dayKey(record.date.year, record.date.month, record.date.day);  // the time is not looked at
+            // The day alone: the time is not looked at.
+            const std::uint64_t day = dayKey(record.date.year, record.date.month, record.date.day);
             if (day < firstDay || day > lastDay) continue;
             listed(record, entryNumber);
             reportTotal = text::addReal48(reportTotal, record.amount);
