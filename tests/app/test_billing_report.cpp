@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/command_options.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
@@ -194,6 +196,35 @@ TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
         EXPECT_EQ(listedEntries(), c.entries);
     }
     app::yearFilter = 0;
+}
+
+TEST_F(BillingReportTest, DaysFromAndToAreIncludedAndTheTimeIsNot) {
+    writeHistory(std::vector<Entry>{
+        {{2, 280, 1, 0}, 2026, 2, 28, 1, 1},
+        {{2, 280, 1, 0}, 2026, 3, 1, 1, 2},    // 13:45:59, as every fixture record
+        {{2, 280, 1, 0}, 2026, 3, 31, 1, 4},
+        {{2, 280, 1, 0}, 2026, 4, 1, 1, 8},
+        {{2, 280, 1, 0}, 2026, 40, 1, 1, 16},  // a month word beyond the calendar still compares
+        {{2, 280, 1, 0}, 2025, 12, 31, 1, 32},
+    });
+    struct Case {
+        std::optional<app::CalendarDate> from, to;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {app::CalendarDate{2026, 3, 1}, app::CalendarDate{2026, 3, 31}, {2, 3}},
+        {app::CalendarDate{2026, 3, 1}, std::nullopt, {2, 3, 4, 5}},
+        {std::nullopt, app::CalendarDate{2026, 2, 28}, {1, 6}},
+        {app::CalendarDate{2026, 4, 1}, app::CalendarDate{2026, 4, 1}, {4}},
+        {std::nullopt, std::nullopt, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        app::commandOptions.from = c.from;
+        app::commandOptions.to = c.to;
+        app::buildBillingReport("");
+        EXPECT_EQ(listedEntries(), c.entries);
+    }
+    app::commandOptions = app::CommandOptions{};
 }
 
 TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
