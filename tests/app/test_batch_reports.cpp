@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/billing_report.h"
 #include "app/program_run.h"
+#include "app/startup.h"
+#include "lists/line_store.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "support/history_files.h"
@@ -99,6 +102,20 @@ TEST_F(BatchReports, PrintGivesTheExportsLinesWithLineFeeds) {
     std::string crlf;
     for (char c : printed) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(fileText(home / "out.txt"), crlf);
+}
+
+// An amount of 31 digits makes a line longer than the line store keeps;
+// the export holds the stored line, and so do the reports.
+TEST_F(BatchReports, ALineLongerThanAStoredLineIsCutAsTheStoreCutsIt) {
+    testing_support::writeHome(home, {{{2, 280, 1, 0}, 2026, 3, 5, 3, 1e30}});
+    ASSERT_EQ(run({"--print"}), 0);
+    const std::string printed = outputLines().at(0);
+    EXPECT_EQ(printed.size(), static_cast<std::size_t>(lists::lineTextLength));
+    app::buildBillingReport("");
+    EXPECT_EQ(printed, lists::getLine(1).str());
+    lists::freeLineStore();
+    ASSERT_EQ(run({"--export", "out.txt"}), 0);
+    EXPECT_EQ(fileText(home / "out.txt").substr(0, printed.size() + 2), printed + "\r\n");
 }
 
 TEST_F(BatchReports, FiltersApplyAsInTheViewer) {
