@@ -74,6 +74,16 @@ e2e_wait_end
 batch --print
 cmp -s <(sed 's/\r$//' "$work/KEYS.TXT") "$E2E_DIR/out" || e2e_fail "--print differs from the F1 export less its CRs"
 
+# --- On a terminal, standard output and all: the lines as they are, no
+# banner, no screen, the terminal's settings untouched.
+e2e_start "$work" PARVOLO="$home" -- "$PVTALLY" --print /M4
+e2e_wait_end
+e2e_expect_eq "--print on a terminal: exit code" 0 "$(e2e_exit_code)"
+e2e_expect_eq "--print on a terminal: what it shows" "${all_lines[4]}
+${all_lines[6]}
+                                                   1000000.0" "$(e2e_screen | sed '/^ *$/d')"
+e2e_expect_eq "--print on a terminal: settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
 # --- --export: the F1 export byte for byte, under a long Linux path.
 long_name="$work/a directory/report of every entry.txt"
 mkdir -p "$work/a directory"
