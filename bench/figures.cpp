@@ -125,8 +125,9 @@ void printTable(std::ostream& out) {
         ratio(forward / frameSeconds) + " of a 60 Hz frame");
     row(out, "Key Up at the end of 2,000,000 lines", microseconds(back),
         ratio(back / frameSeconds) + " of a 60 Hz frame, " + ratio(back / forward) + " × Down at the top");
-    row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search),
-        ratio(search / frameSeconds) + " of a 60 Hz frame");
+    const double walk = median("key.End.top") / static_cast<double>(bigRecords);  // a plain walk, a line
+    row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search) + format(", %.1f ns a line", search / 2e6 * 1e9),
+        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / 2e6 / walk) + " × End's walk a line");
 
     const double full = median("terminal.full");
     for (const auto& [name, label] : {std::pair{"terminal.first", "Terminal bytes, first paint"},

@@ -79,6 +79,19 @@ void stepBack() {
     --readNumber;
 }
 
+
+// index is a stored line.
+void moveReadPosition(std::uint32_t index) {
+    if (readNode == nullptr || (index < readNumber && index - 1 < readNumber - index)) {
+        readNode = head;
+        readChunk = headChunk;
+        readPlace = 0;
+        readNumber = 1;
+    }
+    while (readNumber < index) stepForward();
+    while (readNumber > index) stepBack();
+}
+
 }  // namespace
 
 void initLineStore() {
@@ -108,15 +121,19 @@ void appendLine(const text::Text<>& line) {
 LineText getLine(std::uint32_t index) {
     if (index == 0) index = 1;
     if (index > storedLines) return LineText();
-    if (readNode == nullptr || (index < readNumber && index - 1 < readNumber - index)) {
-        readNode = head;
-        readChunk = headChunk;
-        readPlace = 0;
-        readNumber = 1;
-    }
-    while (readNumber < index) stepForward();
-    while (readNumber > index) stepBack();
+    moveReadPosition(index);
     return readNode->text;
+}
+
+std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
+    if (from == 0) from = 1;
+    if (from > storedLines) return 0;
+    moveReadPosition(from);
+    for (;;) {
+        if (test(readNode->text.view(), context)) return readNumber;
+        if (readNumber == storedLines) return 0;
+        stepForward();
+    }
 }
 
 // Every node, the spare included, lives in a chunk: releasing the chunks

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/bounded_text.h"
 
@@ -22,6 +23,11 @@ void initLineStore();
 void appendLine(const text::Text<>& line);
 // Line index counted from 1; 0 gives line 1; beyond lineCount an empty text.
 LineText getLine(std::uint32_t index);
+// The first line from `from` on whose text passes test, or 0 when none
+// does. The texts are looked at where they are kept, for the time of the
+// call: a search may look at every line.
+using LineTest = bool (*)(std::string_view text, const void* context);
+std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context);
 void freeLineStore();
 std::uint32_t lineCount();
 

@@ -166,18 +166,24 @@ bool lineMatches(std::string_view line, std::uint8_t searchWord, std::string_vie
     return true;
 }
 
+struct Search {
+    std::uint8_t word;
+    std::string_view wanted;
+};
+
+bool matchesSearch(std::string_view line, const void* search) {
+    const auto* s = static_cast<const Search*>(search);
+    return lineMatches(line, s->word, s->wanted);
+}
+
 // One forward pass from the line after the current one; no wrap to line 1.
 void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
     showSearchText(window, b.searchText);
     const std::int64_t n = storedLines();
     const text::Text<> wanted = text::upperCase(b.searchText);
-    std::int64_t found = 0;
-    for (std::int64_t i = std::max<std::int64_t>(b.currentLine() + 1, 1); i <= n; ++i) {
-        if (lineMatches(getLine(asLineNumber(i)).view(), searchWord, wanted.view())) {
-            found = i;
-            break;
-        }
-    }
+    const Search search{searchWord, wanted.view()};
+    const std::int64_t from = std::max<std::int64_t>(b.currentLine() + 1, 1);
+    const std::int64_t found = from > n ? 0 : findLine(asLineNumber(from), matchesSearch, &search);
     if (found == 0) {
         wipeSearchText(window, b);
         return;

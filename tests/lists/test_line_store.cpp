@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/process.h"
@@ -170,6 +171,36 @@ TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
     // held from the end does.
     for (std::uint32_t i = 1; i <= model.size(); ++i) ASSERT_EQ(got(i), model[i - 1]);
     for (auto i = static_cast<std::uint32_t>(model.size()); i >= 1; --i) ASSERT_EQ(got(i), model[i - 1]);
+}
+
+// The first line from a start on whose text passes the test; reads after
+// a search still give their own lines.
+TEST_F(LineStoreTest, FindLineLooksFromItsStartOn) {
+    appendNumbered(1, 3000);
+    const auto endsIn = [](std::string_view text, const void* tail) {
+        const std::string_view wanted = *static_cast<const std::string_view*>(tail);
+        return text.size() >= wanted.size() && text.substr(text.size() - wanted.size()) == wanted;
+    };
+    struct Case {
+        std::uint32_t from;
+        std::string_view tail;
+        std::uint32_t found;
+    };
+    const Case cases[] = {
+        {1, " 7", 7},       {0, " 7", 7},          {7, " 7", 7},       {8, "7", 17},
+        {2999, "0", 3000},  {3000, "0", 3000},     {3001, "0", 0},     {1, "x", 0},
+        {1500, "025", 2025}, {2026, "025", 0},   {4000000000u, "1", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lists::findLine(c.from, endsIn, &c.tail), c.found) << c.from << " " << c.tail;
+        for (std::uint32_t index : {c.found, c.from, 1u, 3000u, 1024u, 1025u}) {
+            EXPECT_EQ(got(index), index == 0 ? lineText(1) : index <= 3000 ? lineText(index) : "") << index;
+        }
+    }
+    lists::freeLineStore();
+    lists::initLineStore();
+    const std::string_view any;
+    EXPECT_EQ(lists::findLine(1, endsIn, &any), 0u);  // an empty store has no line to pass
 }
 
 TEST_F(LineStoreTest, FreeEmptiesTheStoreAndItCanStartAgain) {
