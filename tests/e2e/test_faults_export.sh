@@ -128,6 +128,17 @@ e2e_expect_eq "export under a file-size limit: the old report whole" "kept" "$(t
 e2e_expect_eq "export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"
 e2e_expect_eq "export under a file-size limit: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# The same for --export, which needs no terminal: the limit's signal is
+# the program's own to turn into the failed write.
+printf 'kept\r\n' >"$out/BATCH.TXT"
+listing=$(ls -A "$out")
+(cd "$out" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" bash -c 'ulimit -f 8; exec "$0" --export BATCH.TXT' \
+    "$PVTALLY" </dev/null >/dev/null 2>"$E2E_DIR/batch.err")
+e2e_expect_eq "--export under a file-size limit: exit code" 101 "$?"
+e2e_expect_contains "--export under a file-size limit: the error stop" "disk write error" "$(cat "$E2E_DIR/batch.err")"
+e2e_expect_eq "--export under a file-size limit: the old report whole" "kept" "$(tr -d '\r' <"$out/BATCH.TXT")"
+e2e_expect_eq "--export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"
+
 # --- A report replaced through a link: the link stays, the file it leads
 # to holds the export and keeps its mode.
 printf 'kept\r\n' >"$out/real.txt"
