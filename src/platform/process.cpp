@@ -107,6 +107,19 @@ std::size_t availableMemory() {
     return available > memoryReserve ? available - memoryReserve : 0;
 }
 
+// The program's texts are in the code page; whoever reads standard error
+// reads the locale's encoding. ASCII, as every line of a stop for want of
+// memory is, goes out as it is and needs no memory.
+void writeTextDiagnostic(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 128) {
+            writeDiagnostic(toLocaleEncoding(text));
+            return;
+        }
+    }
+    writeDiagnostic(text);
+}
+
 // The one way out. A reason is also written to standard error, after the
 // terminal is back, when the screen goes to a file or pipe that no person
 // reads.
@@ -114,9 +127,9 @@ std::size_t availableMemory() {
     // Without a started terminal (test mode) these touch nothing.
     presentScreen();
     giveTerminalBack();
-    for (const std::string& kept : diagnosticsAtEnd) writeDiagnostic(kept);
+    for (const std::string& kept : diagnosticsAtEnd) writeTextDiagnostic(kept);
     diagnosticsAtEnd.clear();
-    if (!reason.empty() && !standardOutputIsTerminal()) writeDiagnostic(reason);
+    if (!reason.empty() && !standardOutputIsTerminal()) writeTextDiagnostic(reason);
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
     if (exitCode == 0 && screenTextWriteFailed()) {
@@ -145,7 +158,7 @@ void errorStop(int errorNumber, std::string_view what) {
     if (length >= static_cast<int>(sizeof line)) length = sizeof line - 1;
     const std::string_view text(line, static_cast<std::size_t>(length));
     if (!errorLineWriter) {
-        writeDiagnostic(text);
+        writeTextDiagnostic(text);
         endProgram(errorNumber);
     }
     errorLineWriter(text);

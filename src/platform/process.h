@@ -50,11 +50,13 @@ void setErrorLineWriter(ErrorLineWriter writer);
 
 // One line "pvtally: message" on standard error, in a single write so that
 // lines of processes sharing the stream stay whole. A stream that is gone
-// is not an error of the run.
+// is not an error of the run. The bytes go out as they are.
 void writeDiagnostic(std::string_view message);
 
 // A diagnostic kept until the program ends, then written once the terminal
-// is back, so that it never lands in the middle of the screen.
+// is back, so that it never lands in the middle of the screen. Its text is
+// the program's, in the code page, and goes out in the locale's encoding,
+// as do the messages of stops and error stops.
 void writeDiagnosticAtEnd(std::string_view message);
 
 // Whether the screen goes to a terminal; when it does not, stops also say

@@ -27,6 +27,7 @@ stops=(
     "a bad month option|$home|No valid month specified: /M13|/M13"
     "no billing file|$nohistory|Cannot find $nohistory\\BILLHIS.PV|"
     "a refused node address|$home|Incorrect nodenumber: 2:0/1|2:0/1 /M3"
+    "a home named in UTF-8|$E2E_DIR/café|Cannot open $E2E_DIR/café\\SETUP.PV|"
 )
 
 # Keys and screen without a terminal: standard input used up, standard

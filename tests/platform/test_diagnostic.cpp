@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "support/locale_setting.h"
 #include "support/standard_error.h"
 
 namespace {
@@ -125,6 +126,33 @@ TEST(Diagnostic, KeptLinesComeAtTheEndOnce) {
             }
         });
         EXPECT_EQ(secondEnd, "") << "written once";
+    }
+}
+
+// A stop's message and a kept line are the program's texts, in the code
+// page: a reader of standard error gets them in the locale's encoding.
+TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
+    struct Case {
+        const char* lcAll;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "pvtally: cannot create caf\xC3\xA9.TXT: Is a directory\npvtally: Cannot open caf\xC3\xA9\\SETUP.PV\n"},
+        {"C", "pvtally: cannot create caf\x82.TXT: Is a directory\npvtally: Cannot open caf\x82\\SETUP.PV\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lcAll);
+        const test_support::LocaleSetting locale(c.lcAll);
+        platform::startTestMode();
+        platform::setStandardOutputIsTerminalForTesting(false);
+        const std::string written = standardErrorOf([] {
+            platform::writeDiagnosticAtEnd("cannot create caf\x82.TXT: Is a directory");
+            try {
+                platform::stopProgram("Cannot open caf\x82\\SETUP.PV");
+            } catch (const platform::ProgramEnd&) {
+            }
+        });
+        EXPECT_EQ(written, c.written);
     }
 }
 
