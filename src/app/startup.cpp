@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/command_options.h"
+#include "platform/code_page.h"
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -81,7 +82,7 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     // A report without the screen has no console: its reader sees the
     // message on standard error only.
     if (batchRun()) {
-        platform::writeDiagnostic(message.view());
+        platform::writeDiagnostic(platform::toLocaleEncoding(message.view()));
         platform::endProgram(platform::failureExitCode);
     }
     if (withBell) screen::consoleWriteChar(platform::controlChar::bell);

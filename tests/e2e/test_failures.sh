@@ -55,6 +55,15 @@ for row in "${stops[@]}"; do
     e2e_expect_eq "$what, screen to a file: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 done
 
+# A report without the screen: the message on standard error alone, in
+# the locale's encoding as with the screen.
+(cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$E2E_DIR/café" setsid "$PVTALLY" --print </dev/null \
+    >"$out" 2>"$err")
+e2e_expect_eq "--print, a home named in UTF-8: exit code" 1 "$?"
+e2e_expect_eq "--print, a home named in UTF-8: standard error" "pvtally: Cannot open $E2E_DIR/café\\SETUP.PV" \
+    "$(cat "$err")"
+e2e_expect_eq "--print, a home named in UTF-8: nothing on standard output" "" "$(cat "$out")"
+
 # The screen on the terminal: the message there under the banner, exit
 # code 1, and nothing on standard error.
 for row in "${stops[@]}"; do
