@@ -96,12 +96,28 @@ mode_t creationMask() {
     return mask;
 }
 
+// The directory part of a path, with its "/"; empty for the current one.
+std::string directoryPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// In a shared directory (sticky, as /tmp) only the file's owner, the
+// directory's owner or a privileged user may replace a file; anyone else
+// who may write it writes it in place.
+bool mayBeReplaced(const std::string& target, const struct stat& file) {
+    const std::string directory = directoryPart(target);
+    struct stat info {};
+    if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !(info.st_mode & S_ISVTX)) return true;
+    const uid_t user = ::geteuid();
+    return user == 0 || file.st_uid == user || info.st_uid == user;
+}
+
 // Opens a new file beside target, to be renamed over it at the close: the
 // same directory, so that the rename cannot cross file systems. It takes
 // over an existing file's owner where the system allows and its mode.
 bool startReplacement(DosFile& file, const std::string& target, const struct stat* existing) {
-    const std::size_t slash = target.rfind('/');
-    std::string newPath = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".pvtally-XXXXXX";
+    std::string newPath = directoryPart(target) + ".pvtally-XXXXXX";
     const int fd = ::mkostemp(newPath.data(), O_CLOEXEC);
     if (fd < 0) return false;
     mode_t mode = 0666 & ~creationMask();
@@ -284,7 +300,7 @@ bool createFile(DosFile& file, std::string_view name, const std::string& path) {
     struct stat info {};
     const bool found = !target.empty() && lstat(target.c_str(), &info) == 0;
     const bool missing = !target.empty() && !found && errno == ENOENT;
-    if (missing || (found && S_ISREG(info.st_mode))) {
+    if (missing || (found && S_ISREG(info.st_mode) && mayBeReplaced(target, info))) {
         if (found) {
             // Only a file that could be written in place may be replaced.
             const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);

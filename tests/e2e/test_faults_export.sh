@@ -163,4 +163,20 @@ expect_list_goes_on "export in a closed directory"
 e2e_expect_eq "export in a closed directory: written in place" "$(od -c "$reference")" "$(od -c "$out/RODIR/R.TXT")"
 chmod 755 "$out/RODIR"
 
+# --- A shared directory (sticky, as /tmp) and another user's writable
+# report in it, as the unprivileged user: that user may write the report
+# but not replace it, so it is written in place.
+mkdir "$out/SHARED"
+chmod 1777 "$out/SHARED"
+printf 'kept\r\n' >"$out/SHARED/R.TXT"
+chmod 666 "$out/SHARED/R.TXT"
+if [ ${#unprivileged[@]} -gt 0 ]; then
+    start "${unprivileged[@]}" "$E2E_DIR/bin/pvtally"
+    export_to 'SHARED\R.TXT'
+    expect_list_goes_on "export over another's file in a shared directory"
+    e2e_expect_eq "export over another's file in a shared directory: written in place" "$(od -c "$reference")" \
+        "$(od -c "$out/SHARED/R.TXT")"
+    e2e_expect_eq "export over another's file in a shared directory: nothing beside it" "R.TXT" "$(ls -A "$out/SHARED")"
+fi
+
 e2e_finish
