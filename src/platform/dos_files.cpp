@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -59,7 +60,10 @@ void rememberUnfinished(const std::string& path) {
     if (path.size() >= PATH_MAX) return;
     for (char* place : unfinished) {
         if (place[0] == '\0') {
-            std::memcpy(place, path.c_str(), path.size() + 1);
+            // The first byte last: a handler never sees half a name.
+            std::memcpy(place + 1, path.c_str() + 1, path.size());
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            place[0] = path[0];
             return;
         }
     }
