@@ -1,10 +1,13 @@
 // The reports without the screen as the real binary writes them to
 // /dev/null: --print, --csv and --by-node on the 1,000,000-record home
 // against xxd on the same file; --print's time per record from 100,000 to
-// 10,000,000 records; the peak memory of --print and --csv at 10,000,000.
+// 10,000,000 records, less the run of an empty history; the peak memory of
+// --print and --csv at 10,000,000.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,17 @@ void BM_BatchPrint(benchmark::State& state) { runReport(state, settings().bigHom
 void BM_BatchCsv(benchmark::State& state) { runReport(state, settings().bigHome, "--csv", "batch.csv"); }
 void BM_BatchByNode(benchmark::State& state) { runReport(state, settings().bigHome, "--by-node", "batch.byNode"); }
 
+// The run's fixed cost, start and end of the process, that a record does
+// not add to: a home whose history is empty.
+void BM_BatchPrintEmpty(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const std::string home = settings().workDir + "/home-empty";
+    fs::create_directories(home);
+    fs::copy_file(settings().bigHome + "/SETUP.PV", home + "/SETUP.PV", fs::copy_options::overwrite_existing);
+    std::ofstream(home + "/BILLHIS.PV", std::ios::trunc);
+    runReport(state, home, "--print", "batch.print.empty");
+}
+
 void BM_BatchPrintSmall(benchmark::State& state) {
     runReport(state, settings().smallHome, "--print", "batch.print.small");
 }
@@ -52,6 +66,7 @@ void BM_BatchPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_BatchPrint)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchCsv)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchByNode)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchPrintEmpty)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintSmall)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintHuge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -84,12 +84,15 @@ void printTable(std::ostream& out) {
         row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
             ratio(t / xxd) + " × xxd" + target);
     }
-    const double perSmall = median("batch.print.small") / smallRecords;
-    const double perBig = median("batch.print") / bigRecords;
-    const double perHuge = median("batch.print.huge") / hugeRecords;
+    // What a record adds: each run less the run of an empty history.
+    const double empty = median("batch.print.empty");
+    const double perSmall = (median("batch.print.small") - empty) / smallRecords;
+    const double perBig = (median("batch.print") - empty) / bigRecords;
+    const double perHuge = (median("batch.print.huge") - empty) / hugeRecords;
     const double slowest = std::max({perSmall, perBig, perHuge});
     const double fastest = std::min({perSmall, perBig, perHuge});
-    row(out, "--print, time per record at 100,000 / 1,000,000 / 10,000,000 records",
+    row(out, "--print, time per record at 100,000 / 1,000,000 / 10,000,000 records, less an empty history's run (" +
+                 milliseconds(empty) + ")",
         format("%.0f", perSmall * 1e9) + " / " + format("%.0f", perBig * 1e9) + " / " + format("%.0f ns", perHuge * 1e9),
         ratio(slowest / fastest) + " largest / smallest (target ≤ 1.3)");
     row(out, "Peak resident memory, --print / --csv on 10,000,000 records",
