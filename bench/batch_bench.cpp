@@ -1,8 +1,8 @@
 // The reports without the screen as the real binary writes them to
 // /dev/null: --print, --csv and --by-node on the 1,000,000-record home
 // against xxd on the same file; --print's time per record from 100,000 to
-// 10,000,000 records, less the run of an empty history; the peak memory of
-// --print and --csv at 10,000,000.
+// 10,000,000 records in processor time, less the run of an empty history;
+// the peak memory of --print and --csv at 10,000,000.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,7 @@ void runReport(benchmark::State& state, const std::string& home, const char* opt
         }
         state.SetIterationTime(run.seconds);
         addSample(figure, run.seconds);
+        addSample(figure + ".cpu", run.processorSeconds);
     }
 }
 

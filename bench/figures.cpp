@@ -84,15 +84,16 @@ void printTable(std::ostream& out) {
         row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
             ratio(t / xxd) + " × xxd" + target);
     }
-    // What a record adds: each run less the run of an empty history.
-    const double empty = median("batch.print.empty");
-    const double perSmall = (median("batch.print.small") - empty) / smallRecords;
-    const double perBig = (median("batch.print") - empty) / bigRecords;
-    const double perHuge = (median("batch.print.huge") - empty) / hugeRecords;
+    // What a record adds, in processor time, which other work on the
+    // machine does not stretch: each run less the run of an empty history.
+    const double empty = median("batch.print.empty.cpu");
+    const double perSmall = (median("batch.print.small.cpu") - empty) / smallRecords;
+    const double perBig = (median("batch.print.cpu") - empty) / bigRecords;
+    const double perHuge = (median("batch.print.huge.cpu") - empty) / hugeRecords;
     const double slowest = std::max({perSmall, perBig, perHuge});
     const double fastest = std::min({perSmall, perBig, perHuge});
-    row(out, "--print, time per record at 100,000 / 1,000,000 / 10,000,000 records, less an empty history's run (" +
-                 milliseconds(empty) + ")",
+    row(out, "--print, processor time per record at 100,000 / 1,000,000 / 10,000,000 records, less an empty "
+             "history's run (" + milliseconds(empty) + ")",
         format("%.0f", perSmall * 1e9) + " / " + format("%.0f", perBig * 1e9) + " / " + format("%.0f ns", perHuge * 1e9),
         ratio(slowest / fastest) + " largest / smallest (target ≤ 1.3)");
     row(out, "Peak resident memory, --print / --csv on 10,000,000 records",

@@ -135,8 +135,11 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& e
     writeAll(toChild[1], input);
     close(toChild[1]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.seconds = secondsSince(start);
+    run.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;
 }

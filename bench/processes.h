@@ -12,6 +12,7 @@ namespace bench {
 
 struct ProcessRun {
     double seconds = 0;         // wall time from start to exit
+    double processorSeconds = 0;  // user and system time of the process
     int exitCode = -1;          // -1 when it did not exit normally
 };
 
