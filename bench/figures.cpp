@@ -129,9 +129,12 @@ void printTable(std::ostream& out) {
         ratio(forward / frameSeconds) + " of a 60 Hz frame");
     row(out, "Key Up at the end of 2,000,000 lines", microseconds(back),
         ratio(back / frameSeconds) + " of a 60 Hz frame, " + ratio(back / forward) + " × Down at the top");
-    const double walk = median("key.End.top") / static_cast<double>(bigRecords);  // a plain walk, a line
+    const double end = median("long.end.top");
+    row(out, "Key End at the top of 2,000,000 lines", microseconds(end), ratio(end / frameSeconds) + " of a 60 Hz frame");
+    const double pass = median("long.memory.pass");
     row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search) + format(", %.1f ns a line", search / 2e6 * 1e9),
-        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / 2e6 / walk) + " × End's walk a line");
+        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / pass) + " × one byte read from each line's node (" +
+            milliseconds(pass) + ")");
 
     const double full = median("terminal.full");
     for (const auto& [name, label] : {std::pair{"terminal.first", "Terminal bytes, first paint"},

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app_setup.h"
 #include "figures.h"
@@ -87,6 +88,7 @@ struct LongCase {
 const LongCase longCases[] = {
     {"long.down.top", "Down at the top", std::string("\0", 1) + static_cast<char>(platform::scanCode::down), false},
     {"long.up.end", "Up at the end", std::string("\0", 1) + static_cast<char>(platform::scanCode::up), true},
+    {"long.end.top", "End at the top", std::string("\0", 1) + static_cast<char>(platform::scanCode::end), false},
     {"long.search.none", "a search that finds nothing", "Z", false},
 };
 
@@ -104,9 +106,25 @@ void BM_LongList(benchmark::State& state) {
     }
 }
 
+// What a search cannot beat: one byte read from each of 2,000,000 nodes'
+// worth of memory, laid out one after another as the store lays them.
+void BM_MemoryPass(benchmark::State& state) {
+    std::vector<unsigned char> nodes(std::size_t{longLines} * sizeof(lists::LineNode), 1);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        unsigned sum = 0;
+        for (std::size_t at = 0; at < nodes.size(); at += sizeof(lists::LineNode)) sum += nodes[at];
+        benchmark::DoNotOptimize(sum);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        addSample("long.memory.pass", seconds);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Key)->Apply(keyArguments)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongList)->DenseRange(0, std::size(longCases) - 1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryPass)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace bench

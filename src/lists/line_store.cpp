@@ -13,8 +13,8 @@ namespace {
 // a line, linked as before. The chunks are released together.
 constexpr std::size_t nodesPerChunk = 1024;
 
-// Lines take nodes in order and a chunk fills before the next is made, so a node's predecessor is found
-// without a link of its own: the one before it in its chunk, or the last of the chunk before.
+// Lines take nodes in order and a chunk fills before the next is made, so a line's node is found from
+// its number without the links: its chunk counted from the head, and its place in that chunk.
 struct NodeChunk {
     NodeChunk* older = nullptr;
     NodeChunk* newer = nullptr;
@@ -54,42 +54,50 @@ NodeChunk* headChunk = nullptr;
 LineNode* tail = nullptr;  // the spare node: receives the next line
 std::uint32_t storedLines = 0;
 
-// Where the last read ended (never the spare): a read walks on by the links, back through the chunks,
-// or from the head, whichever is nearest, so lines read in turn either way cost one step each.
+// Where the last read ended (never the spare). Every chunk but the newest is full, so a line's chunk and
+// place follow from its number: a read hops whole chunks from the nearest known one, at most a few thousand.
 LineNode* readNode = nullptr;
 NodeChunk* readChunk = nullptr;
 std::size_t readPlace = 0;
 std::uint32_t readNumber = 0;
 
+// The next line by its place rather than its link, so a walk over many
+// lines has no load waiting on the one before.
 void stepForward() {
-    readNode = readNode->next;
     ++readNumber;
     if (++readPlace == nodesPerChunk) {
         readChunk = readChunk->newer;
         readPlace = 0;
     }
+    readNode = nodeAt(readChunk, readPlace);
 }
 
-void stepBack() {
-    if (readPlace == 0) {
-        readChunk = readChunk->older;
-        readPlace = nodesPerChunk;
-    }
-    readNode = nodeAt(readChunk, --readPlace);
-    --readNumber;
-}
-
+// Node number n (from 1) lies in the chunk of this ordinal from the head.
+std::size_t chunkOrdinal(std::uint64_t node) { return static_cast<std::size_t>((node - 1) / nodesPerChunk); }
 
 // index is a stored line.
 void moveReadPosition(std::uint32_t index) {
-    if (readNode == nullptr || (index < readNumber && index - 1 < readNumber - index)) {
-        readNode = head;
-        readChunk = headChunk;
-        readPlace = 0;
-        readNumber = 1;
+    const std::size_t wanted = chunkOrdinal(index);
+    // The spare takes the node after the last line, so the newest chunk
+    // holds node number storedLines + 1.
+    const std::size_t newest = chunkOrdinal(std::uint64_t{storedLines} + 1);
+    NodeChunk* chunk = headChunk;
+    std::size_t at = 0;
+    auto distance = [wanted](std::size_t from) { return from > wanted ? from - wanted : wanted - from; };
+    if (readNode != nullptr && distance(chunkOrdinal(readNumber)) < distance(at)) {
+        chunk = readChunk;
+        at = chunkOrdinal(readNumber);
     }
-    while (readNumber < index) stepForward();
-    while (readNumber > index) stepBack();
+    if (distance(newest) < distance(at)) {
+        chunk = newestChunk;
+        at = newest;
+    }
+    for (; at < wanted; ++at) chunk = chunk->newer;
+    for (; at > wanted; --at) chunk = chunk->older;
+    readChunk = chunk;
+    readPlace = (index - 1) % nodesPerChunk;
+    readNode = nodeAt(chunk, readPlace);
+    readNumber = index;
 }
 
 }  // namespace

@@ -158,6 +158,11 @@ TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
         // Thousands of lines: walks on and back over the places where one
         // block of nodes ends and the next begins.
         {3000, {3116, 2049, 2048, 2047, 1025, 1024, 1023, 1025, 2049, 3117, 1, 1024, 1025, 1024, 2000, 3116}},
+        // A block's last node as the spare, then as the last line: a read
+        // far from the head starts from the newest block.
+        {979, {4095, 1, 4094, 4096, 2048, 4095, 1}},
+        {1, {4096, 1, 4095, 4097, 3000, 4096, 1}},
+        {1, {4097, 1, 4096, 4098, 4097}},
     };
     for (const Step& step : steps) {
         append(step.appendCount);
