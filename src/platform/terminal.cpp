@@ -272,17 +272,29 @@ void installHandler(int signalNumber, void (*handler)(int)) {
     ::sigaction(signalNumber, &action, nullptr);
 }
 
-void installHandlers() {
+// Once only: a second install would take the first for the former action.
+bool endingSignalsCaught = false;
+
+// With interruptToo (no terminal, so no Ctrl-Break to read) SIGINT ends the
+// process through the same handler.
+void catchEndingSignals(bool interruptToo) {
+    if (endingSignalsCaught) return;
+    endingSignalsCaught = true;
     buildSignalSets();
     struct sigaction ending {};
     ending.sa_sigaction = onEndingSignal;
     ending.sa_mask = endingSet;
     ending.sa_flags = SA_SIGINFO | SA_RESTART;
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        const bool caught = sigismember(&endingSet, signalNumber) || (interruptToo && signalNumber == SIGINT);
         // A signal the parent set to be ignored (nohup) stays ignored.
-        if (!sigismember(&endingSet, signalNumber) || ignoredNow(signalNumber)) continue;
+        if (!caught || ignoredNow(signalNumber)) continue;
         ::sigaction(signalNumber, &ending, &formerActions[signalNumber]);
     }
+}
+
+void installHandlers() {
+    catchEndingSignals(false);
     if (!ignoredNow(SIGINT)) installHandler(SIGINT, onInterrupt);
     if (!ignoredNow(SIGTSTP)) installHandler(SIGTSTP, onStop);
     installHandler(SIGWINCH, onResize);
@@ -331,7 +343,10 @@ void present(bool bell) {
 
 }  // namespace
 
-void setEndingSignalHook(EndingSignalHook hook) { endingSignalHook = hook; }
+void setEndingSignalHook(EndingSignalHook hook) {
+    endingSignalHook = hook;
+    catchEndingSignals(!started);
+}
 
 void startTerminal() {
     if (started) return;

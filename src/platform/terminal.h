@@ -30,6 +30,8 @@ void giveTerminalBack();
 
 // Run by the handler of a signal that ends the process, once the terminal
 // is given back and before the signal ends it; must be async-signal-safe.
+// Setting it catches those signals even where no terminal is started (a
+// report without the screen), SIGINT among them there.
 using EndingSignalHook = void (*)();
 void setEndingSignalHook(EndingSignalHook hook);
 

@@ -216,6 +216,31 @@ e2e_expect_eq "--by-node --csv: the rows" "node,entries,files,amount
 2:280/1,100,200,100.00
 2:280/9,1,1,1099511627800.00" "$(out)"
 
+# --- --export ended by a signal part-way through a long history: stopped
+# as soon as its new file appears, signalled, continued. The old report
+# stays whole and nothing is left beside it.
+long="$E2E_DIR/long"
+"$BIN_DIR/pvhome" --random 1000000 --seed 3 --out "$long" >/dev/null || e2e_fail "pvhome could not write the long home"
+new_file_left() { compgen -G "$work/.pvtally-*" >/dev/null; }
+for sig in TERM INT HUP; do
+    printf 'old report\r\n' >"$work/kept.txt"
+    (cd "$work" && exec env -i PATH="$PATH" PARVOLO="$long" "$PVTALLY" --export kept.txt </dev/null \
+        >"$E2E_DIR/out" 2>"$E2E_DIR/err") &
+    pid=$!
+    E2E_TIMEOUT=5 e2e_wait_until "the export's new file" new_file_left
+    kill -s STOP "$pid"
+    new_file_left || e2e_fail "--export, SIG$sig: the export ended before its signal"
+    kill -s "$sig" "$pid"
+    kill -s CONT "$pid"
+    wait "$pid"
+    status=$?
+    e2e_expect_eq "--export, SIG$sig part-way: ended by it" "$((128 + $(kill -l "$sig")))" "$status"
+    e2e_expect_eq "--export, SIG$sig part-way: the old report" "$(printf 'old report\r\n' | od -c)" "$(od -c <"$work/kept.txt")"
+    e2e_expect_eq "--export, SIG$sig part-way: nothing left beside it" "" "$(cd "$work" && compgen -G '.pvtally-*')"
+    rm -f "$work"/.pvtally-*
+done
+rm -rf "$work/kept.txt" "$long"
+
 # --- A closed pipe ends the run quietly, as it ends cat; a full disk is
 # the error stop 101.
 big="$E2E_DIR/big"
