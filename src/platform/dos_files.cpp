@@ -303,7 +303,10 @@ bool createFile(DosFile& file, std::string_view name, const std::string& path) {
     const std::string target = linkTarget(path);
     struct stat info {};
     const bool found = !target.empty() && lstat(target.c_str(), &info) == 0;
-    const bool missing = !target.empty() && !found && errno == ENOENT;
+    // A link may lead out of the file system (/dev/stdout to a pipe):
+    // missing to the chain of names, yet there for the system.
+    struct stat reached {};
+    const bool missing = !target.empty() && !found && errno == ENOENT && ::stat(path.c_str(), &reached) != 0;
     if (missing || (found && S_ISREG(info.st_mode) && mayBeReplaced(target, info))) {
         if (found) {
             // Only a file that could be written in place may be replaced.

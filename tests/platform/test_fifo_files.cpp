@@ -57,4 +57,22 @@ TEST_F(SpecialFilesTest, AFifoWithAReaderGetsEveryByte) {
     ::close(reader);
 }
 
+// /dev/stdout or /dev/fd/N for a pipe: the link leads to no name of the
+// file system, and the pipe is written in place.
+TEST_F(SpecialFilesTest, ALinkToAPipeIsWrittenInPlace) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string name = "/dev/fd/" + std::to_string(ends[1]);
+    platform::DosFile file;
+    ASSERT_TRUE(platform::createPathForWriting(file, name)) << platform::lastResult();
+    const std::string text = "to the pipe\r\n";
+    platform::writeBytes(file, text.data(), text.size());
+    platform::closeFile(file);
+    ::close(ends[1]);
+    char got[64] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got), static_cast<ssize_t>(text.size()));
+    EXPECT_EQ(std::string(got, text.size()), text);
+    ::close(ends[0]);
+}
+
 }  // namespace
