@@ -32,33 +32,25 @@ void startLowerLayers() {
 namespace {
 
 void runAll() {
-    try {
-        startLowerLayers();
-        text::Text<> nodeText = startUp();
-        buildBillingReport(nodeText);
-        lists::listF1Hook = &exportReport;
-        runViewerScreen();
+    startLowerLayers();
+    text::Text<> nodeText = startUp();
+    buildBillingReport(nodeText);
+    lists::listF1Hook = &exportReport;
+    runViewerScreen();
 
-        screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
-        lists::freeLineStore();
-        screen::normalCursor();
-        platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
-    } catch (const std::bad_alloc&) {
-        platform::errorStop(platform::errorOutOfMemory, "out of memory");
-    }
+    screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
+    lists::freeLineStore();
+    screen::normalCursor();
+    platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
 }
 
 // A report without the screen: no layer below the application is started,
 // so nothing touches the terminal and an error stop's line goes to
 // standard error.
 void runBatch() {
-    try {
-        const text::Text<> nodeText = readStartUpInputs();
-        writeBatchReport(commandOptions.mode, nodeText);
-        platform::endProgram(0);
-    } catch (const std::bad_alloc&) {
-        platform::errorStop(platform::errorOutOfMemory, "out of memory");
-    }
+    const text::Text<> nodeText = readStartUpInputs();
+    writeBatchReport(commandOptions.mode, nodeText);
+    platform::endProgram(0);
 }
 
 // The answers to --help, --version and a wrong option: standard output or
@@ -92,11 +84,17 @@ void keepParameters(const char* programName, const std::vector<std::string>& par
 
 int runProgram(int argc, const char* const* argv) {
     try {
-        commandOptions = readCommandOptions(argc, argv);
-        keepParameters(argc > 0 ? argv[0] : "pvtally", commandOptions.parameters);
-        if (isBatchMode(commandOptions.mode)) runBatch();
-        if (commandOptions.mode != RunMode::viewer) answerWithoutScreen(commandOptions);
-        runAll();
+        // A shortage anywhere on the way, the options' pass included, is
+        // the error stop 203.
+        try {
+            commandOptions = readCommandOptions(argc, argv);
+            keepParameters(argc > 0 ? argv[0] : "pvtally", commandOptions.parameters);
+            if (isBatchMode(commandOptions.mode)) runBatch();
+            if (commandOptions.mode != RunMode::viewer) answerWithoutScreen(commandOptions);
+            runAll();
+        } catch (const std::bad_alloc&) {
+            platform::errorStop(platform::errorOutOfMemory, "out of memory");
+        }
     } catch (const platform::ProgramEnd& end) {
         return end.exitCode;
     }

@@ -45,19 +45,16 @@ constexpr std::size_t errorLineCapacity = 512;
 
 // The end of a run needs a little memory of its own: the exception that
 // reports the shortage, the error stop, the ProgramEnd. A block taken before
-// main is given back when memory first runs out, so that the end finds it.
-// A run that started with too little even for the block ends without any:
-// the error stop at once, and an exit in place of the ProgramEnd.
+// main is given back by the error stop for a shortage, so that the end finds
+// it; requests refused before that (the line store's, which only drop their
+// line) leave it alone. A run that started with too little even for the
+// block has a handler instead: its first shortage is the error stop at once,
+// and an exit in place of the ProgramEnd.
 constexpr std::size_t endReserveBytes = 16u << 10;
 void* endReserve = std::malloc(endReserveBytes);
 bool endingWithoutMemory = false;
 
-void onMemoryShortage() {
-    if (endReserve != nullptr) {
-        std::free(endReserve);
-        endReserve = nullptr;
-        throw std::bad_alloc();
-    }
+void onShortageWithoutReserve() {
     if (endingWithoutMemory) {
         std::set_new_handler(nullptr);  // the end itself asked for more: the library's own failure
         return;
@@ -66,7 +63,8 @@ void onMemoryShortage() {
     errorStop(errorOutOfMemory, "out of memory");
 }
 
-[[maybe_unused]] const bool shortageHandled = (std::set_new_handler(onMemoryShortage), true);
+[[maybe_unused]] const bool shortageHandled =
+    endReserve != nullptr || (std::set_new_handler(onShortageWithoutReserve), true);
 
 const char* errorDescription(int errorNumber) {
     switch (errorNumber) {
@@ -149,6 +147,10 @@ void stopProgram(std::string_view message) { finishProgram(failureExitCode, mess
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
 void errorStop(int errorNumber, std::string_view what) {
+    if (errorNumber == errorOutOfMemory) {
+        std::free(endReserve);
+        endReserve = nullptr;
+    }
     // Formed in place: the stop for a shortage of memory needs none.
     char line[errorLineCapacity];
     int length = what.empty() ? std::snprintf(line, sizeof line, "Error %d: %s", errorNumber, errorDescription(errorNumber))

@@ -1,7 +1,6 @@
-// The end of a run when memory has run out. The shortage is played by
-// calling the program's own new-handler, as the allocator does when it
-// finds nothing; each case runs in a fresh process (threadsafe death
-// tests), since the memory kept for the end is spent only once.
+// The end of a run when memory runs out. Each case runs in a fresh process
+// (threadsafe death tests), since the memory kept for the end is spent only
+// once.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,34 +11,41 @@
 
 namespace {
 
-// Exit 203 with the error stop's line when the second shortage finds the
-// memory for the end already spent.
-[[noreturn]] void runOutOfMemoryTwice() {
+// More than any address space holds: always refused.
+std::size_t impossibleSize() {
+    volatile std::size_t size = std::size_t{1} << 62;
+    return size;
+}
+
+// Refused requests that throw nothing (the line store's, which then drop
+// their line) are only refused, however many; the memory kept for the end
+// is still there for the error stop 203 and its ProgramEnd.
+[[noreturn]] void refuseThenRunOut() {
     platform::startTestMode();
-    const std::new_handler shortage = std::get_new_handler();
-    if (shortage == nullptr) _exit(10);
-    // The first finds the memory kept for the end: the shortage is
-    // reported as usual, and the error stop still ends by its ProgramEnd.
+    for (int i = 0; i < 3; ++i) {
+        if (new (std::nothrow) unsigned char[impossibleSize()] != nullptr) _exit(10);
+    }
     try {
-        shortage();
+        unsigned char* never = new unsigned char[impossibleSize()];
+        delete[] never;
         _exit(11);
     } catch (const std::bad_alloc&) {
     }
     try {
         platform::errorStop(platform::errorOutOfMemory, "report lines");
-        _exit(12);
     } catch (const platform::ProgramEnd& end) {
-        if (end.exitCode != platform::errorOutOfMemory) _exit(13);
+        _exit(end.exitCode);
     }
-    // The second has nothing left to throw with: the end needs none.
-    shortage();
-    _exit(14);
+    _exit(12);
 }
 
-TEST(ProgramEnd, WithNoMemoryLeftTheErrorStopStillEndsTheRun) {
+TEST(ProgramEnd, RefusedRequestsAreOnlyRefusedAndAShortageStillEndsWith203) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports an impossible request instead of refusing it";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runOutOfMemoryTwice(), testing::ExitedWithCode(platform::errorOutOfMemory),
-                "Error 203: heap overflow error \\(out of memory\\)");
+    EXPECT_EXIT(refuseThenRunOut(), testing::ExitedWithCode(platform::errorOutOfMemory),
+                "Error 203: heap overflow error \\(report lines\\)");
 }
 
 }  // namespace
