@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "support/history_files.h"
+#include "support/scratch_files.h"
 #include "support/screen_cells.h"
 
 namespace fs = std::filesystem;
@@ -62,10 +63,7 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    std::string fileText(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string fileText(const fs::path& path) { return test_support::readWholeFile(path); }
     static bool screenUntouched() {
         for (int row = 1; row <= 25; ++row) {
             if (!testing_support::trimmedRow(row).empty()) return false;

@@ -24,6 +24,7 @@
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/key_strings.h"
+#include "support/scratch_files.h"
 #include "support/screen_cells.h"
 #include "support/standard_error.h"
 #include "windows/field_editor.h"
@@ -97,10 +98,7 @@ protected:
             lists::appendLine(line);
         }
     }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
     std::string expectedExport() const {
         std::string out;
         for (std::uint32_t i = 1; i <= lists::lineCount(); ++i) out += lists::getLine(i).str() + "\r\n";

@@ -12,6 +12,7 @@
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "support/locale_setting.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
@@ -21,21 +22,14 @@ class DosFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
-        root = fs::temp_directory_path() / ("pvtally-files-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = test_support::freshTestDirectory("pvtally-files");
         fs::create_directories(root / "Data" / "Sub");
         write(root / "Data" / "BILLHIS.PV", "0123456789");
         write(root / "Data" / "Sub" / "Setup.Pv", "x");
     }
     void TearDown() override { fs::remove_all(root); }
-    static void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void write(const fs::path& path, const std::string& bytes) { test_support::writeWholeFile(path, bytes); }
+    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
     std::string dos(const std::string& relative) const {
         std::string name = root.string() + "\\" + relative;
         for (char& c : name) {

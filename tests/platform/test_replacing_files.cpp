@@ -18,6 +18,7 @@
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,19 +30,11 @@ class ReplacingFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
-        root = fs::temp_directory_path() / ("pvtally-replace-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = test_support::freshTestDirectory("pvtally-replace");
     }
     void TearDown() override { fs::remove_all(root); }
-    static void write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static void write(const fs::path& path, const std::string& bytes) { test_support::writeWholeFile(path, bytes); }
+    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
     std::set<std::string> entries() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename().string());
