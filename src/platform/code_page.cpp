@@ -57,36 +57,30 @@ constexpr char highLookAlikes[129] =
 // The length of the well-formed UTF-8 character of two or more bytes at the
 // start of text, with its code point; 0 when there is none.
 std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = 0;
-    char32_t lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        lowest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
+    const Utf8Lead lead = utf8Lead(static_cast<std::uint8_t>(text[0]));
+    const std::size_t length = lead.length;
+    if (length == 0 || text.size() < length) return 0;
+    codePoint = lead.bits;
     for (std::size_t i = 1; i < length; ++i) {
         const auto tail = static_cast<std::uint8_t>(text[i]);
         if ((tail & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (tail & 0x3F);
     }
+    // The least code point each length may carry: shorter forms are overlong.
+    constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
     const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < lowest || codePoint > 0x10FFFF || surrogate) return 0;
+    if (codePoint < lowest[length] || codePoint > 0x10FFFF || surrogate) return 0;
     return length;
 }
 
 }  // namespace
+
+Utf8Lead utf8Lead(std::uint8_t byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {2, static_cast<char32_t>(byte & 0x1F)};
+    if (byte >= 0xE0 && byte <= 0xEF) return {3, static_cast<char32_t>(byte & 0x0F)};
+    if (byte >= 0xF0 && byte <= 0xF4) return {4, static_cast<char32_t>(byte & 0x07)};
+    return {0, 0};
+}
 
 char32_t glyphOf(std::uint8_t c) {
     if (c < 32) return lowGlyphs[c];

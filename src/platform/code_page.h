@@ -21,6 +21,14 @@ char asciiLookAlike(std::uint8_t c);
 // are their own bytes and are not looked up here.
 int upperByteOf(char32_t codePoint);
 
+// A UTF-8 lead byte: the bytes of its character and the code point's bits
+// it carries; length 0 for a byte that leads no character of two or more.
+struct Utf8Lead {
+    std::uint8_t length;
+    char32_t bits;
+};
+Utf8Lead utf8Lead(std::uint8_t byte);
+
 // Writes codePoint as UTF-8 into out (room for 4 bytes); gives the length.
 std::size_t encodeUtf8(char32_t codePoint, char* out);
 

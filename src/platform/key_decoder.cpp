@@ -172,25 +172,15 @@ void abandonSequence(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
 }
 
 void startUtf8(KeyDecoder& decoder, std::uint8_t byte, bool alt) {
-    int remaining = 0;
-    std::uint32_t bits = 0;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        remaining = 1;
-        bits = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        remaining = 2;
-        bits = byte & 0x0F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        remaining = 3;
-        bits = byte & 0x07;
-    } else {
+    const Utf8Lead lead = utf8Lead(byte);
+    if (lead.length == 0) {
         backToGround(decoder);  // not a lead byte: nothing
         return;
     }
     decoder.state = utf8Tail;
     decoder.altPrefix = alt;
-    decoder.utf8Remaining = static_cast<std::uint8_t>(remaining);
-    decoder.codePoint = bits;
+    decoder.utf8Remaining = static_cast<std::uint8_t>(lead.length - 1);
+    decoder.codePoint = lead.bits;
 }
 
 void emitTypedCharacter(const KeyDecoder& decoder, DecodedKeys& out, std::uint32_t codePoint) {
