@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "support/exact_decimal.h"
 
 namespace {
 
@@ -69,52 +70,8 @@ std::string hex(const Real48& r) {
     return s;
 }
 
-// ---- An exact decimal reference: numbers in base 10^9 limbs, least first.
-
-struct Decimal {
-    std::vector<std::uint32_t> limbs;
-};
-
-void multiplySmall(Decimal& d, std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (auto& limb : d.limbs) {
-        const std::uint64_t x = std::uint64_t{limb} * factor + carry;
-        limb = static_cast<std::uint32_t>(x % 1000000000u);
-        carry = x / 1000000000u;
-    }
-    while (carry) {
-        d.limbs.push_back(static_cast<std::uint32_t>(carry % 1000000000u));
-        carry /= 1000000000u;
-    }
-}
-
-std::string digitsOf(const Decimal& d) {
-    std::string s = std::to_string(d.limbs.back());
-    for (std::size_t i = d.limbs.size() - 1; i-- > 0;) {
-        const std::string part = std::to_string(d.limbs[i]);
-        s += std::string(9 - part.size(), '0') + part;
-    }
-    return s;
-}
-
-// The exact decimal digits of a non-zero magnitude and the power of ten of
-// the last one: m * 2^p is m * 2^p * 10^0 for p >= 0, else m * 5^-p * 10^p.
-struct ExactDecimal {
-    std::string digits;
-    int lastPower;
-};
-
-ExactDecimal exactDecimal(const Real48& r) {
-    const std::uint64_t mantissa = fractionOf(r) + (std::uint64_t{1} << 39);
-    const int power = r.bytes[0] - 168;
-    Decimal d;
-    d.limbs = {static_cast<std::uint32_t>(mantissa % 1000000000u),
-               static_cast<std::uint32_t>(mantissa / 1000000000u % 1000000000u),
-               static_cast<std::uint32_t>(mantissa / 1000000000000000000u)};
-    while (d.limbs.size() > 1 && d.limbs.back() == 0) d.limbs.pop_back();
-    for (int i = 0; i < std::abs(power); ++i) multiplySmall(d, power > 0 ? 2 : 5);
-    return {digitsOf(d), power > 0 ? 0 : power};
-}
+using testing_support::ExactDecimal;
+using testing_support::exactDecimal;
 
 // The expected text: the first twelve significant digits (truncated), rounded
 // half up at the last decimal shown or at the eleventh significant digit,
