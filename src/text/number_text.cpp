@@ -219,6 +219,13 @@ double real48ToDouble(const Real48& value) {
     return isNegative(value) ? -magnitude : magnitude;
 }
 
+int decimalExponent(const Real48& value) { return leadingDigits(value).exponent; }
+
+std::uint64_t scaledMagnitude(const Real48& value, int scale) {
+    if (isZero(value)) return 0;
+    return scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]), scale);
+}
+
 Text<> intToText(std::int32_t value) {
     char buffer[12];
     int at = static_cast<int>(sizeof buffer);

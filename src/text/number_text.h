@@ -20,6 +20,12 @@ bool isZero(const Real48& value);
 bool isNegative(const Real48& value);
 double real48ToDouble(const Real48& value);  // exact: every Real48 fits a double
 
+// Exact views of a value for callers that round it their own way.
+// decimalExponent: e with 10^e <= |value| < 10^(e+1), for a non-zero value.
+// scaledMagnitude: floor(|value| * 10^scale), for a result below 2^64.
+int decimalExponent(const Real48& value);
+std::uint64_t scaledMagnitude(const Real48& value, int scale);
+
 Text<> intToText(std::int32_t value);
 Text<> realToText(const Real48& value, std::uint8_t decimals);
 

@@ -1,0 +1,118 @@
+#include "text/exact_amount.h"
+
+#include "platform/process.h"
+
+namespace text {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr std::size_t wordCount = 4;
+constexpr std::uint64_t tenToThe19 = 10'000'000'000'000'000'000u;  // the largest power of ten in a word
+
+// Below 2^33, under ten billion, the amount rounds to the cent; the exponent
+// byte alone says so.
+constexpr int largestCentExponentByte = 128 + 33;
+
+void multiplyBy(Cents& value, std::uint64_t factor) {
+    u128 carry = 0;
+    for (auto& word : value.words) {
+        const u128 product = static_cast<u128>(word) * factor + carry;
+        word = static_cast<std::uint64_t>(product);
+        carry = product >> 64;
+    }
+}
+
+Cents negated(Cents value) {
+    std::uint64_t carry = 1;
+    for (auto& word : value.words) {
+        word = ~word + carry;
+        carry = carry != 0 && word == 0 ? 1 : 0;
+    }
+    return value;
+}
+
+std::uint64_t powerOfTen(int n) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// The value divided by divisor, the remainder given back.
+std::uint64_t divideBy(Cents& value, std::uint64_t divisor) {
+    u128 rest = 0;
+    for (std::size_t i = wordCount; i-- > 0;) {
+        const u128 part = rest << 64 | value.words[i];
+        value.words[i] = static_cast<std::uint64_t>(part / divisor);
+        rest = part % divisor;
+    }
+    return static_cast<std::uint64_t>(rest);
+}
+
+bool isZero(const Cents& value) {
+    for (std::uint64_t word : value.words)
+        if (word != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+Cents centsOf(const Real48& amount) {
+    Cents cents;
+    if (text::isZero(amount)) return cents;
+    // The rounding step is 10^-scale: the cent, or the twelfth significant
+    // digit of a magnitude of 10^e, which is 10^(e-11).
+    const int exponent = amount.bytes[0] <= largestCentExponentByte ? 0 : decimalExponent(amount);
+    const int scale = exponent <= 9 ? 2 : 11 - exponent;
+    // One more digit than kept says which way to round; a half goes up.
+    const std::uint64_t tenfold = scaledMagnitude(amount, scale + 1);
+    cents.words[0] = tenfold / 10 + (tenfold % 10 >= 5 ? 1 : 0);
+    for (int zeros = 2 - scale; zeros > 0; zeros -= 19) multiplyBy(cents, powerOfTen(zeros < 19 ? zeros : 19));
+    return text::isNegative(amount) ? negated(cents) : cents;
+}
+
+void addCents(Cents& total, const Cents& amount) {
+    const bool totalNegative = isNegative(total);
+    const bool sameSign = totalNegative == isNegative(amount);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < wordCount; ++i) {
+        const std::uint64_t sum = total.words[i] + amount.words[i];
+        const std::uint64_t withCarry = sum + carry;
+        carry = (sum < total.words[i]) || (withCarry < sum) ? 1 : 0;
+        total.words[i] = withCarry;
+    }
+    if (sameSign && isNegative(total) != totalNegative)
+        platform::errorStop(platform::errorFloatingOverflow, "a total beyond the widest sum");
+}
+
+bool isNegative(const Cents& value) { return (value.words[wordCount - 1] >> 63) != 0; }
+
+Text<> centsToText(const Cents& value) {
+    // 2^255 has 77 digits; a sign and a point make 79.
+    char buffer[80];
+    char* at = buffer + sizeof buffer;
+    const bool negative = isNegative(value);
+    Cents magnitude = negative ? negated(value) : value;
+    int written = 0;
+    do {
+        // The usual amount is one word below 10^19 and needs no division.
+        const bool oneWord = magnitude.words[1] == 0 && magnitude.words[2] == 0 && magnitude.words[3] == 0 &&
+                             magnitude.words[0] < tenToThe19;
+        std::uint64_t chunk = oneWord ? magnitude.words[0] : divideBy(magnitude, tenToThe19);
+        if (oneWord) magnitude.words[0] = 0;
+        const bool last = isZero(magnitude);
+        // Whole chunks of 19 digits, the last without its leading zeros but
+        // with the three digits that a point and two decimals need.
+        for (int i = 0; i < 19 && (!last || chunk != 0 || written < 3); ++i) {
+            if (written == 2) *--at = '.';
+            *--at = static_cast<char>('0' + chunk % 10);
+            chunk /= 10;
+            ++written;
+        }
+    } while (!isZero(magnitude));
+    if (negative) *--at = '-';
+    return Text<>(std::string_view(at, static_cast<std::size_t>(buffer + sizeof buffer - at)));
+}
+
+}  // namespace text

@@ -1,0 +1,37 @@
+// Amounts as our own reports keep them: each a whole number of cents taken
+// from the stored real's exact value, totals their exact sum, and the text
+// of either with two decimals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "text/bounded_text.h"
+#include "text/number_text.h"
+
+namespace text {
+
+// A whole number of cents with a sign: 256-bit two's complement, least
+// significant word first. A record's amount stays below 2^134 cents and no
+// file holds 2^59 records, so no total of a history comes near the limit.
+struct Cents {
+    std::array<std::uint64_t, 4> words{};
+    bool operator==(const Cents&) const = default;
+};
+
+// The amount's exact value rounded half away from zero to the cent, or to
+// its twelfth significant digit where that lies further left (from ten
+// billion up): a real holds twelve digits and nothing below them is kept.
+Cents centsOf(const Real48& amount);
+
+// Exact; a sum past the 256 bits would be the fatal error stop
+// platform::errorFloatingOverflow, which no history can reach.
+void addCents(Cents& total, const Cents& amount);
+
+bool isNegative(const Cents& value);
+
+// "-1234.56", "0.05", "0.00": every integer digit, two decimals, never a
+// minus before a zero. At most 80 characters.
+Text<> centsToText(const Cents& value);
+
+}  // namespace text
