@@ -74,10 +74,14 @@ void clearQueue() {
 }
 
 void take(const DecodedKeys& keys) {
+    // Behind the size notice only Escape and Ctrl-Break typed count; keys
+    // from a file or pipe were meant for the screen whatever its size.
+    const bool screenHidden = inputIsTerminal() && screenHiddenBySize();
     for (int i = 0; i < keys.count; ++i) {
         const bool extended = keys.codes[i] == 0 && i + 1 < keys.count;
         const std::size_t places = extended ? 2 : 1;
-        if (freePlaces() >= places) {
+        const bool letGo = screenHidden && (extended || keys.codes[i] != keyCode::escape);
+        if (!letGo && freePlaces() >= places) {
             push(keys.codes[i]);
             if (extended) push(keys.codes[i + 1]);
         }

@@ -1,6 +1,7 @@
 #include "platform/presenter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/code_page.h"
 
@@ -114,11 +115,6 @@ void appendGlyph(std::string& out, std::uint8_t c, bool utf8) {
     out.append(bytes, glyphBytes(c, utf8, bytes));
 }
 
-int visibleExtent(int terminalSize, int screenSize) {
-    if (terminalSize <= 0) return screenSize;  // size unknown: assume the whole screen fits
-    return std::min(terminalSize, screenSize);
-}
-
 void appendCursorLook(std::string& out, TerminalView& view, const CursorView& cursor, bool linuxConsole) {
     if (!cursor.visible) {
         if (!view.visibilityKnown || view.cursorVisible) out += "\x1b[?25l";
@@ -140,7 +136,73 @@ void appendCursorLook(std::string& out, TerminalView& view, const CursorView& cu
     view.cursorVisible = cursor.visible;
 }
 
+// The notice's words in lines of at most width characters; a word longer
+// than that is cut where the line ends.
+std::vector<std::string> noticeLines(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        while (word.size() > width) {
+            if (!line.empty()) lines.push_back(std::move(line));
+            line.clear();
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        if (word.empty()) continue;
+        if (line.empty()) {
+            line = std::move(word);
+        } else if (line.size() + 1 + word.size() <= width) {
+            line += ' ';
+            line += word;
+        } else {
+            lines.push_back(std::move(line));
+            line = std::move(word);
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+// The notice alone on a cleared terminal, the cursor at the start of the
+// row below it, where a shell's prompt would follow.
+void appendSizeNotice(std::string& out, TerminalView& view, const PresentOptions& options) {
+    const std::vector<std::string> lines =
+        noticeLines(sizeNoticeText(options.columns, options.rows), static_cast<std::size_t>(options.columns));
+    const int shown = std::min(static_cast<int>(lines.size()), options.rows);
+    const int top = (options.rows - shown) / 2 + 1;
+    out += "\x1b[0m\x1b[2J";
+    for (int i = 0; i < shown; ++i) {
+        const int width = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
+        appendCursorMove(out, (options.columns - width) / 2 + 1, top + i);
+        out += lines[static_cast<std::size_t>(i)];
+    }
+    const int below = std::min(top + shown, options.rows);
+    appendCursorMove(out, 1, below);
+    view = TerminalView{};
+    view.known = true;
+    view.noticeColumns = options.columns;
+    view.noticeRows = options.rows;
+    view.cursorPlaceKnown = true;
+    view.cursorColumn = 1;
+    view.cursorRow = below;
+}
+
 }  // namespace
+
+bool screenFits(const PresentOptions& options) {
+    if (options.columns <= 0 || options.rows <= 0) return true;
+    return options.columns >= screenColumns && options.rows >= screenRows;
+}
+
+std::string sizeNoticeText(int columns, int rows) {
+    return "pvtally needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) +
+           "; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows);
+}
 
 CursorView cursorViewOf(int column, int row, const CursorType& type) {
     CursorView view;
@@ -155,8 +217,19 @@ CursorView cursorViewOf(int column, int row, const CursorType& type) {
 
 void presentChanges(TerminalView& view, const std::uint8_t* buffer, const CursorView& cursor,
                     const PresentOptions& options, std::string& out) {
-    const int columns = visibleExtent(options.columns, screenColumns);
-    const int rows = visibleExtent(options.rows, screenRows);
+    if (!screenFits(options)) {
+        if (!view.known || view.noticeColumns != options.columns || view.noticeRows != options.rows) {
+            appendSizeNotice(out, view, options);
+        }
+        // Only the cursor's look follows the program; its place stays below
+        // the notice.
+        appendCursorLook(out, view, cursor, options.linuxConsole);
+        return;
+    }
+    if (view.noticeColumns != 0) view = TerminalView{};  // the notice goes, the screen comes back whole
+
+    const int columns = screenColumns;
+    const int rows = screenRows;
     const Rendition plain;
     Rendition current = plain;
 

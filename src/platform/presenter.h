@@ -20,9 +20,16 @@ struct PresentOptions {
     bool colour = true;         // else the monochrome adapter's renditions
     bool brightColours = true;  // SGR 90-97; else bold with 30-37
     bool linuxConsole = false;  // its own cursor-size sequence in place of DECSCUSR
-    int columns = screenColumns;  // the terminal's size: the part that fits is drawn
+    int columns = screenColumns;  // the terminal's size, 0 when unknown
     int rows = screenRows;
 };
+
+// Whether the 80 x 25 screen fits the terminal; a terminal of unknown size
+// is taken to be large enough. A smaller one shows the size notice instead.
+bool screenFits(const PresentOptions& options);
+
+// "pvtally needs 80 x 25; this terminal is W x H".
+std::string sizeNoticeText(int columns, int rows);
 
 // Where the console cursor stands and how it looks.
 struct CursorView {
@@ -43,6 +50,10 @@ struct TerminalView {
     bool cursorVisible = true;
     bool shapeKnown = false;
     CursorShape shape = CursorShape::underline;
+    // The size the notice stands for while the screen does not fit; 0 while
+    // the screen is shown.
+    int noticeColumns = 0;
+    int noticeRows = 0;
 };
 
 // The cursor as the BIOS scan lines describe it: 6-7 an underline, 4-7 a
@@ -50,7 +61,11 @@ struct TerminalView {
 CursorView cursorViewOf(int column, int row, const CursorType& type);
 
 // Appends to out what brings the terminal from view to buffer and cursor,
-// and updates view to match. Nothing is appended when nothing changed.
+// and updates view to match. Nothing is appended when nothing changed. On
+// a terminal too small for the screen the notice stands there alone, in
+// the terminal's own colours, centred, broken between words where it is
+// wider than the terminal, with the cursor at the start of the row below;
+// once the terminal is large enough the screen comes back whole.
 void presentChanges(TerminalView& view, const std::uint8_t* buffer, const CursorView& cursor,
                     const PresentOptions& options, std::string& out);
 

@@ -395,6 +395,12 @@ bool screenTextWriteFailed() { return screenTextLost != 0; }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
 
+bool screenHiddenBySize() {
+    if (!started || givenBack || !outputTty) return false;
+    if (repaintWanted) readTerminalSize();  // a resize not yet presented counts already
+    return !screenFits(options);
+}
+
 bool keysFromInput() { return started; }
 
 bool inputIsTerminal() { return inputTty; }

@@ -42,6 +42,11 @@ bool screenTextWriteFailed();
 // Whether a terminal is in use (false in test mode and without a tty).
 bool terminalActive();
 
+// The terminal is too small for the screen and shows the size notice in
+// its place: keys typed there, but Escape and Ctrl-Break, are let go
+// unread, so that nothing changes unseen.
+bool screenHiddenBySize();
+
 // For the keyboard.
 // Keys come from standard input: startTerminal ran.
 bool keysFromInput();

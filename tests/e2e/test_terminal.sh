@@ -149,20 +149,43 @@ e2e_wait_end
 e2e_expect_eq "exit code after a stop" 0 "$(e2e_exit_code)"
 e2e_expect_eq "settings back after a stop" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
-# --- Resizes: a smaller terminal shows the part that fits, a larger one
-# gets everything again.
+# --- Resizes: a terminal smaller than the screen shows the size notice
+# alone, centred, and lets keys go but Escape and Ctrl-C; large enough
+# again, it shows the whole screen as it was.
 start
 e2e_wait_text "F1 Export"
+whole=$(e2e_screen)
 e2e_resize 60 20
-e2e_wait_gone "F1 Export"
+e2e_wait_text "pvtally needs 80 x 25; this terminal is 60 x 20"
 small=$(e2e_screen)
-e2e_expect_contains "the top left part" "PVTALLY v1.3 - View Parvolo's billing file." "$small"
-e2e_expect_eq "nothing past the last row" 20 "$(wc -l <<<"$small")"
+e2e_expect_eq "the notice on row 10 from column 7" "      pvtally needs 80 x 25; this terminal is 60 x 20" \
+    "$(sed -n 10p <<<"$small")"
+e2e_expect_not_contains "nothing of the screen beside it" "PVTALLY" "$small"
+e2e_keys End Down F1
+e2e_type "x"
+sleep 0.3
+e2e_resize 70 22
+e2e_wait_text "this terminal is 70 x 22"
 e2e_resize 80 25
 e2e_wait_text "F1 Export"
-e2e_expect_contains "the right edge again" "F1 exports, Esc ends." "$(e2e_screen)"
+e2e_expect_eq "the whole screen as it was, the keys behind the notice let go" "$whole" "$(e2e_screen)"
+e2e_resize 100 40
+e2e_wait_text "F1 Export"
+e2e_expect_eq "a larger terminal: the screen in its top-left corner" "$whole" "$(e2e_screen | head -25)"
+e2e_resize 79 25
+e2e_wait_text "this terminal is 79 x 25"
 e2e_keys Escape
 e2e_wait_end
+e2e_expect_eq "Escape behind the notice ends the run" 0 "$(e2e_exit_code)"
+e2e_expect_eq "settings back after an end behind the notice" "$(e2e_stty_before)" "$(e2e_stty_after)"
+
+start
+e2e_wait_text "F1 Export"
+e2e_resize 40 10
+e2e_wait_text "this terminal is"
+e2e_keys C-c
+e2e_wait_end
+e2e_expect_eq "Ctrl-C behind the notice ends with 255" 255 "$(e2e_exit_code)"
 
 # --- Without a terminal: keys from standard input, the screen as text.
 out="$E2E_DIR/out.txt"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/presenter.h"
 #include "platform/terminal_model.h"
@@ -262,28 +264,121 @@ TEST(PresenterChanges, AnUnknownTerminalIsClearedAndRepaintedWhole) {
     EXPECT_EQ(model.current, testing_terminal::Rendition{});
 }
 
-TEST(PresenterChanges, ASmallerTerminalShowsThePartThatFits) {
-    PresentOptions small;
-    small.columns = 40;
-    small.rows = 10;
+// A screen with a letter in every cell, none of which may show beside
+// the size notice.
+Screen lettered() {
     Screen screen;
     for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= 80; ++column) screen.put(column, row, static_cast<std::uint8_t>('a' + (column + row) % 26), 0x1E);
+        for (int column = 1; column <= 80; ++column) {
+            screen.put(column, row, static_cast<std::uint8_t>('a' + (column + row) % 26), 0x1E);
+        }
     }
-    TerminalView view;
-    const std::string out = present(view, screen, CursorView{60, 20, true, CursorShape::underline}, small);
-    TerminalModel model(40, 10);
-    model.feed(out);
-    EXPECT_EQ(model.unexpected, 0);
-    EXPECT_EQ(model.scrolls, 0);  // nothing was written past the edge
-    EXPECT_EQ(model.at(40, 10).glyph, std::string(1, static_cast<char>('a' + 50 % 26)));
-    EXPECT_EQ(model.column, 40);
-    EXPECT_EQ(model.row, 10);
+    return screen;
+}
 
-    // A change outside the part shown sends nothing but never a stray move.
-    Screen changed = screen;
-    changed.put(60, 20, '#', 0x4F);
-    EXPECT_EQ(present(view, changed, CursorView{60, 20, true, CursorShape::underline}, small), "");
+std::string rowText(TerminalModel& model, int row) {
+    std::string text;
+    for (int column = 1; column <= model.columns; ++column) text += model.at(column, row).glyph;
+    return text;
+}
+
+struct NoticeCase {
+    int columns;
+    int rows;
+    int top;  // the notice's first row
+    std::vector<std::string> lines;  // as they stand, from column 1
+};
+
+// Centred, and broken between words where the terminal is narrower than
+// the notice; what does not fit the rows is not shown.
+const NoticeCase noticeCases[] = {
+    {60, 20, 10, {"      pvtally needs 80 x 25; this terminal is 60 x 20"}},
+    {79, 25, 13, {"                pvtally needs 80 x 25; this terminal is 79 x 25"}},
+    {80, 24, 12, {"                pvtally needs 80 x 25; this terminal is 80 x 24"}},
+    {20, 40, 19, {" pvtally needs 80 x", "25; this terminal is", "      20 x 40"}},
+    {10, 3, 1, {" pvtally", "needs 80 x", " 25; this"}},
+    {1, 1, 1, {"p"}},
+};
+
+TEST(PresenterSizeNotice, ATooSmallTerminalShowsOnlyTheNotice) {
+    for (const NoticeCase& c : noticeCases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        PresentOptions small;
+        small.columns = c.columns;
+        small.rows = c.rows;
+        EXPECT_FALSE(platform::screenFits(small));
+        TerminalView view;
+        TerminalModel model(c.columns, c.rows);
+        model.feed(present(view, lettered(), CursorView{60, 20, false, CursorShape::underline}, small));
+        EXPECT_EQ(model.unexpected, 0);
+        EXPECT_EQ(model.scrolls, 0);
+        for (int row = 1; row <= c.rows; ++row) {
+            const int index = row - c.top;
+            std::string expected = index >= 0 && index < static_cast<int>(c.lines.size()) ? c.lines[index] : "";
+            expected.resize(static_cast<std::size_t>(c.columns), ' ');
+            EXPECT_EQ(rowText(model, row), expected) << "row " << row;
+            EXPECT_EQ(model.at(1, row).rendition, testing_terminal::Rendition{}) << "row " << row;
+        }
+        // The cursor waits at the start of the row below the notice.
+        EXPECT_EQ(model.column, 1);
+        EXPECT_EQ(model.row, std::min(c.top + static_cast<int>(c.lines.size()), c.rows));
+        EXPECT_FALSE(model.cursorVisible);
+    }
+}
+
+TEST(PresenterSizeNotice, TheNoticeStaysUntilTheSizeChangesAndTheScreenComesBackWhole) {
+    PresentOptions small;
+    small.columns = 60;
+    small.rows = 20;
+    const CursorView hidden{60, 20, false, CursorShape::underline};
+    const CursorView shown{60, 20, true, CursorShape::block};
+    TerminalView view;
+    TerminalModel smallModel(60, 20);
+    smallModel.feed(present(view, lettered(), hidden, small));
+
+    // The screen changes behind the notice: nothing is sent but the
+    // cursor's look, at its place below the notice.
+    Screen changed = lettered();
+    changed.put(5, 5, '#', 0x4F);
+    EXPECT_EQ(present(view, changed, hidden, small), "");
+    EXPECT_EQ(present(view, changed, shown, small), "\x1b[1 q\x1b[?25h");
+    smallModel.feed(present(view, changed, shown, small));
+    EXPECT_EQ(smallModel.row, 11);
+
+    // Another small size: the notice again, with the new figures.
+    small.columns = 70;
+    TerminalModel otherModel(70, 20);
+    otherModel.feed(present(view, changed, shown, small));
+    EXPECT_EQ(otherModel.unexpected, 0);
+    EXPECT_NE(rowText(otherModel, 10).find("this terminal is 70 x 20"), std::string::npos);
+
+    // Large enough: the whole screen, as a fresh terminal gets it.
+    const PresentOptions large;
+    TerminalModel grown(80, 25);
+    grown.feed(present(view, changed, shown, large));
+    TerminalView fresh;
+    TerminalModel whole(80, 25);
+    whole.feed(present(fresh, changed, shown, large));
+    EXPECT_EQ(grown.unexpected, 0);
+    EXPECT_TRUE(grown.cells == whole.cells);
+    EXPECT_EQ(grown.column, 60);
+    EXPECT_EQ(grown.row, 20);
+    EXPECT_TRUE(grown.cursorVisible);
+    EXPECT_EQ(grown.cursorStyle, 1);
+    EXPECT_EQ(present(view, changed, shown, large), "");
+}
+
+TEST(PresenterSizeNotice, ATerminalOfUnknownOrLargerSizeGetsTheScreen) {
+    struct Case {
+        int columns;
+        int rows;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 10}, Case{80, 25}, Case{132, 50}}) {
+        PresentOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        EXPECT_TRUE(platform::screenFits(options)) << c.columns << " x " << c.rows;
+    }
 }
 
 // Many random changes presented one after another leave the terminal
