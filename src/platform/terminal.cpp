@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,7 @@ volatile sig_atomic_t screenTextWritten = 0;
 volatile sig_atomic_t screenTextLost = 0;
 
 int bells = 0;
+bool stopsCaught = false;  // SIGTSTP was not ignored at the start: job control
 
 bool inputTty = false;
 bool outputTty = false;
@@ -171,6 +173,11 @@ void restoreLook(bool showCursor) {
     if (showCursor) writeText(outputDescriptor, "\x1b[?25h");
 }
 
+// For a stop: the cursor on a line of its own below the screen, where the
+// shell's word about the stopped job goes. Formed at the start, so that
+// the handler only writes it.
+char belowScreen[24] = "";
+
 void restoreTerminal(bool showCursor) {
     if (!started) return;
     const sigset_t former = holdSignals();
@@ -229,6 +236,7 @@ void onStop(int) {
     const bool active = started && !givenBack;
     if (active) {
         restoreLook(true);
+        if (outputTty) writeText(outputDescriptor, belowScreen);
         leaveRawMode();
     }
     // Stop now, as the signal would have, with the terminal as it was.
@@ -296,7 +304,8 @@ void catchEndingSignals(bool interruptToo) {
 void installHandlers() {
     catchEndingSignals(false);
     if (!ignoredNow(SIGINT)) installHandler(SIGINT, onInterrupt);
-    if (!ignoredNow(SIGTSTP)) installHandler(SIGTSTP, onStop);
+    stopsCaught = !ignoredNow(SIGTSTP);
+    if (stopsCaught) installHandler(SIGTSTP, onStop);
     installHandler(SIGWINCH, onResize);
     installHandler(SIGCONT, onContinue);
 }
@@ -364,6 +373,7 @@ void startTerminal() {
     readTerminalSize();
     view = TerminalView{};
     pending.reserve(1 << 15);
+    std::snprintf(belowScreen, sizeof belowScreen, "\x1b[%d;1H\r\n", screenRows);
 
     if (inputTty && ::tcgetattr(inputDescriptor, &formerSettings) == 0) {
         rawSettings = rawFrom(formerSettings);
@@ -394,6 +404,14 @@ void giveTerminalBack() { restoreTerminal(false); }
 bool screenTextWriteFailed() { return screenTextLost != 0; }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
+
+void suspendProgram() {
+    if (!started || givenBack || !inputTty || !stopsCaught) return;
+    // The whole job, as the terminal's own Ctrl-Z stops it: a parent that
+    // waits for the program (a script around it) stops too, and the shell
+    // gets its prompt back. The handler gives the terminal back first.
+    ::kill(0, SIGTSTP);
+}
 
 bool screenHiddenBySize() {
     if (!started || givenBack || !outputTty) return false;

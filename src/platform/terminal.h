@@ -42,6 +42,13 @@ bool screenTextWriteFailed();
 // Whether a terminal is in use (false in test mode and without a tty).
 bool terminalActive();
 
+// Ctrl-Z: the program's job stops as at a terminal's own Ctrl-Z, the
+// terminal given back first as for a stop from outside; once continued,
+// raw mode comes back and the next present draws the screen whole. Does
+// nothing without keys from a terminal or where stops are ignored (no job
+// control), as a shell without it ignores Ctrl-Z.
+void suspendProgram();
+
 // The terminal is too small for the screen and shows the size notice in
 // its place: keys typed there, but Escape and Ctrl-Break, are let go
 // unread, so that nothing changes unseen.

@@ -187,4 +187,79 @@ TEST(TerminalReturn, ClosedStandardDescriptorsAreNotTakenAndClosedInputHasEnded)
     }
 }
 
+// Ctrl-Z in a program on a pseudo-terminal, in a process group of its own
+// as a shell's job: stopped, the terminal has its settings back, its own
+// cursor shown, and the cursor stands on a line below the screen; on the
+// continue raw mode is back and the next present draws everything. Where
+// stops are ignored (no job control) nothing stops. Exit 0 when all holds.
+[[noreturn]] void ctrlZ(bool stopsIgnored) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) _exit(10);
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios before{};
+    if (slave < 0 || tcgetattr(slave, &before) != 0) _exit(11);
+
+    const pid_t program = fork();
+    if (program == 0) {
+        setpgid(0, 0);
+        if (stopsIgnored) signal(SIGTSTP, SIG_IGN);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        platform::startTerminal();
+        platform::presentScreen();
+        platform::suspendProgram();
+        termios now{};
+        if (tcgetattr(0, &now) != 0 || (now.c_lflag & ECHO)) _exit(20);  // raw again
+        platform::presentScreen();
+        platform::giveTerminalBack();
+        _exit(0);
+    }
+    if (program < 0) _exit(12);
+    std::string output;
+    std::size_t atStop = std::string::npos;
+    int status = 0;
+    for (;;) {
+        char bytes[4096];
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 10) > 0) {
+            const ssize_t got = read(master, bytes, sizeof bytes);
+            if (got <= 0) _exit(13);
+            output.append(bytes, static_cast<std::size_t>(got));
+            continue;
+        }
+        const pid_t changed = waitpid(program, &status, WNOHANG | WUNTRACED);
+        if (changed < 0) _exit(14);
+        if (changed == 0) continue;
+        if (WIFSTOPPED(status)) {
+            if (stopsIgnored || WSTOPSIG(status) != SIGTSTP) _exit(15);
+            // What it wrote before it stopped.
+            for (pollfd left{master, POLLIN, 0}; poll(&left, 1, 50) > 0;) {
+                const ssize_t got = read(master, bytes, sizeof bytes);
+                if (got <= 0) _exit(13);
+                output.append(bytes, static_cast<std::size_t>(got));
+            }
+            termios stopped{};
+            if (tcgetattr(slave, &stopped) != 0 || !sameSettings(before, stopped)) _exit(16);
+            atStop = output.size();
+            const std::size_t shape = output.rfind("\x1b[0 q");
+            if (shape == std::string::npos || output.find("\x1b[?25h\x1b[25;1H\r", shape) == std::string::npos) {
+                _exit(17);
+            }
+            kill(program, SIGCONT);
+            continue;
+        }
+        break;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(18);
+    if (stopsIgnored != (atStop == std::string::npos)) _exit(19);
+    if (!stopsIgnored && output.find("\x1b[2J", atStop) == std::string::npos) _exit(21);  // drawn whole again
+    _exit(0);
+}
+
+TEST(TerminalReturn, CtrlZStopsTheJobWithTheTerminalBackAndTheContinueDrawsAll) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ctrlZ(false), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ctrlZ(true), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
