@@ -169,7 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                          times(6, right) + times(3, left) + ctrlEnd + end + enter, "ABC", 3, byEnter},
                 3, 3),
         inField(EditCase{"CtrlYShowsTheStartAgain", "", "ABCDEFG" + ctrlY + "z" + enter, "z", 2, byEnter}, 5, 20),
-        inField(EditCase{"F3ShowsTheStartAgain", "ABCDEFG", end + f3 + enter, "ABCDEFG", 1, byEnter}, 5, 20)),
+        inField(EditCase{"F3ShowsTheStartAgain", "ABCDEFG", end + f3 + enter, "ABCDEFG", 1, byEnter}, 5, 20),
+        // A Linux file name in the export dialog's twelve cells.
+        inField(EditCase{"TheLongestTextScrollsToItsLastCharacter", "", times(254, "a") + "xy" + enter,
+                         times(254, "a") + "y", 12, byEnter},
+                12, 255),
+        inField(EditCase{"ALongTextIsEditedInPlaceAfterHome", "", times(40, "b") + home + right + "c" + enter,
+                         "b" + std::string("c") + times(38, "b"), 3, byEnter},
+                12, 255)),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +316,16 @@ TEST_F(FieldEditorTest, AScrolledViewShowsTheTextFromItsFirstVisiblePosition) {
     EXPECT_EQ(charOf(43, 14), 176);
     EXPECT_EQ(attrOf(43, 14), 0x00);
     EXPECT_EQ(attrOf(42, 14), 0x07);
+}
+
+TEST_F(FieldEditorTest, ANameLongerThanTheFieldShowsItsEndWhileTyped) {
+    screen::consoleAttribute = 0x07;
+    const std::string name = "report-2026-03-from-every-node-00001.txt";  // 40 characters
+    const text::Text<> result = edit("", name + enter, 12, 255);
+    EXPECT_EQ(result.str(), name);
+    // Its last eleven characters and the cell the next one would take.
+    EXPECT_EQ(textAt(32, 14, 12), "e-00001.txt\xB0");
+    EXPECT_EQ(platform::cursorColumn(), 43);
 }
 
 TEST_F(FieldEditorTest, PlacesFreedByDeletingShowTheFill) {
