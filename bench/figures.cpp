@@ -133,7 +133,7 @@ void printTable(std::ostream& out) {
     row(out, "Key End at the top of 2,000,000 lines", microseconds(end), ratio(end / frameSeconds) + " of a 60 Hz frame");
     const double pass = median("long.memory.pass");
     row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search) + format(", %.1f ns a line", search / 2e6 * 1e9),
-        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / pass) + " × one byte read from each line's node (" +
+        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / pass) + " × one look at each line's key (" +
             milliseconds(pass) + ")");
 
     const double full = median("terminal.full");
@@ -149,8 +149,8 @@ void printTable(std::ostream& out) {
 
     const double perLine = median("memory.perLine");
     row(out, "Peak resident memory per stored line, 1,000,000 lines", format("%.1f B", perLine),
-        ratio(perLine / static_cast<double>(sizeof(lists::LineNode))) +
-            format(" × the node itself (%.0f B)", static_cast<double>(sizeof(lists::LineNode))));
+        ratio(perLine / static_cast<double>(sizeof(lists::LineKey))) +
+            format(" × a line's key (%.0f B)", static_cast<double>(sizeof(lists::LineKey))));
     row(out, "Peak resident memory, whole program on the 1,000,000-record home",
         format("%.1f MB", median("program.big.rss") / 1e6), "");
 

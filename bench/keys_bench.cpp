@@ -106,14 +106,14 @@ void BM_LongList(benchmark::State& state) {
     }
 }
 
-// What a search cannot beat: one byte read from each of 2,000,000 nodes'
-// worth of memory, laid out one after another as the store lays them.
+// What a search cannot beat: one look at each of 2,000,000 lines' keys,
+// laid out one after another as the store lays them.
 void BM_MemoryPass(benchmark::State& state) {
-    std::vector<unsigned char> nodes(std::size_t{longLines} * sizeof(lists::LineNode), 1);
+    std::vector<lists::LineKey> keys(longLines, 1);
     for (auto _ : state) {
         const auto start = Clock::now();
-        unsigned sum = 0;
-        for (std::size_t at = 0; at < nodes.size(); at += sizeof(lists::LineNode)) sum += nodes[at];
+        lists::LineKey sum = 0;
+        for (const lists::LineKey key : keys) sum += key;
         benchmark::DoNotOptimize(sum);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);

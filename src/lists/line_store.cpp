@@ -1,163 +1,218 @@
 #include "lists/line_store.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/process.h"
 
 namespace lists {
 namespace {
 
-// Nodes are carved from chunks of many, so that a report of a million
-// lines costs a thousand allocations instead of a million; still one node
-// a line, linked as before. The chunks are released together.
-constexpr std::size_t nodesPerChunk = 1024;
+LineStore store;
 
-// Lines take nodes in order and a chunk fills before the next is made, so a line's node is found from
-// its number without the links: its chunk counted from the head, and its place in that chunk.
-struct NodeChunk {
-    NodeChunk* older = nullptr;
-    NodeChunk* newer = nullptr;
-    std::size_t used = 0;
-    alignas(LineNode) unsigned char room[nodesPerChunk * sizeof(LineNode)];  // left uncleared
-};
+// A kept text's key: the mark, its chunk and its place in the chunk.
+constexpr LineKey textMark = LineKey{1} << 63;
+constexpr unsigned textPlaceBits = 16;
+static_assert(textChunkBytes < (std::size_t{1} << textPlaceBits));
 
-NodeChunk* newestChunk = nullptr;
+bool isText(LineKey key) { return (key & textMark) != 0; }
 
-LineNode* nodeAt(NodeChunk* chunk, std::size_t place) {
-    return std::launder(reinterpret_cast<LineNode*>(chunk->room + place * sizeof(LineNode)));
+std::string_view keptText(LineKey key) {
+    const TextChunk& chunk = *store.textChunks[static_cast<std::size_t>((key & ~textMark) >> textPlaceBits)];
+    const unsigned char* at = chunk.bytes + (key & ((LineKey{1} << textPlaceBits) - 1));
+    return std::string_view(reinterpret_cast<const char*>(at + 1), *at);
 }
 
-// A fresh empty node, or none when no memory can be had.
-LineNode* newNode() {
-    if (newestChunk == nullptr || newestChunk->used == nodesPerChunk) {
-        NodeChunk* chunk = new (std::nothrow) NodeChunk;
-        if (chunk == nullptr) return nullptr;
-        chunk->older = newestChunk;
-        if (newestChunk != nullptr) newestChunk->newer = chunk;
-        newestChunk = chunk;
-    }
-    void* place = newestChunk->room + newestChunk->used++ * sizeof(LineNode);
-    return new (place) LineNode;
+// Lines take their keys in order and every chunk but the last is full, so
+// a line's key is found from its number alone.
+LineKey& keyOf(std::uint32_t number) {
+    const std::size_t place = number - 1;
+    return store.keyChunks[place / keysPerChunk]->keys[place % keysPerChunk];
 }
 
-void releaseChunks() {
-    while (newestChunk != nullptr) {
-        NodeChunk* older = newestChunk->older;
-        delete newestChunk;
-        newestChunk = older;
-    }
+// A keyed line as its owner lays it out, cut to a stored line's length.
+LineText laidOut(LineKey key) {
+    text::Text<> line;
+    if (store.layout.layOut != nullptr) store.layout.layOut(key, line);
+    return LineText(line);
 }
 
-LineNode* head = nullptr;
-NodeChunk* headChunk = nullptr;
-LineNode* tail = nullptr;  // the spare node: receives the next line
-std::uint32_t storedLines = 0;
-
-// Where the last read ended (never the spare). Every chunk but the newest is full, so a line's chunk and
-// place follow from its number: a read hops whole chunks from the nearest known one, at most a few thousand.
-LineNode* readNode = nullptr;
-NodeChunk* readChunk = nullptr;
-std::size_t readPlace = 0;
-std::uint32_t readNumber = 0;
-
-// The next line by its place rather than its link, so a walk over many
-// lines has no load waiting on the one before.
-void stepForward() {
-    ++readNumber;
-    if (++readPlace == nodesPerChunk) {
-        readChunk = readChunk->newer;
-        readPlace = 0;
+// Whether word number search.word of the line, as extractWords gives it in
+// upper case, starts with search.wanted. Looked at in place: a search may
+// look at every line, and copies of each would cost more than a frame.
+bool wordMatches(std::string_view line, const WordSearch& search) {
+    const std::string_view wanted = search.wanted;
+    const std::size_t n = line.size();
+    std::size_t begin = 0;
+    for (unsigned counted = 0;;) {
+        while (begin < n && line[begin] == ' ') ++begin;
+        if (begin == n || search.word == 0) return wanted.empty();
+        if (++counted == search.word) break;
+        while (begin < n && line[begin] != ' ') ++begin;
     }
-    readNode = nodeAt(readChunk, readPlace);
+    std::size_t end = begin;
+    while (end < n && line[end] != ' ') ++end;
+    std::size_t after = end;
+    while (after < n && line[after] == ' ') ++after;
+    if (after == n) end = n;  // the last word keeps the spaces after it
+    if (end - begin < wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const char c = line[begin + i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != wanted[i]) return false;
+    }
+    return true;
 }
 
-// Node number n (from 1) lies in the chunk of this ordinal from the head.
-std::size_t chunkOrdinal(std::uint64_t node) { return static_cast<std::size_t>((node - 1) / nodesPerChunk); }
-
-// index is a stored line.
-void moveReadPosition(std::uint32_t index) {
-    const std::size_t wanted = chunkOrdinal(index);
-    // The spare takes the node after the last line, so the newest chunk
-    // holds node number storedLines + 1.
-    const std::size_t newest = chunkOrdinal(std::uint64_t{storedLines} + 1);
-    NodeChunk* chunk = headChunk;
-    std::size_t at = 0;
-    auto distance = [wanted](std::size_t from) { return from > wanted ? from - wanted : wanted - from; };
-    if (readNode != nullptr && distance(chunkOrdinal(readNumber)) < distance(at)) {
-        chunk = readChunk;
-        at = chunkOrdinal(readNumber);
+// Of count keyed lines, the first the search finds; count when none.
+std::size_t findKeyed(const LineKey* keys, std::size_t count, const WordSearch& search) {
+    if (store.layout.findKey != nullptr) {
+        if (const std::optional<std::size_t> found = store.layout.findKey(keys, count, search))
+            return std::min(*found, count);
     }
-    if (distance(newest) < distance(at)) {
-        chunk = newestChunk;
-        at = newest;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (wordMatches(laidOut(keys[i]).view(), search)) return i;
     }
-    for (; at < wanted; ++at) chunk = chunk->newer;
-    for (; at > wanted; --at) chunk = chunk->older;
-    readChunk = chunk;
-    readPlace = (index - 1) % nodesPerChunk;
-    readNode = nodeAt(chunk, readPlace);
-    readNumber = index;
+    return count;
 }
+
+// Where the next line's key goes, when memory allows a line; the line
+// counts once its key is written there.
+LineKey* nextKey() {
+    if (store.keyChunks.empty()) return nullptr;  // no store: nothing can be kept
+    if (store.lines == std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    if (platform::largestFreeBlock() <= minimumFreeBlock) return nullptr;
+    const std::size_t chunk = store.lines / keysPerChunk;
+    if (chunk == store.keyChunks.size()) {
+        // The measure is only an estimate on this platform; a refusal
+        // counts as the same shortage and drops the line.
+        std::unique_ptr<KeyChunk> fresh(new (std::nothrow) KeyChunk);
+        if (fresh == nullptr) return nullptr;
+        try {
+            store.keyChunks.push_back(std::move(fresh));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return &store.keyChunks[chunk]->keys[store.lines % keysPerChunk];
+}
+
+// Room for a text of length bytes and the key that finds it again, or
+// none when memory cannot be had.
+unsigned char* textRoom(std::size_t length, LineKey& key) {
+    const std::size_t bytes = length + 1;
+    if (store.textChunks.empty() || store.textChunks.back()->used + bytes > textChunkBytes) {
+        std::unique_ptr<TextChunk> fresh(new (std::nothrow) TextChunk);
+        if (fresh == nullptr) return nullptr;
+        try {
+            store.textChunks.push_back(std::move(fresh));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    TextChunk& chunk = *store.textChunks.back();
+    key = textMark | (LineKey{store.textChunks.size() - 1} << textPlaceBits) | chunk.used;
+    unsigned char* at = chunk.bytes + chunk.used;
+    chunk.used += bytes;
+    return at;
+}
+
+void releaseStore() { store = LineStore(); }
 
 }  // namespace
 
 void initLineStore() {
-    freeLineStore();  // a second start must not leak the first store
-    head = newNode();
-    if (head == nullptr) {
-        platform::errorStop(platform::errorOutOfMemory, "report lines");
-    }
-    headChunk = newestChunk;
-    tail = head;
+    releaseStore();  // a second start must not leak the first store
+    std::unique_ptr<KeyChunk> first(new (std::nothrow) KeyChunk);
+    if (first == nullptr) platform::errorStop(platform::errorOutOfMemory, "report lines");
+    store.keyChunks.push_back(std::move(first));
+}
+
+void setLineLayout(const LineLayout& layout) {
+    store.layout = layout;
+    store.kept = {};  // laid out by the former layout
 }
 
 void appendLine(const text::Text<>& line) {
-    if (tail == nullptr) return;  // no store: nothing can be kept
-    tail->text.assign(line.view());  // keeps the first 75 characters
-    if (storedLines == std::numeric_limits<std::uint32_t>::max()) return;
-    if (platform::largestFreeBlock() <= minimumFreeBlock) return;
-    // The measure is only an estimate on this platform; a refusal counts as
-    // the same shortage and drops the line.
-    LineNode* spare = newNode();
-    if (spare == nullptr) return;
-    tail->next = spare;
-    tail = spare;
-    ++storedLines;
+    LineKey* slot = nextKey();
+    if (slot == nullptr) return;
+    const std::string_view cut = line.view().substr(0, lineTextLength);
+    LineKey key = 0;
+    unsigned char* at = textRoom(cut.size(), key);
+    if (at == nullptr) return;
+    *at = static_cast<unsigned char>(cut.size());
+    std::copy(cut.begin(), cut.end(), at + 1);
+    *slot = key;
+    ++store.keyChunks[store.lines / keysPerChunk]->texts;
+    ++store.lines;
+}
+
+void appendKeyedLine(LineKey key) {
+    if (key > largestLineKey) return;
+    LineKey* slot = nextKey();
+    if (slot == nullptr) return;
+    *slot = key;
+    ++store.lines;
 }
 
 LineText getLine(std::uint32_t index) {
     if (index == 0) index = 1;
-    if (index > storedLines) return LineText();
-    moveReadPosition(index);
-    return readNode->text;
+    if (index > store.lines) return LineText();
+    const LineKey key = keyOf(index);
+    if (isText(key)) return LineText(keptText(key));
+    KeptLine& kept = store.kept[index % keptLines];
+    if (kept.number != index) kept = {index, laidOut(key)};
+    return kept.text;
 }
 
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
-    if (from == 0) from = 1;
-    if (from > storedLines) return 0;
-    moveReadPosition(from);
-    for (;;) {
-        if (test(readNode->text.view(), context)) return readNumber;
-        if (readNumber == storedLines) return 0;
-        stepForward();
+    for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
+        const LineKey key = keyOf(n);
+        if (isText(key) ? test(keptText(key), context) : test(laidOut(key).view(), context)) return n;
+        if (n == store.lines) break;
     }
+    return 0;
 }
 
-// Every node, the spare included, lives in a chunk: releasing the chunks
-// releases them all.
-void freeLineStore() {
-    releaseChunks();
-    head = nullptr;
-    headChunk = nullptr;
-    tail = nullptr;
-    storedLines = 0;
-    readNode = nullptr;
-    readChunk = nullptr;
-    readPlace = 0;
-    readNumber = 0;
+// Chunk by chunk; the keyed lines of a chunk go to the layout together, so
+// that a search over millions of lines lays out none of them.
+std::uint32_t findLine(std::uint32_t from, const WordSearch& search) {
+    std::uint64_t n = std::max<std::uint32_t>(from, 1);
+    while (n <= store.lines) {
+        const std::size_t chunkIndex = static_cast<std::size_t>((n - 1) / keysPerChunk);
+        const KeyChunk& chunk = *store.keyChunks[chunkIndex];
+        const std::uint64_t chunkStart = std::uint64_t{chunkIndex} * keysPerChunk;  // lines before it
+        const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(keysPerChunk, store.lines - chunkStart));
+        std::size_t place = static_cast<std::size_t>(n - 1 - chunkStart);
+        while (place < end) {
+            if (isText(chunk.keys[place])) {
+                if (wordMatches(keptText(chunk.keys[place]), search))
+                    return static_cast<std::uint32_t>(chunkStart + place + 1);
+                ++place;
+                continue;
+            }
+            std::size_t runEnd = place + 1;
+            if (chunk.texts == 0) {
+                runEnd = end;
+            } else {
+                while (runEnd < end && !isText(chunk.keys[runEnd])) ++runEnd;
+            }
+            const std::size_t found = findKeyed(chunk.keys + place, runEnd - place, search);
+            if (found < runEnd - place) return static_cast<std::uint32_t>(chunkStart + place + found + 1);
+            place = runEnd;
+        }
+        n = chunkStart + end + 1;
+    }
+    return 0;
 }
 
-std::uint32_t lineCount() { return storedLines; }
+void freeLineStore() { releaseStore(); }
+
+std::uint32_t lineCount() { return store.lines; }
+
+LineStore takeLineStore() { return std::exchange(store, LineStore()); }
+
+void putLineStore(LineStore&& taken) { store = std::move(taken); }
 
 }  // namespace lists

@@ -1,9 +1,14 @@
-// The report as a singly linked list of lines of at most 75 characters,
-// with one spare node at the tail that receives the next line.
+// The report's lines, at most 75 characters each. A line is kept as its
+// text, or as a key from which its owner lays it out again whenever it is
+// read: a report of millions of lines then costs a few bytes a line.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "text/bounded_text.h"
 
@@ -14,21 +19,76 @@ inline constexpr std::size_t minimumFreeBlock = 500;  // strictly more is needed
 
 using LineText = text::Text<lineTextLength>;
 
-struct LineNode {
+// What a keyed line is laid out from, as its owner chose it. The store marks
+// the lines it keeps as texts with the top bit, so a key has 63 bits.
+using LineKey = std::uint64_t;
+inline constexpr LineKey largestLineKey = (LineKey{1} << 63) - 1;
+
+// The lines whose word number `word` (from 1, cut as the word helper cuts
+// it) begins with `wanted`; wanted is in upper case, the word is compared
+// as its upper case.
+struct WordSearch {
+    std::uint8_t word = 1;
+    std::string_view wanted;
+};
+
+// How keyed lines become texts: plugged in by the layer that appends them.
+struct LineLayout {
+    // The store cuts what it lays out to 75 characters.
+    void (*layOut)(LineKey key, text::Text<>& line) = nullptr;
+    // Of count keys, the place of the first whose line the search finds, or
+    // count when none does; nothing when only the laid-out line can tell.
+    // Absent: every line is laid out and looked at.
+    std::optional<std::size_t> (*findKey)(const LineKey* keys, std::size_t count, const WordSearch& search) = nullptr;
+};
+
+// The store's state, whole, so that a second list can be browsed and the
+// first one put back as it was (takeLineStore, putLineStore).
+inline constexpr std::size_t keysPerChunk = 8192;
+struct KeyChunk {
+    std::uint32_t texts = 0;     // how many of its lines are kept as texts
+    LineKey keys[keysPerChunk];  // left uncleared: a page costs only once it is used
+};
+inline constexpr std::size_t textChunkBytes = 65520;
+struct TextChunk {
+    std::size_t used = 0;
+    unsigned char bytes[textChunkBytes];  // a length byte, then the characters, for each text
+};
+struct KeptLine {
+    std::uint32_t number = 0;  // 0: none
     LineText text;
-    LineNode* next = nullptr;
+};
+inline constexpr std::size_t keptLines = 32;
+struct LineStore {
+    std::vector<std::unique_ptr<KeyChunk>> keyChunks;  // none before initLineStore; every one but the last full
+    std::vector<std::unique_ptr<TextChunk>> textChunks;
+    std::uint32_t lines = 0;
+    LineLayout layout;
+    std::array<KeptLine, keptLines> kept{};  // laid-out lines, by their number: the rows on screen
 };
 
 void initLineStore();
+// For the keyed lines of the store from now on.
+void setLineLayout(const LineLayout& layout);
 void appendLine(const text::Text<>& line);
+// A key above largestLineKey is not kept.
+void appendKeyedLine(LineKey key);
 // Line index counted from 1; 0 gives line 1; beyond lineCount an empty text.
 LineText getLine(std::uint32_t index);
 // The first line from `from` on whose text passes test, or 0 when none
-// does. The texts are looked at where they are kept, for the time of the
-// call: a search may look at every line.
+// does. The texts are looked at where they are kept, or laid out for the
+// time of the call: a search may look at every line.
 using LineTest = bool (*)(std::string_view text, const void* context);
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context);
+// The same for a word search, which the layout may answer from the keys
+// alone.
+std::uint32_t findLine(std::uint32_t from, const WordSearch& search);
 void freeLineStore();
 std::uint32_t lineCount();
+
+// The store as it stands, leaving none in its place (as freeLineStore
+// does); and a store taken before made the store again.
+LineStore takeLineStore();
+void putLineStore(LineStore&& store);
 
 }  // namespace lists

@@ -141,49 +141,14 @@ void wipeSearchText(std::uint8_t window, Browse& b) {
     b.searchText = text::Text<>();
 }
 
-// Whether word number searchWord of the line, as extractWords gives it in
-// upper case, starts with wanted (upper case). Looked at in place: a search
-// may look at every line, and copies of each would cost more than a frame.
-bool lineMatches(std::string_view line, std::uint8_t searchWord, std::string_view wanted) {
-    const std::size_t n = line.size();
-    std::size_t begin = 0;
-    for (unsigned counted = 0;;) {
-        while (begin < n && line[begin] == ' ') ++begin;
-        if (begin == n || searchWord == 0) return wanted.empty();
-        if (++counted == searchWord) break;
-        while (begin < n && line[begin] != ' ') ++begin;
-    }
-    std::size_t end = begin;
-    while (end < n && line[end] != ' ') ++end;
-    std::size_t after = end;
-    while (after < n && line[after] == ' ') ++after;
-    if (after == n) end = n;  // the last word keeps the spaces after it
-    if (end - begin < wanted.size()) return false;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const char c = line[begin + i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != wanted[i]) return false;
-    }
-    return true;
-}
-
-struct Search {
-    std::uint8_t word;
-    std::string_view wanted;
-};
-
-bool matchesSearch(std::string_view line, const void* search) {
-    const auto* s = static_cast<const Search*>(search);
-    return lineMatches(line, s->word, s->wanted);
-}
-
 // One forward pass from the line after the current one; no wrap to line 1.
 void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
     showSearchText(window, b.searchText);
     const std::int64_t n = storedLines();
     const text::Text<> wanted = text::upperCase(b.searchText);
-    const Search search{searchWord, wanted.view()};
+    const WordSearch search{searchWord, wanted.view()};
     const std::int64_t from = std::max<std::int64_t>(b.currentLine() + 1, 1);
-    const std::int64_t found = from > n ? 0 : findLine(asLineNumber(from), matchesSearch, &search);
+    const std::int64_t found = from > n ? 0 : findLine(asLineNumber(from), search);
     if (found == 0) {
         wipeSearchText(window, b);
         return;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -219,6 +222,161 @@ TEST_F(LineStoreTest, FreeEmptiesTheStoreAndItCanStartAgain) {
     EXPECT_EQ(lists::lineCount(), 1u);
     EXPECT_EQ(got(1), "again");  // no stale read position from the old store
     EXPECT_EQ(got(2), "");
+}
+
+// Keyed lines read "<key> keyed"; the layouts count what they lay out.
+int layouts = 0;
+std::string keyedText(lists::LineKey key) { return std::to_string(key) + " keyed"; }
+void layOutKeyed(lists::LineKey key, text::Text<>& line) {
+    ++layouts;
+    line = text::Text<>(keyedText(key));
+}
+void layOutLong(lists::LineKey key, text::Text<>& line) {
+    ++layouts;
+    line = text::Text<>(std::string(80, static_cast<char>('a' + key % 26)));
+}
+// Answers a search on the first word from the keys alone, as an owner that
+// knows its layout does; nothing for any other word.
+std::optional<std::size_t> findKeyedNumber(const lists::LineKey* keys, std::size_t count,
+                                           const lists::WordSearch& search) {
+    if (search.word != 1) return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i] > lists::largestLineKey) ADD_FAILURE() << "a text's key reached the layout";
+        if (std::to_string(keys[i]).starts_with(search.wanted)) return i;
+    }
+    return count;
+}
+
+TEST_F(LineStoreTest, KeyedLinesAreLaidOutWhenReadAndCutTo75) {
+    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::appendKeyedLine(7);
+    lists::appendLine("text");
+    lists::appendKeyedLine(lists::largestLineKey);
+    lists::appendKeyedLine(lists::largestLineKey + 1);  // not kept
+    lists::appendKeyedLine(0);
+    ASSERT_EQ(lists::lineCount(), 4u);
+    EXPECT_EQ(got(1), "7 keyed");
+    EXPECT_EQ(got(2), "text");
+    EXPECT_EQ(got(3), keyedText(lists::largestLineKey));
+    EXPECT_EQ(got(4), "0 keyed");
+    EXPECT_EQ(got(5), "");
+    EXPECT_EQ(got(0), "7 keyed");
+    // Another layout from now on: lines read before are laid out anew.
+    lists::setLineLayout({layOutLong, nullptr});
+    EXPECT_EQ(got(1), std::string(75, 'h'));
+    EXPECT_EQ(got(2), "text");
+    // Without a layout a keyed line has no text, but it counts.
+    lists::setLineLayout({});
+    EXPECT_EQ(got(4), "");
+    EXPECT_EQ(lists::lineCount(), 4u);
+}
+
+// The rows on screen are read again after every key; reading them again
+// lays out none of them, and a store made afresh shows its own lines.
+TEST_F(LineStoreTest, RowsReadAgainAreNotLaidOutAgain) {
+    lists::setLineLayout({layOutKeyed, nullptr});
+    for (lists::LineKey key = 1; key <= 40; ++key) lists::appendKeyedLine(key);
+    for (std::uint32_t row = 1; row <= 17; ++row) EXPECT_EQ(got(row), keyedText(row));
+    layouts = 0;
+    for (std::uint32_t row = 1; row <= 17; ++row) EXPECT_EQ(got(row), keyedText(row));
+    EXPECT_EQ(layouts, 0);
+    for (std::uint32_t row = 18; row <= 34; ++row) EXPECT_EQ(got(row), keyedText(row));
+    EXPECT_EQ(layouts, 17);
+    lists::initLineStore();
+    lists::setLineLayout({layOutKeyed, nullptr});
+    for (lists::LineKey key = 100; key <= 140; ++key) lists::appendKeyedLine(key);
+    for (std::uint32_t row = 1; row <= 34; ++row) EXPECT_EQ(got(row), keyedText(row + 99));
+}
+
+// Keyed lines among texts, over several chunks of keys: the word search
+// finds what a look at every laid-out line finds, whether the layout
+// answers from the keys or the lines are laid out.
+TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
+    std::vector<std::string> model;
+    const std::vector<std::uint32_t> textLines = {1, 5, 8192, 8193, 8194, 16385, 20000};
+    for (std::uint32_t n = 1; n <= 20001; ++n) {
+        if (std::find(textLines.begin(), textLines.end(), n) != textLines.end()) {
+            model.push_back("  " + std::to_string(n % 100) + " text");
+            lists::appendLine(model.back());
+        } else {
+            const lists::LineKey key = std::uint64_t{n} * 7;
+            model.push_back(keyedText(key));
+            lists::appendKeyedLine(key);
+        }
+    }
+    struct Case {
+        std::uint32_t from;
+        std::uint8_t word;
+        std::string_view wanted;
+    };
+    const Case cases[] = {
+        {1, 1, "1"},      {1, 1, "94"},   {0, 1, "93"},    {2, 1, "1"},   {8191, 1, "92"}, {8192, 1, "93"},
+        {8195, 1, "94"},  {1, 1, "139"},  {1, 1, "140007"}, {1, 1, "9999"}, {20000, 1, "0"}, {20001, 1, "1"},
+        {16000, 1, "85"}, {1, 2, "TEXT"}, {6, 2, "T"},     {2, 2, "KEY"}, {1, 1, "X"},     {20002, 1, "1"},
+        {1, 1, ""},       {7, 0, ""},
+    };
+    for (const auto& layout : {lists::LineLayout{layOutKeyed, findKeyedNumber}, lists::LineLayout{layOutKeyed, nullptr}}) {
+        lists::setLineLayout(layout);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from) + " in word " +
+                         std::to_string(c.word) + (layout.findKey ? " from the keys" : " laid out"));
+            std::uint32_t expected = 0;
+            for (std::size_t n = std::max<std::uint32_t>(c.from, 1); n <= model.size() && expected == 0; ++n) {
+                std::vector<std::string> words;
+                std::string upper = model[n - 1];
+                for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                std::istringstream in(upper);
+                for (std::string w; in >> w;) words.push_back(w);
+                const bool found = c.word == 0 ? c.wanted.empty()
+                                               : c.word <= words.size() && words[c.word - 1].starts_with(c.wanted);
+                if (found) expected = static_cast<std::uint32_t>(n);
+            }
+            EXPECT_EQ(lists::findLine(c.from, lists::WordSearch{c.word, c.wanted}), expected);
+        }
+    }
+}
+
+TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
+    lists::setLineLayout({layOutKeyed, nullptr});
+    platform::setLargestFreeBlockForTesting(500);
+    lists::appendKeyedLine(1);
+    EXPECT_EQ(lists::lineCount(), 0u);
+    platform::setLargestFreeBlockForTesting(501);
+    lists::appendKeyedLine(2);
+    EXPECT_EQ(lists::lineCount(), 1u);
+    // The keys taken so far fill their memory; the next line asks for more.
+    while (lists::lineCount() < lists::keysPerChunk) lists::appendKeyedLine(lists::lineCount() + 2);
+    refuseNothrowNew = true;
+    lists::appendKeyedLine(1);
+    lists::appendLine("refused");
+    EXPECT_EQ(lists::lineCount(), lists::keysPerChunk);
+    refuseNothrowNew = false;
+    lists::appendKeyedLine(3);
+    ASSERT_EQ(lists::lineCount(), lists::keysPerChunk + 1);
+    EXPECT_EQ(got(lists::keysPerChunk), keyedText(lists::keysPerChunk + 1));
+    EXPECT_EQ(got(lists::keysPerChunk + 1), "3 keyed");
+}
+
+// A second list in the store's place, and the first one back as it was,
+// with its own layout.
+TEST_F(LineStoreTest, ASecondStoreLeavesTheFirstAsItWas) {
+    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::appendKeyedLine(11);
+    lists::appendLine("first's text");
+    EXPECT_EQ(got(1), "11 keyed");
+    lists::LineStore first = lists::takeLineStore();
+    EXPECT_EQ(lists::lineCount(), 0u);
+    EXPECT_EQ(got(1), "");
+    lists::initLineStore();
+    lists::setLineLayout({layOutLong, nullptr});
+    lists::appendKeyedLine(0);
+    EXPECT_EQ(got(1), std::string(75, 'a'));
+    lists::putLineStore(std::move(first));
+    ASSERT_EQ(lists::lineCount(), 2u);
+    EXPECT_EQ(got(1), "11 keyed");
+    EXPECT_EQ(got(2), "first's text");
+    lists::appendKeyedLine(12);
+    EXPECT_EQ(got(3), "12 keyed");
 }
 
 TEST_F(LineStoreTest, NoFirstNodeEndsTheProgramWith203) {
