@@ -1,0 +1,53 @@
+#include "app/node_totals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/history_files.h"
+
+namespace {
+
+using app::NodeAddress;
+
+text::Real48 real48Of(double value) {
+    const auto bytes = testing_support::real48Bytes(value);
+    return text::real48FromBytes(bytes.data());
+}
+
+std::string show(const app::NodeTotals& totals) {
+    const NodeAddress& a = totals.address;
+    return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
+           std::to_string(a.point) + " " + std::to_string(totals.entries) + " " + std::to_string(totals.files) + " " +
+           text::centsToText(totals.amount).str();
+}
+
+TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
+    struct Record {
+        NodeAddress address;
+        std::uint16_t files;
+        double amount;
+    };
+    const Record records[] = {
+        {{2, 280, 1, 5}, 1, 0.125},  {{2, 280, 1, 0}, 2, 1234567890.12}, {{2, 280, 1, 5}, 3, 0.125},
+        {{1, 900, 9, 0}, 4, -0.004}, {{2, 280, 1, 0}, 5, 1234567890.12}, {{2, 280, 1, 5}, 65535, -1.25},
+        {{0, 0, 0, 0}, 0, 10},       {{65535, 65535, 65535, 65531}, 7, 1.7e38},
+    };
+    app::NodeGrouping grouping;
+    for (const Record& r : records) app::addToNode(grouping, r.address, r.files, real48Of(r.amount));
+    std::vector<std::string> shown;
+    for (const app::NodeTotals& totals : app::nodesInOrder(grouping)) shown.push_back(show(totals));
+    const std::vector<std::string> expected = {
+        "0:0/0.0 1 0 10.00",
+        "1:900/9.0 1 4 0.00",  // a negative amount that rounds to nothing
+        "2:280/1.0 2 7 2469135780.24",
+        "2:280/1.5 3 65539 -0.99",  // each half cent rounded on its own, then added
+        "65535:65535/65535.65531 1 7 170000000000000000000000000000000000000.00",
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(show(app::sumOfNodes(app::nodesInOrder(grouping))),
+              "0:0/0.0 8 65557 170000000000000000000000000002469135789.25");
+}
+
+}  // namespace
