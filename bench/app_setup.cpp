@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/billing_record.h"
 #include "app/billing_report.h"
-#include "app/program_run.h"
+#include "app/report_lines.h"
+#include "app/viewer_run.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"

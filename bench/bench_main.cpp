@@ -14,6 +14,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/billing_record.h"
 #include "app/billing_report.h"
 #include "app_setup.h"
 #include "figures.h"
@@ -28,7 +29,7 @@ int memoryChild(const std::string& home) {
     bench::startModules();
     bench::useHome(home);
     const double before = bench::ownPeakResidentBytes();
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     const double after = bench::ownPeakResidentBytes();
     std::printf("%.3f\n", (after - before) / lists::lineCount());
     return 0;

@@ -22,7 +22,7 @@ void buildReport(benchmark::State& state, const std::string& home, const char* n
     std::uint32_t lines = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        app::buildBillingReport(nodeText);
+        app::buildBillingReport(app::parameterChoiceOf(nodeText, 0), {});
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         addSample(figure, seconds);

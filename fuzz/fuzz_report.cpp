@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/billing_record.h"
 #include "app/billing_report.h"
 #include "app/node_address.h"
 #include "app/startup.h"
@@ -186,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int exitCode = -1;
     try {
-        app::buildBillingReport(text::Text<>(nodeText));
+        app::buildBillingReport(app::parameterChoiceOf(text::Text<>(nodeText), 0), {});
     } catch (const platform::ProgramEnd& end) {
         exitCode = end.exitCode;
         if (fileThere) closeLeftHistory(historyPath);

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "app/command_options.h"
-#include "text/bounded_text.h"
+#include "app/startup.h"
 
 namespace app {
 
-// Writes the report of a batch mode for the node text (the first
-// parameter, or empty). Stops and error stops end the program; the caller
-// ends it normally when this returns.
-void writeBatchReport(RunMode mode, const text::Text<>& nodeText);
+// Writes the report that options ask for, of the records that they and the
+// parameters choose, to standard output or the export's file. Stops and
+// error stops end the program; the caller ends it normally when this
+// returns.
+void writeBatchReport(const CommandOptions& options, const ParameterChoice& parameters);
 
 }  // namespace app

@@ -1,12 +1,6 @@
 #include "app/command_options.h"
 
-#include "app/startup.h"
-
 namespace app {
-
-CommandOptions commandOptions;
-
-static_assert(titleLine.substr(9, 3) == versionLine.substr(8), "the banner and --version name one version");
 
 const std::string_view usageText =
     "Usage: pvtally [NODE] [/Mn] [/Yn] [--from DATE] [--to DATE]\n"
@@ -68,11 +62,10 @@ RunMode reportMode(const Seen& seen, CommandOptions& options) {
         options.suggestHelp = true;
         return RunMode::usageError;
     }
-    if (seen.print) return RunMode::print;
-    if (seen.exportFile) return RunMode::exportFile;
-    if (seen.byNode) return seen.csv ? RunMode::byNodeCsv : RunMode::byNode;
-    if (seen.csv) return RunMode::csv;
-    return RunMode::viewer;
+    if (reports == 0) return RunMode::viewer;
+    options.report.kind = seen.byNode ? ReportKind::byNode : ReportKind::records;
+    options.report.format = seen.csv ? ReportFormat::csv : ReportFormat::text;
+    return RunMode::report;
 }
 
 bool takeDate(const char* option, const std::string& text, std::optional<CalendarDate>& date,
@@ -144,7 +137,7 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
         } else if (name == "--export") {
             if (value.empty()) return fail("option --export needs a file name", true);
             seen.exportFile = true;
-            options.exportPath = value;
+            options.report.exportPath = value;
         } else if (name == "--from") {
             seen.from = true;
             seen.fromText = value;
@@ -167,12 +160,5 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
     }
     return options;
 }
-
-bool isBatchMode(RunMode mode) {
-    return mode == RunMode::print || mode == RunMode::exportFile || mode == RunMode::csv ||
-           mode == RunMode::byNode || mode == RunMode::byNodeCsv;
-}
-
-bool batchRun() { return isBatchMode(commandOptions.mode); }
 
 }  // namespace app

@@ -106,4 +106,8 @@ bool blocksEqual(const void* first, const void* second, std::uint16_t count) {
     return true;
 }
 
+bool sameAddress(const NodeAddress& first, const NodeAddress& second) {
+    return blocksEqual(&first, &second, sizeof(NodeAddress));
+}
+
 }  // namespace app

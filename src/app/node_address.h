@@ -29,4 +29,15 @@ ParsedAddress parseNodeAddress(const text::Text<>& text, const NodeAddress& defa
 
 bool blocksEqual(const void* first, const void* second, std::uint16_t count);
 
+// The one test of two addresses for the same node: blocksEqual over their
+// eight bytes, all four words, the point included.
+bool sameAddress(const NodeAddress& first, const NodeAddress& second);
+
+// The four words as one number, zone first: addresses in the order of
+// their keys are in the order of each word as a number.
+inline std::uint64_t addressKey(const NodeAddress& address) {
+    return std::uint64_t{address.zone} << 48 | std::uint64_t{address.net} << 32 | std::uint64_t{address.node} << 16 |
+           address.point;
+}
+
 }  // namespace app

@@ -5,51 +5,22 @@
 #include <vector>
 
 #include "app/batch_reports.h"
-#include "app/billing_report.h"
 #include "app/command_options.h"
 #include "app/startup.h"
-#include "app/viewer_screen.h"
-#include "lists/line_store.h"
-#include "lists/list_browser.h"
+#include "app/viewer_run.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
-#include "screen/console.h"
-#include "screen/screen.h"
-#include "screen/text_output.h"
-#include "windows/saved_areas.h"
-#include "windows/window_stack.h"
 
 namespace app {
 
-void startLowerLayers() {
-    screen::initConsole();
-    screen::initScreen();
-    windows::initSavedAreas();
-    windows::initWindowStack();
-    lists::initListBrowser();
-}
-
 namespace {
-
-void runAll() {
-    startLowerLayers();
-    text::Text<> nodeText = startUp();
-    buildBillingReport(nodeText);
-    lists::listF1Hook = &exportReport;
-    runViewerScreen();
-
-    screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
-    lists::freeLineStore();
-    screen::normalCursor();
-    platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
-}
 
 // A report without the screen: no layer below the application is started,
 // so nothing touches the terminal and an error stop's line goes to
 // standard error.
-void runBatch() {
-    const text::Text<> nodeText = readStartUpInputs();
-    writeBatchReport(commandOptions.mode, nodeText);
+[[noreturn]] void runReport(const CommandOptions& options) {
+    const ParameterChoice parameters = readStartUpInputs();
+    writeBatchReport(options, parameters);
     platform::endProgram(0);
 }
 
@@ -83,15 +54,17 @@ void keepParameters(const char* programName, const std::vector<std::string>& par
 }  // namespace
 
 int runProgram(int argc, const char* const* argv) {
+    // Every run starts without the screen; the viewer's console gives it one.
+    platform::setErrorLineWriter(nullptr);
     try {
         // A shortage anywhere on the way, the options' pass included, is
         // the error stop 203.
         try {
-            commandOptions = readCommandOptions(argc, argv);
-            keepParameters(argc > 0 ? argv[0] : "pvtally", commandOptions.parameters);
-            if (isBatchMode(commandOptions.mode)) runBatch();
-            if (commandOptions.mode != RunMode::viewer) answerWithoutScreen(commandOptions);
-            runAll();
+            const CommandOptions options = readCommandOptions(argc, argv);
+            keepParameters(argc > 0 ? argv[0] : "pvtally", options.parameters);
+            if (options.mode == RunMode::report) runReport(options);
+            if (options.mode != RunMode::viewer) answerWithoutScreen(options);
+            runViewer(options);
         } catch (const std::bad_alloc&) {
             platform::errorStop(platform::errorOutOfMemory, "out of memory");
         }

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "app/command_options.h"
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
@@ -14,7 +13,6 @@ const std::string_view noticeLine = "Arrows and PgUp/PgDn scroll, digits find an
 
 text::Text<> homeDirectory;
 std::uint16_t monthFilter = 0;
-std::uint16_t yearFilter = 0;
 SetupRecord setupRecord;
 
 namespace {
@@ -53,9 +51,9 @@ std::int16_t optionNumber(const text::Text<>& parameter) {
 
 // Month and year options in one pass, so the first bad one from the left
 // is the one reported.
-void readCommandLine() {
+ParameterChoice readCommandLine() {
     monthFilter = 0;
-    yearFilter = 0;
+    std::uint16_t chosenYear = 0;
     for (int i = 1; i <= platform::paramCount(); ++i) {
         text::Text<> parameter(platform::paramStr(i));
         if (isMonthOption(parameter)) {
@@ -65,12 +63,19 @@ void readCommandLine() {
         } else if (isYearOption(parameter)) {
             std::int16_t year = optionNumber(parameter);
             if (year < 1 || year > 9999) stopWithMessage("No valid year specified: " + parameter, false);
-            yearFilter = static_cast<std::uint16_t>(year);
+            chosenYear = static_cast<std::uint16_t>(year);
         }
     }
+    return parameterChoiceOf(platform::paramCount() == 0 ? text::Text<>{} : text::Text<>(platform::paramStr(1)),
+                             chosenYear);
 }
 
 }  // namespace
+
+ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year) {
+    const bool names = !isMonthOption(firstParameter) && !isYearOption(firstParameter);
+    return {firstParameter, names ? firstParameter : text::Text<>{}, year};
+}
 
 bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'M'); }
 
@@ -79,9 +84,9 @@ bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parame
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 
 void stopWithMessage(const text::Text<>& message, bool withBell) {
-    // A report without the screen has no console: its reader sees the
+    // A run without the screen has no console: its reader sees the
     // message on standard error only.
-    if (batchRun()) {
+    if (!platform::screenShown()) {
         platform::writeDiagnostic(platform::toLocaleEncoding(message.view()));
         platform::endProgram(platform::failureExitCode);
     }
@@ -110,7 +115,7 @@ void readSetupFile() {
     platform::closeFile(file);
 }
 
-text::Text<> startUp() {
+ParameterChoice startUp() {
     screen::hideCursor();
     screen::consoleAttribute = lightGrey;
     screen::clearConsole();
@@ -118,12 +123,10 @@ text::Text<> startUp() {
     return readStartUpInputs();
 }
 
-text::Text<> readStartUpInputs() {
+ParameterChoice readStartUpInputs() {
     readHomeDirectory();
     readSetupFile();
-    readCommandLine();
-    if (platform::paramCount() == 0) return {};
-    return text::Text<>(platform::paramStr(1));
+    return readCommandLine();
 }
 
 }  // namespace app

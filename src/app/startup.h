@@ -24,13 +24,21 @@ extern const std::string_view noticeLine;
 
 extern text::Text<> homeDirectory;
 extern std::uint16_t monthFilter;
-extern std::uint16_t yearFilter;  // 0 = every year
 extern SetupRecord setupRecord;
 
-text::Text<> startUp();
+// What the parameters choose besides monthFilter, read once by the
+// command line's stage.
+struct ParameterChoice {
+    text::Text<> firstParameter;  // as typed, or empty when there is none
+    text::Text<> nodeText;        // the first parameter, unless it is a month or year option
+    std::uint16_t year = 0;       // 0 = every year
+};
+ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year);
+
+ParameterChoice startUp();
 // The stages after the banner: home directory, setup file, command line;
 // the start of a report written without the screen.
-text::Text<> readStartUpInputs();
+ParameterChoice readStartUpInputs();
 // A parameter /Mn or -Mn, in either case.
 bool isMonthOption(const text::Text<>& parameter);
 // A parameter /Yn or -Yn, in either case.

@@ -1,5 +1,6 @@
 #include "app/viewer_screen.h"
 
+#include "app/report_writer.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
@@ -65,12 +66,9 @@ void writeReport(const text::Text<>& fileName) {
         }
         return;
     }
+    const LineSink lines = fileLines(file);
     std::uint32_t count = lists::lineCount();
-    for (std::uint32_t i = 1; i <= count; ++i) {
-        lists::LineText line = lists::getLine(i);
-        platform::writeBytes(file, line.data(), line.length());
-        platform::writeBytes(file, "\r\n", 2);
-    }
+    for (std::uint32_t i = 1; i <= count; ++i) writeLine(lines, lists::getLine(i).view());
     platform::closeFile(file);
     showExportOutcome("Exported " + std::to_string(count) + " lines to " + fileName);
 }

@@ -146,6 +146,8 @@ void stopProgram(std::string_view message) { finishProgram(failureExitCode, mess
 
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
+bool screenShown() { return errorLineWriter != nullptr; }
+
 void errorStop(int errorNumber, std::string_view what) {
     if (errorNumber == errorOutOfMemory) {
         std::free(endReserve);
@@ -159,7 +161,7 @@ void errorStop(int errorNumber, std::string_view what) {
     if (length < 0) length = 0;
     if (length >= static_cast<int>(sizeof line)) length = sizeof line - 1;
     const std::string_view text(line, static_cast<std::size_t>(length));
-    if (!errorLineWriter) {
+    if (!screenShown()) {
         writeTextDiagnostic(text);
         endProgram(errorNumber);
     }

@@ -43,10 +43,15 @@ inline constexpr int errorFloatingOverflow = 205;
 // also goes to standard error.
 [[noreturn]] void errorStop(int errorNumber, std::string_view what);
 
-// The console layer plugs in how the error stop's line reaches the screen;
-// until then it goes to standard error only.
+// The console layer plugs in how the error stop's line reaches the screen
+// when it starts; until then it goes to standard error only.
 using ErrorLineWriter = void (*)(std::string_view line);
 void setErrorLineWriter(ErrorLineWriter writer);
+
+// Whether this run shows the screen: from the console's start on, which a
+// run without the screen never makes. The one answer for every stop that
+// must know where its message goes.
+bool screenShown();
 
 // One line "pvtally: message" on standard error, in a single write so that
 // lines of processes sharing the stream stay whole. A stream that is gone

@@ -44,7 +44,6 @@ protected:
         setenv("PARVOLO", home.c_str(), 1);
     }
     void TearDown() override {
-        app::commandOptions = app::CommandOptions{};  // the run's mode must not reach other tests
         platform::captureStandardOutputForTesting(false);
         unsetenv("PARVOLO");
         fs::current_path(previous);
@@ -109,7 +108,7 @@ TEST_F(BatchReports, ALineLongerThanAStoredLineIsCutAsTheStoreCutsIt) {
     ASSERT_EQ(run({"--print"}), 0);
     const std::string printed = outputLines().at(0);
     EXPECT_EQ(printed.size(), static_cast<std::size_t>(lists::lineTextLength));
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     EXPECT_EQ(printed, lists::getLine(1).str());
     lists::freeLineStore();
     ASSERT_EQ(run({"--export", "out.txt"}), 0);

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/billing_record.h"
 #include "app/command_options.h"
+#include "app/report_lines.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "screen/console.h"
 #include "support/history_files.h"
 
 namespace {
@@ -43,12 +46,12 @@ protected:
 
     void SetUp() override {
         platform::startTestMode();
+        screen::initConsole();  // the viewer's report stops on its console
         char pattern[] = "/tmp/pvtally-billing-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
         app::homeDirectory = directory.string() + "\\";
         app::monthFilter = 0;
-        app::yearFilter = 0;
         app::setupRecord = app::SetupRecord{};
         const std::uint8_t own[8] = {2, 0, 0x18, 0x01, 5, 0, 0, 0};  // 2:280/5.0
         for (int i = 0; i < 8; ++i) app::setupRecord.bytes[2 + i] = own[i];
@@ -96,7 +99,7 @@ protected:
     // Runs the report expecting a stop; gives its exit code.
     static int stopCode(const text::Text<>& nodeText) {
         try {
-            app::buildBillingReport(nodeText);
+            app::buildBillingReport(app::parameterChoiceOf(nodeText, 0), {});
         } catch (const platform::ProgramEnd& end) {
             return end.exitCode;
         }
@@ -109,7 +112,7 @@ TEST_F(BillingReportTest, WorkedExample) {
     entries.push_back({{2, 512, 30, 0}, 1994, 3, 5, 3, 12.5});
     entries.push_back({{2, 512, 30, 0}, 1994, 4, 1, 10, 234.5});
     writeHistory(entries);
-    app::buildBillingReport("2:512/30");
+    app::buildBillingReport(app::parameterChoiceOf("2:512/30", 0), {});
     const std::vector<std::string> expected = {
         spaced("_7______2:512/30____________05-03-1994______3___________12.50"),
         spaced("_8______2:512/30____________01-04-1994______10_________234.50"),
@@ -154,7 +157,7 @@ TEST_F(BillingReportTest, NodeAndMonthFilters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nodeText) + " month " + std::to_string(c.month));
         app::monthFilter = c.month;
-        app::buildBillingReport(c.nodeText);
+        app::buildBillingReport(app::parameterChoiceOf(c.nodeText, 0), {});
         EXPECT_EQ(listedEntries(), c.entries);
         std::string total = totalLine();
         EXPECT_EQ(total.substr(total.find_first_not_of(' ')), c.total);
@@ -190,12 +193,10 @@ TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nodeText) + " year " + std::to_string(c.year) + " month " + std::to_string(c.month));
-        app::yearFilter = c.year;
         app::monthFilter = c.month;
-        app::buildBillingReport(c.nodeText);
+        app::buildBillingReport(app::parameterChoiceOf(c.nodeText, static_cast<std::uint16_t>(c.year)), {});
         EXPECT_EQ(listedEntries(), c.entries);
     }
-    app::yearFilter = 0;
 }
 
 TEST_F(BillingReportTest, DaysFromAndToAreIncludedAndTheTimeIsNot) {
@@ -219,12 +220,12 @@ TEST_F(BillingReportTest, DaysFromAndToAreIncludedAndTheTimeIsNot) {
         {std::nullopt, std::nullopt, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
-        app::commandOptions.from = c.from;
-        app::commandOptions.to = c.to;
-        app::buildBillingReport("");
+        app::CommandOptions options;
+        options.from = c.from;
+        options.to = c.to;
+        app::buildBillingReport(app::parameterChoiceOf("", 0), options);
         EXPECT_EQ(listedEntries(), c.entries);
     }
-    app::commandOptions = app::CommandOptions{};
 }
 
 TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
@@ -244,7 +245,7 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
         std::vector<std::uint8_t> bytes = recordBytes(entries);
         bytes.resize(c.bytes);  // the tail of the extra record makes the odd bytes
         writeHistory(bytes);
-        app::buildBillingReport("");
+        app::buildBillingReport(app::parameterChoiceOf("", 0), {});
         std::vector<int> expected;
         for (int i = 1; i <= c.records; ++i) expected.push_back(i);
         EXPECT_EQ(listedEntries(), expected);
@@ -264,7 +265,7 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
 
 TEST_F(BillingReportTest, EmptyFileGivesOnlyTheClosingLines) {
     writeHistory(std::vector<std::uint8_t>{});
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     EXPECT_EQ(storedLines(), (std::vector<std::string>{std::string(53, ' ') + "--------",
                                                        std::string(57, ' ') + "0.0"}));
 }
@@ -280,7 +281,7 @@ TEST_F(BillingReportTest, EntryNumbersWrapAfter65535) {
     }
     writeHistory(bytes);
     app::monthFilter = 2;
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     EXPECT_EQ(listedEntries(), (std::vector<int>{65535, 0, 1}));
 }
 
@@ -303,7 +304,7 @@ TEST_F(BillingReportTest, LineLayoutEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeHistory(std::vector<Entry>{c.entry});
-        app::buildBillingReport("");
+        app::buildBillingReport(app::parameterChoiceOf("", 0), {});
         EXPECT_EQ(lists::getLine(1).str(), spaced(c.line));
     }
     EXPECT_EQ(spaced(cases[2].line).size(), 62u);
@@ -329,7 +330,7 @@ TEST_F(BillingReportTest, EveryLineShowsItsOwnAddress) {
         }
     }
     writeHistory(entries);
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     ASSERT_EQ(lists::lineCount(), entries.size() + 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ASSERT_EQ(lists::getLine(static_cast<std::uint32_t>(i + 1)).str().substr(8, 18), expected[i]) << "line " << i + 1;
@@ -341,7 +342,7 @@ TEST_F(BillingReportTest, TotalKeepsOneDecimal) {
         {{2, 280, 1, 0}, 2025, 1, 1, 1, 0.25},
         {{2, 280, 1, 0}, 2025, 1, 2, 1, 0.25},
     });
-    app::buildBillingReport("");
+    app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     std::vector<std::string> lines = storedLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(52), "     0.25");

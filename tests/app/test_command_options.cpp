@@ -67,52 +67,71 @@ TEST(CommandOptions, AreTakenOutInAnyPlaceAndTheRestKeepsItsOrder) {
     }
 }
 
+// The runs the options name, with a report's kind, format and destination
+// in one.
+enum class Mode { viewer, help, version, usageError, print, exportFile, csv, byNode, byNodeCsv };
+
+Mode modeOf(const app::CommandOptions& options) {
+    switch (options.mode) {
+        case RunMode::viewer: return Mode::viewer;
+        case RunMode::help: return Mode::help;
+        case RunMode::version: return Mode::version;
+        case RunMode::usageError: return Mode::usageError;
+        case RunMode::report: break;
+    }
+    const app::ReportRequest& report = options.report;
+    const bool csv = report.format == app::ReportFormat::csv;
+    if (report.kind == app::ReportKind::byNode) return csv ? Mode::byNodeCsv : Mode::byNode;
+    if (csv) return Mode::csv;
+    return report.exportPath.empty() ? Mode::print : Mode::exportFile;
+}
+
 TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
     struct Case {
         std::vector<const char*> words;
-        RunMode mode;
+        Mode mode;
         const char* parameters;
         const char* exportPath;
         const char* message;  // of a usage error
     };
     const Case cases[] = {
-        {{"--print"}, RunMode::print, "", "", ""},
-        {{"2:280/1", "--print", "/M3"}, RunMode::print, "2:280/1 /M3", "", ""},
-        {{"--csv", "/Y2026"}, RunMode::csv, "/Y2026", "", ""},
-        {{"--by-node"}, RunMode::byNode, "", "", ""},
-        {{"--by-node", "--csv"}, RunMode::byNodeCsv, "", "", ""},
-        {{"--csv", "--by-node"}, RunMode::byNodeCsv, "", "", ""},
-        {{"--print", "--print"}, RunMode::print, "", "", ""},
-        {{"--export", "out.txt", "2:280/1"}, RunMode::exportFile, "2:280/1", "out.txt", ""},
-        {{"--export=a b/c.txt"}, RunMode::exportFile, "", "a b/c.txt", ""},
-        {{"--export", "/M3"}, RunMode::exportFile, "", "/M3", ""},  // the value, not a month option
-        {{"--export", "a", "--export", "b"}, RunMode::exportFile, "", "b", ""},
-        {{"--from", "2026-03-01", "--to", "2026-03-31"}, RunMode::viewer, "", "", ""},
-        {{"--from=2026-03-01", "--to=2026-03-01"}, RunMode::viewer, "", "", ""},
-        {{"--export"}, RunMode::usageError, "", "", "option --export needs a value"},
-        {{"--export="}, RunMode::usageError, "", "", "option --export needs a file name"},
-        {{"--from"}, RunMode::usageError, "", "", "option --from needs a value"},
-        {{"--print=1"}, RunMode::usageError, "", "", "option --print takes no value"},
-        {{"--print", "--csv"}, RunMode::usageError, "", "",
+        {{"--print"}, Mode::print, "", "", ""},
+        {{"2:280/1", "--print", "/M3"}, Mode::print, "2:280/1 /M3", "", ""},
+        {{"--csv", "/Y2026"}, Mode::csv, "/Y2026", "", ""},
+        {{"--by-node"}, Mode::byNode, "", "", ""},
+        {{"--by-node", "--csv"}, Mode::byNodeCsv, "", "", ""},
+        {{"--csv", "--by-node"}, Mode::byNodeCsv, "", "", ""},
+        {{"--print", "--print"}, Mode::print, "", "", ""},
+        {{"--export", "out.txt", "2:280/1"}, Mode::exportFile, "2:280/1", "out.txt", ""},
+        {{"--export=a b/c.txt"}, Mode::exportFile, "", "a b/c.txt", ""},
+        {{"--export", "/M3"}, Mode::exportFile, "", "/M3", ""},  // the value, not a month option
+        {{"--export", "a", "--export", "b"}, Mode::exportFile, "", "b", ""},
+        {{"--from", "2026-03-01", "--to", "2026-03-31"}, Mode::viewer, "", "", ""},
+        {{"--from=2026-03-01", "--to=2026-03-01"}, Mode::viewer, "", "", ""},
+        {{"--export"}, Mode::usageError, "", "", "option --export needs a value"},
+        {{"--export="}, Mode::usageError, "", "", "option --export needs a file name"},
+        {{"--from"}, Mode::usageError, "", "", "option --from needs a value"},
+        {{"--print=1"}, Mode::usageError, "", "", "option --print takes no value"},
+        {{"--print", "--csv"}, Mode::usageError, "", "",
          "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
-        {{"--export", "a", "--by-node"}, RunMode::usageError, "", "",
+        {{"--export", "a", "--by-node"}, Mode::usageError, "", "",
          "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
-        {{"--from", "2026-02-30"}, RunMode::usageError, "", "", "invalid date --from 2026-02-30"},
-        {{"--to", "tomorrow"}, RunMode::usageError, "", "", "invalid date --to tomorrow"},
-        {{"--from", "2026-04-01", "--to", "2026-03-31"}, RunMode::usageError, "", "",
+        {{"--from", "2026-02-30"}, Mode::usageError, "", "", "invalid date --from 2026-02-30"},
+        {{"--to", "tomorrow"}, Mode::usageError, "", "", "invalid date --to tomorrow"},
+        {{"--from", "2026-04-01", "--to", "2026-03-31"}, Mode::usageError, "", "",
          "invalid date range: --from 2026-04-01 is after --to 2026-03-31"},
         // An unknown option is found in the pass, before any date is read.
-        {{"--from", "x", "--bogus"}, RunMode::usageError, "", "", "unknown option --bogus"},
-        {{"--from", "x", "--help"}, RunMode::help, "", "", ""},
+        {{"--from", "x", "--bogus"}, Mode::usageError, "", "", "unknown option --bogus"},
+        {{"--from", "x", "--help"}, Mode::help, "", "", ""},
     };
     for (const Case& c : cases) {
         const app::CommandOptions options = optionsOf(c.words);
         const std::string label = joined(std::vector<std::string>(c.words.begin(), c.words.end()));
-        EXPECT_EQ(options.mode, c.mode) << label;
+        EXPECT_EQ(modeOf(options), c.mode) << label;
         EXPECT_EQ(options.usageMessage, c.message) << label;
-        if (c.mode != RunMode::usageError) {
+        if (c.mode != Mode::usageError) {
             EXPECT_EQ(joined(options.parameters), c.parameters) << label;
-            EXPECT_EQ(options.exportPath, c.exportPath) << label;
+            EXPECT_EQ(options.report.exportPath, c.exportPath) << label;
         }
     }
     const app::CommandOptions range = optionsOf({"--to", "2026-03-31", "--from", "2025-12-01"});
@@ -130,7 +149,6 @@ protected:
         platform::captureStandardOutputForTesting(true);
     }
     void TearDown() override {
-        app::commandOptions = app::CommandOptions{};  // the run's mode must not reach other tests
         platform::captureStandardOutputForTesting(false);
     }
     int run(std::vector<const char*> words) {

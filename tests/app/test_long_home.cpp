@@ -81,9 +81,9 @@ protected:
         Outcome outcome;
         try {
             outcome.inSetup = true;
-            const text::Text<> nodeText = app::startUp();
+            const app::ParameterChoice parameters = app::startUp();
             outcome.inSetup = false;
-            app::buildBillingReport(nodeText);
+            app::buildBillingReport(parameters, {});
         } catch (const platform::ProgramEnd& end) {
             outcome.stopped = true;
             outcome.exitCode = end.exitCode;

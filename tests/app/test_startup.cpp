@@ -27,6 +27,7 @@ struct Outcome {
     bool stopped = false;
     int exitCode = -1;
     text::Text<> nodeText;
+    int year = -1;
 };
 
 class StartUpTest : public ::testing::Test {
@@ -56,7 +57,9 @@ protected:
         platform::setCommandLine(static_cast<int>(params.size()), params.data());
         Outcome outcome;
         try {
-            outcome.nodeText = app::startUp();
+            const app::ParameterChoice parameters = app::startUp();
+            outcome.nodeText = parameters.firstParameter;
+            outcome.year = parameters.year;
         } catch (const platform::ProgramEnd& end) {
             outcome.stopped = true;
             outcome.exitCode = end.exitCode;
@@ -236,7 +239,7 @@ TEST_F(StartUpTest, YearOptionsAndTheOrderOfTheirStops) {
             EXPECT_EQ(trimmedRow(5), c.stop) << label;
         } else {
             ASSERT_FALSE(outcome.stopped) << label;
-            EXPECT_EQ(app::yearFilter, c.year) << label;
+            EXPECT_EQ(outcome.year, c.year) << label;
             EXPECT_EQ(app::monthFilter, c.month) << label;
             EXPECT_EQ(outcome.nodeText, c.params[0]) << label;
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/program_run.h"
+#include "app/viewer_run.h"
 #include "app/startup.h"
 #include "app/viewer_screen.h"
 #include "lists/line_store.h"

@@ -1,0 +1,66 @@
+#include "app/billing_history.h"
+
+#include <array>
+#include <cstring>
+
+namespace app {
+namespace {
+
+constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;  // 1400 bytes
+
+}  // namespace
+
+BillingHistory openBillingHistory() {
+    BillingHistory history;
+    if (!openHomeFile(history.file, "billhis.pv")) {
+        stopWithMessage("Cannot find " + homeDirectory + "BILLHIS.PV", true);
+    }
+    return history;
+}
+
+ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
+                            BillingHistory& history) {
+    ReportQuery query;
+    if (!parameters.nodeText.empty()) {
+        const ParsedAddress parsed = parseNodeAddress(parameters.nodeText, setupRecord.ownAddress());
+        if (!parsed.ok) {
+            platform::closeFile(history.file);
+            stopWithMessage("Incorrect nodenumber: " + parameters.nodeText, true);
+        }
+        query.nodes.address = parsed.address;
+    }
+    query.month = monthFilter;
+    query.year = parameters.year;
+    query.days = daySpanOf(options.from, options.to);
+    return query;
+}
+
+text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
+    std::uint16_t entryNumber = 0;
+    text::Real48 reportTotal{};
+
+    // Whole records are taken from each block; the bytes of a record split
+    // by a short read wait at the front of the buffer for the rest of it.
+    // The bytes of a last, incomplete record are ignored.
+    std::array<std::uint8_t, blockSize> block;
+    std::size_t carried = 0;
+    for (;;) {
+        std::size_t got = platform::readBlock(history.file, block.data() + carried, blockSize - carried);
+        if (got == 0) break;
+        std::size_t filled = carried + got;
+        std::size_t whole = filled - filled % billingRecordSize;
+        for (std::size_t offset = 0; offset < whole; offset += billingRecordSize) {
+            ++entryNumber;  // every record counts, listed or not; wraps at 65536
+            const BillingRecord record = billingRecordFromBytes(block.data() + offset);
+            if (!listsRecord(query, record)) continue;
+            sink.take(sink.context, record, entryNumber);
+            reportTotal = text::addReal48(reportTotal, record.amount);
+        }
+        carried = filled - whole;
+        if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
+    }
+    platform::closeFile(history.file);
+    return reportTotal;
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// The billing history opened for a report, the query of the run made
+// from the command line, and the one pass that hands each listed record
+// to a sink.
+#pragma once
+
+#include <cstdint>
+
+#include "app/billing_record.h"
+#include "app/command_options.h"
+#include "app/report_query.h"
+#include "app/startup.h"
+#include "platform/dos_files.h"
+#include "text/number_text.h"
+
+namespace app {
+
+struct BillingHistory {
+    platform::DosFile file;
+};
+
+// Opens homeDirectory's billing history; stops on a missing file.
+BillingHistory openBillingHistory();
+
+// The run's query: the node of the parameters completed from setupRecord's
+// own address, monthFilter, the year option and the options' days. Stops
+// on an address that does not read, closing the history first: the file
+// is opened before the address is looked at, so a missing file is
+// reported even when the address is bad as well.
+ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
+                            BillingHistory& history);
+
+// Takes each listed record, with its entry number, in file order; the
+// context is the sink's own.
+struct RecordSink {
+    void (*take)(void* context, const BillingRecord& record, std::uint16_t entryNumber);
+    void* context;
+};
+
+// A sink over any callable taker(record, entryNumber), which must outlive it.
+template <typename Taker>
+RecordSink recordSinkOf(Taker& taker) {
+    return {[](void* context, const BillingRecord& record, std::uint16_t entryNumber) {
+                (*static_cast<Taker*>(context))(record, entryNumber);
+            },
+            &taker};
+}
+
+// Reads the history once from start to end, hands every record that the
+// query lists to the sink and closes the file; gives back the sum of the
+// listed amounts, added in file order.
+text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink);
+
+}  // namespace app

@@ -1,0 +1,187 @@
+#include "app/report_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/node_address.h"
+#include "app/report_lines.h"
+#include "platform/standard_output.h"
+#include "text/number_text.h"
+
+namespace app {
+
+namespace {
+
+void appendNumber(std::string& out, std::uint64_t value, std::size_t minimumDigits = 1) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (std::size_t i = count; i < minimumDigits; ++i) out += '0';
+    while (count > 0) out += digits[--count];
+}
+
+std::string numberText(std::uint64_t value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
+}
+
+// The year with at least four digits, month and day with at least two.
+void appendCsvDate(std::string& out, const DateStamp& date) {
+    appendNumber(out, date.year, 4);
+    out += '-';
+    appendNumber(out, date.month, 2);
+    out += '-';
+    appendNumber(out, date.day, 2);
+}
+
+// One node's sums over its listed records, added in file order.
+struct NodeTotals {
+    NodeAddress address;
+    std::uint64_t entries = 0;
+    std::uint64_t files = 0;
+    text::Real48 amount;
+};
+
+// One entry per node, found by its address; first seen, first stored.
+struct NodeTally {
+    std::vector<NodeTotals> nodes;
+    std::unordered_map<std::uint64_t, std::size_t> index;
+    std::size_t last = 0;  // a history bills the same node many times in a row
+
+    void operator()(const BillingRecord& record, std::uint16_t) {
+        if (last >= nodes.size() || !sameAddress(nodes[last].address, record.address)) {
+            const auto [found, added] = index.try_emplace(addressKey(record.address), nodes.size());
+            if (added) nodes.push_back(NodeTotals{record.address, 0, 0, text::Real48{}});
+            last = found->second;
+        }
+        NodeTotals& totals = nodes[last];
+        ++totals.entries;
+        totals.files += record.files;
+        totals.amount = text::addReal48(totals.amount, record.amount);
+    }
+};
+
+// Node, entries, files and amount in aligned columns; the amount is never
+// cut.
+constexpr std::size_t nodeColumns = 20;
+constexpr std::size_t entriesColumns = 10;
+constexpr std::size_t filesColumns = 12;
+constexpr std::size_t amountColumns = 16;
+
+std::string alignedRight(std::string_view text, std::size_t width) {
+    std::string out(text.size() < width ? width - text.size() : 0, ' ');
+    out += text;
+    return out;
+}
+
+std::string nodeLine(std::string_view node, std::string_view entries, std::string_view files, std::string_view amount) {
+    std::string out(node);
+    out.resize(std::max(out.size(), nodeColumns), ' ');
+    out += "  " + alignedRight(entries, entriesColumns);
+    out += "  " + alignedRight(files, filesColumns);
+    out += "  " + alignedRight(amount, amountColumns);
+    return out;
+}
+
+}  // namespace
+
+LineSink standardOutputLines() {
+    return {[](void*, std::string_view line) {
+                platform::writeStandardOutput(line);
+                platform::writeStandardOutput("\n");
+            },
+            nullptr};
+}
+
+LineSink fileLines(platform::DosFile& file) {
+    return {[](void* context, std::string_view line) {
+                auto& out = *static_cast<platform::DosFile*>(context);
+                platform::writeBytes(out, line.data(), line.size());
+                platform::writeBytes(out, "\r\n", 2);
+            },
+            &file};
+}
+
+void writeRecordLines(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
+    ReportLayout layout;
+    text::Text<> line;  // laid out anew for every record
+    auto take = [&](const BillingRecord& record, std::uint16_t entryNumber) {
+        layOutReportLine(record, entryNumber, layout, line);
+        writeLine(sink, keptPart(line));
+    };
+    const text::Real48 total = readListedRecords(history, query, recordSinkOf(take));
+    writeLine(sink, keptPart(ruleLine()));
+    writeLine(sink, keptPart(totalLine(total)));
+}
+
+void writeRecordRows(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
+    writeLine(sink, "entry,node,date,files,amount");
+    std::string row;  // kept, so that its room is taken once
+    auto take = [&](const BillingRecord& record, std::uint16_t entryNumber) {
+        row.clear();
+        appendNumber(row, entryNumber);
+        row += ',';
+        row += formatNodeAddress(record.address).view();
+        row += ',';
+        appendCsvDate(row, record.date);
+        row += ',';
+        appendNumber(row, record.files);
+        row += ',';
+        row += text::realToText(record.amount, 2).view();
+        writeLine(sink, row);
+    };
+    readListedRecords(history, query, recordSinkOf(take));
+}
+
+void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
+    NodeTally tally;
+    const text::Real48 reportTotal = readListedRecords(history, query, recordSinkOf(tally));
+    std::vector<NodeTotals>& nodes = tally.nodes;
+    std::sort(nodes.begin(), nodes.end(),
+              [](const NodeTotals& a, const NodeTotals& b) { return addressKey(a.address) < addressKey(b.address); });
+    const bool asCsv = format == ReportFormat::csv;
+    writeLine(sink, asCsv ? std::string("node,entries,files,amount") : nodeLine("Node", "Entries", "Files", "Amount"));
+    std::uint64_t entries = 0;
+    std::uint64_t files = 0;
+    for (const NodeTotals& totals : nodes) {
+        const text::Text<20> node = formatNodeAddress(totals.address);
+        const text::Text<> amount = text::realToText(totals.amount, 2);
+        if (asCsv) {
+            writeLine(sink, std::string(node.view()) + ',' + numberText(totals.entries) + ',' +
+                                numberText(totals.files) + ',' + std::string(amount.view()));
+        } else {
+            writeLine(sink, nodeLine(node.view(), numberText(totals.entries), numberText(totals.files), amount.view()));
+        }
+        entries += totals.entries;
+        files += totals.files;
+    }
+    if (asCsv) return;
+    writeLine(sink, nodeLine(std::string(nodeColumns, '-'), std::string(entriesColumns, '-'),
+                             std::string(filesColumns, '-'), std::string(amountColumns, '-')));
+    writeLine(sink, nodeLine("Total", numberText(entries), numberText(files), text::realToText(reportTotal, 2).view()));
+}
+
+void writeReport(const ReportRequest& request, BillingHistory& history, const ReportQuery& query,
+                 const LineSink& sink) {
+    switch (request.kind) {
+        case ReportKind::records:
+            if (request.format == ReportFormat::csv) {
+                writeRecordRows(history, query, sink);
+            } else {
+                writeRecordLines(history, query, sink);
+            }
+            break;
+        case ReportKind::byNode:
+            writeNodeTotals(history, query, request.format, sink);
+            break;
+    }
+}
+
+}  // namespace app

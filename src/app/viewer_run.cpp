@@ -1,0 +1,38 @@
+#include "app/viewer_run.h"
+
+#include "app/billing_report.h"
+#include "app/startup.h"
+#include "app/viewer_screen.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "platform/process.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "screen/text_output.h"
+#include "windows/saved_areas.h"
+#include "windows/window_stack.h"
+
+namespace app {
+
+void startLowerLayers() {
+    screen::initConsole();
+    screen::initScreen();
+    windows::initSavedAreas();
+    windows::initWindowStack();
+    lists::initListBrowser();
+}
+
+void runViewer(const CommandOptions& options) {
+    startLowerLayers();
+    const ParameterChoice parameters = startUp();
+    buildBillingReport(parameters, options);
+    lists::listF1Hook = &exportReport;
+    runViewerScreen();
+
+    screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
+    lists::freeLineStore();
+    screen::normalCursor();
+    platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
+}
+
+}  // namespace app
