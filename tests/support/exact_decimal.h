@@ -2,6 +2,7 @@
 // against: the full expansion of a stored real, and sums of decimal texts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -117,6 +118,34 @@ inline std::string centsText(const DecimalInteger& cents) {
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     digits.insert(digits.size() - 2, ".");
     return (cents.negative ? "-" : "") + digits;
+}
+
+// A real as whole cents: its full decimal expansion cut after the last
+// kept digit, the cent or the twelfth significant one, whichever lies
+// further left, then one up when the first digit dropped is 5 or more.
+inline DecimalInteger referenceCents(const text::Real48& r) {
+    DecimalInteger cents;
+    if (r.bytes[0] == 0) return cents;
+    const ExactDecimal exact = exactDecimal(r);
+    const int length = static_cast<int>(exact.digits.size());
+    const int firstPower = exact.lastPower + length - 1;
+    const int step = std::max(-2, firstPower - 11);
+    std::string kept;
+    char firstDropped = '0';
+    if (step <= exact.lastPower) {
+        kept = exact.digits + std::string(static_cast<std::size_t>(exact.lastPower - step), '0');
+    } else {
+        const int keptCount = length - (step - exact.lastPower);
+        if (keptCount > 0) kept = exact.digits.substr(0, static_cast<std::size_t>(keptCount));
+        if (keptCount >= 0) firstDropped = exact.digits[static_cast<std::size_t>(keptCount)];
+    }
+    if (kept.empty()) kept = "0";
+    if (firstDropped >= '5') kept = addMagnitudes(kept, "1");
+    kept += std::string(static_cast<std::size_t>(step + 2), '0');
+    const std::size_t first = kept.find_first_not_of('0');
+    cents.digits = first == std::string::npos ? "0" : kept.substr(first);
+    cents.negative = cents.digits != "0" && (r.bytes[5] & 0x80) != 0;
+    return cents;
 }
 
 }  // namespace testing_support

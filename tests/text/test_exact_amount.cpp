@@ -42,33 +42,7 @@ const Real48 smallest = real48(1, 0);
 
 std::string textOf(const Real48& amount) { return text::centsToText(text::centsOf(amount)).str(); }
 
-// The reference: the full decimal expansion cut after the last kept digit,
-// the cent or the twelfth significant one, whichever lies further left,
-// then one up when the first digit dropped is 5 or more.
-DecimalInteger referenceCents(const Real48& r) {
-    DecimalInteger cents;
-    if (r.bytes[0] == 0) return cents;
-    const testing_support::ExactDecimal exact = testing_support::exactDecimal(r);
-    const int length = static_cast<int>(exact.digits.size());
-    const int firstPower = exact.lastPower + length - 1;
-    const int step = std::max(-2, firstPower - 11);
-    std::string kept;
-    char firstDropped = '0';
-    if (step <= exact.lastPower) {
-        kept = exact.digits + std::string(static_cast<std::size_t>(exact.lastPower - step), '0');
-    } else {
-        const int keptCount = length - (step - exact.lastPower);
-        if (keptCount > 0) kept = exact.digits.substr(0, static_cast<std::size_t>(keptCount));
-        if (keptCount >= 0) firstDropped = exact.digits[static_cast<std::size_t>(keptCount)];
-    }
-    if (kept.empty()) kept = "0";
-    if (firstDropped >= '5') kept = testing_support::addMagnitudes(kept, "1");
-    kept += std::string(static_cast<std::size_t>(step + 2), '0');
-    const std::size_t first = kept.find_first_not_of('0');
-    cents.digits = first == std::string::npos ? "0" : kept.substr(first);
-    cents.negative = cents.digits != "0" && (r.bytes[5] & 0x80) != 0;
-    return cents;
-}
+using testing_support::referenceCents;
 
 std::string referenceText(const Real48& r) { return testing_support::centsText(referenceCents(r)); }
 
