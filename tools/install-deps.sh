@@ -16,8 +16,9 @@ me=install-deps
 
 run=(cmake g++ make)
 # man-db so that the manual-page checks run instead of skipping; git for
-# the install test's clone; python3 to read the CSV reports back.
-test=("${run[@]}" libgtest-dev tmux perl man-db git python3)
+# the install test's clone; python3 to read the CSV reports back;
+# bash-completion to try the completion in.
+test=("${run[@]}" libgtest-dev tmux perl man-db git python3 bash-completion)
 bench=("${run[@]}" libbenchmark-dev xxd)
 # libclang-rt-dev is the fuzzer runtime of Debian's default clang, so
 # no clang version is named here; a release without it has the runtime

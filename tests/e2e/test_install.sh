@@ -1,7 +1,8 @@
 # The README's install command, as it stands, in a fresh clone of this
 # source tree into a prefix of its own; then the installed program runs on
-# its own (the build out of the way), its manual page renders cleanly, and
-# make uninstall takes it away again.
+# its own (the build out of the way), its manual page renders cleanly,
+# bash-completion finds its completion, and make uninstall takes it away
+# again.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -50,7 +51,7 @@ if ! (cd "$clone" && HOME="$user_home" bash -c "$install_command") >"$log" 2>&1;
     tail -30 "$log" >&2
     e2e_finish
 fi
-e2e_expect_eq "what was installed" "bin/pvtally share/man/man1/pvtally.1" \
+e2e_expect_eq "what was installed" "bin/pvtally share/bash-completion/completions/pvtally share/man/man1/pvtally.1" \
     "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
 [ -x "$prefix/bin/pvtally" ] || e2e_fail "the installed pvtally is not executable"
 
@@ -78,6 +79,19 @@ if command -v groff >/dev/null; then
     e2e_expect_eq "groff -ww: no warnings" "" "$warnings"
 else
     echo "SKIP groff -ww: groff is not installed"
+fi
+
+# bash-completion finds the completion where it was put, as it would on
+# the first Tab after pvtally.
+bash_completion=/usr/share/bash-completion/bash_completion
+if [ -f "$bash_completion" ]; then
+    e2e_expect_eq "the installed completion, as bash-completion loads it" "complete -F _pvtally pvtally" \
+        "$(env -u XDG_DATA_HOME -u BASH_COMPLETION_USER_DIR HOME="$user_home" bash --norc --noprofile -c '
+            source "$1" || exit 1
+            if declare -F _comp_load >/dev/null; then _comp_load pvtally; else __load_completion pvtally; fi
+            complete -p pvtally' _ "$bash_completion" 2>&1)"
+else
+    echo "SKIP the installed completion: bash-completion is not installed"
 fi
 
 # make uninstall removes what the install put in place, and only that.
