@@ -7,10 +7,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 PREFIX ?= /usr/local
+DEB_DIR ?= build-deb
 
-.PHONY: all run test test-plain test-asan install uninstall clean bench deps-run deps-test deps-bench deps-fuzz
+.PHONY: all run test test-plain test-asan install uninstall deb clean bench deps-run deps-test deps-bench deps-fuzz deps-deb
 
-deps-run deps-test deps-bench deps-fuzz:
+deps-run deps-test deps-bench deps-fuzz deps-deb:
 	bash tools/install-deps.sh $(@:deps-%=%)
 
 all: deps-run
@@ -44,8 +45,19 @@ uninstall:
 	xargs -d '\n' rm -f -- <$(BUILD)/install_manifest.txt
 	rm -f $(BUILD)/install_manifest.txt
 
+# The Debian package, from debian/. dpkg-buildpackage writes it beside the
+# source tree, so what its .changes file lists moves into $(DEB_DIR), and
+# the tree is cleaned after the build.
+deb: deps-deb
+	dpkg-buildpackage -b -us -uc -tc -j$(JOBS)
+	mkdir -p $(DEB_DIR)
+	changes=pvtally_$$(dpkg-parsechangelog -SVersion)_$$(dpkg-architecture -qDEB_HOST_ARCH).changes && \
+	files=$$(awk '/^Files:/ { listed = 1; next } /^[^ ]/ { listed = 0 } listed { print $$5 }' ../$$changes) && \
+	(cd .. && mv -- $$files $$changes $(abspath $(DEB_DIR))/)
+	@ls $(DEB_DIR)/*.deb
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_DIR)
 
 # Benchmarks: a Release build of its own, never run by test.
 bench: deps-bench

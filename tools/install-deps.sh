@@ -6,7 +6,9 @@
 #   tools/install-deps.sh test     and every test (make test)
 #   tools/install-deps.sh bench    the benchmarks (make bench)
 #   tools/install-deps.sh fuzz     the fuzz targets (make fuzz)
-#   tools/install-deps.sh ci       the tests and the fuzz targets (.ci/run)
+#   tools/install-deps.sh deb      the Debian package (make deb)
+#   tools/install-deps.sh ci       the tests, the package's among them, and
+#                                  the fuzz targets (.ci/run)
 #
 # As root it runs apt-get, otherwise sudo apt-get where sudo is there;
 # with neither it prints the command to run and exits 1.
@@ -24,15 +26,18 @@ bench=("${run[@]}" libbenchmark-dev xxd)
 # no clang version is named here; a release without it has the runtime
 # in clang's own packages.
 fuzz=(cmake make clang libclang-rt-dev)
-ci=("${test[@]}" clang libclang-rt-dev)
+deb=("${run[@]}" dpkg-dev debhelper)
+# lintian for the package's test, which make test skips without it.
+ci=("${test[@]}" clang libclang-rt-dev dpkg-dev debhelper lintian)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
     test) wanted=("${test[@]}") ;;
     bench) wanted=("${bench[@]}") ;;
     fuzz) wanted=("${fuzz[@]}") ;;
+    deb) wanted=("${deb[@]}") ;;
     ci) wanted=("${ci[@]}") ;;
-    *) echo "usage: $0 run|test|bench|fuzz|ci" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|bench|fuzz|deb|ci" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null; then

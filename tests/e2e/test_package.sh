@@ -1,0 +1,69 @@
+# make deb in a copy of this source tree: the package is built the Debian
+# way, lintian finds nothing to fix, it holds exactly the expected files
+# under the version the build keeps, the tree and the directory beside it
+# are left as they were, and the packaged program runs.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+script_dir=$(cd "$(dirname "$0")" && pwd)
+for tool in dpkg-buildpackage dh lintian git; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (tools/install-deps.sh ci installs what this test needs)"
+        exit 0
+    fi
+done
+source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null) || {
+    echo "SKIP: $script_dir is not in a git tree, so what belongs to the sources is unknown"
+    exit 0
+}
+
+# The files of the tree as they stand, committed or not, without what git
+# ignores (builds); the parent is ours, as dpkg-buildpackage writes there.
+parent="$E2E_DIR/parent"
+tree="$parent/pvtally"
+mkdir -p "$tree"
+git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+    (cd "$source_dir" && xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh) |
+    tar -C "$source_dir" --null -T - -cf - | tar -C "$tree" -xf - ||
+    { e2e_fail "copying the tree"; e2e_finish; }
+listing() { (cd "$1" && find . -path ./build-deb -prune -o -print | sort); }
+before=$(listing "$tree")
+
+log="$E2E_DIR/deb.log"
+if ! (cd "$tree" && make deb JOBS=2) >"$log" 2>&1; then
+    e2e_fail "make deb failed"
+    tail -40 "$log" >&2
+    e2e_finish
+fi
+e2e_expect_eq "the tree after make deb, but for build-deb" "$before" "$(listing "$tree")"
+e2e_expect_eq "beside the tree after make deb" "pvtally" "$(ls -A "$parent")"
+
+version=$(sed -n 's/^project(pvtally VERSION \([^ )]*\).*/\1/p' "$tree/CMakeLists.txt")
+revision=$(cd "$tree" && dpkg-parsechangelog -SVersion)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+e2e_expect_eq "debian/changelog's upstream version is the build's" "$version" "${revision%-*}"
+deb="$tree/build-deb/pvtally_${revision}_${arch}.deb"
+[ -f "$deb" ] || { e2e_fail "no $deb; build-deb holds: $(ls "$tree/build-deb")"; e2e_finish; }
+e2e_expect_eq "the package's version" "$revision" "$(dpkg-deb -f "$deb" Version)"
+
+e2e_expect_eq "the package's files" "\
+./usr/bin/pvtally
+./usr/share/bash-completion/completions/pvtally
+./usr/share/doc/pvtally/README.md.gz
+./usr/share/doc/pvtally/changelog.Debian.gz
+./usr/share/doc/pvtally/copyright
+./usr/share/lintian/overrides/pvtally
+./usr/share/man/man1/pvtally.1.gz" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
+
+lint=$(lintian --fail-on error,warning "$tree/build-deb/pvtally_${revision}_${arch}.changes" 2>&1)
+e2e_expect_eq "lintian: exit status" 0 "$?"
+e2e_expect_eq "lintian: errors and warnings" "" "$(grep -E '^[EW]: ' <<<"$lint")"
+
+# The packaged program, unpacked, is the one of these sources.
+root="$E2E_DIR/root"
+dpkg-deb -x "$deb" "$root"
+e2e_expect_eq "the packaged pvtally --version" "pvtally $version" "$("$root/usr/bin/pvtally" --version 2>&1)"
+e2e_expect_eq "the packaged pvtally --print on the demo home" \
+    "$(PARVOLO="$E2E_DEMO" "$PVTALLY" --print 2>&1)" "$(PARVOLO="$E2E_DEMO" "$root/usr/bin/pvtally" --print 2>&1)"
+
+e2e_finish
