@@ -29,13 +29,13 @@ done
 clone="$E2E_DIR/clone"
 git clone -q "$source_dir" "$clone" || { e2e_fail "git clone of $source_dir"; e2e_finish; }
 
-# The command of the README's "## Install" block. It installs under
-# $HOME/.local, so HOME is a scratch directory here.
+# The make install command of the README's "## Install" section. It
+# installs under $HOME/.local, so HOME is a scratch directory here.
 install_command=$(awk '
     /^## Install/ { section = 1; next }
     section && /^## / { exit }
     section && /^```sh/ { block = 1; next }
-    block && /^```/ { exit }
+    block && /^```/ { block = 0; next }
     block && /^make install/ { print }
 ' "$clone/README.md")
 if [ -z "$install_command" ] || [ "$(wc -l <<<"$install_command")" != 1 ]; then
