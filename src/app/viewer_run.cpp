@@ -6,9 +6,11 @@
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/text_output.h"
+#include "windows/field_editor.h"
 #include "windows/saved_areas.h"
 #include "windows/window_stack.h"
 
@@ -27,6 +29,10 @@ void runViewer(const CommandOptions& options) {
     const ParameterChoice parameters = startUp();
     buildBillingReport(parameters, options);
     lists::listF1Hook = &exportReport;
+    // Ctrl-Z stops the program as in any terminal program, in the list and
+    // in the export dialog's field alike.
+    lists::listCtrlZHook = &platform::suspendProgram;
+    windows::fieldCtrlZHook = &platform::suspendProgram;
     runViewerScreen();
 
     screen::fillBox(1, 5, 80, 25, 7, 0, ' ');

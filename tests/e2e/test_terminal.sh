@@ -149,6 +149,76 @@ e2e_wait_end
 e2e_expect_eq "exit code after a stop" 0 "$(e2e_exit_code)"
 e2e_expect_eq "settings back after a stop" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# --- Ctrl-Z stops the program as a stop from outside does: the terminal
+# as it was, its cursor shown; the continue brings raw mode and the whole
+# screen back, in the list and in the export dialog's field alike.
+cursor_flag() { env -u TMUX tmux -L "$E2E_SOCKET" display-message -p -t "$E2E_TARGET" '#{cursor_flag}'; }
+for state in list dialog; do
+    start
+    e2e_wait_text "F1 Export"
+    if [ "$state" = dialog ]; then
+        e2e_keys F1
+        e2e_type "ab"
+        e2e_wait_text "ab░"
+    fi
+    raw=$(e2e_stty_now)
+    whole=$(e2e_screen)
+    e2e_keys C-z
+    e2e_wait_stopped
+    e2e_expect_eq "Ctrl-Z in the $state: the terminal as it was" "$(e2e_stty_before)" "$(e2e_stty_now)"
+    e2e_expect_eq "Ctrl-Z in the $state: the cursor shown" 1 "$(cursor_flag)"
+    e2e_pane_write '\033[H\033[2J'
+    e2e_signal CONT
+    e2e_wait_text "F1 Export"
+    e2e_expect_eq "continued in the $state: raw mode again" "$raw" "$(e2e_stty_now)"
+    e2e_expect_eq "continued in the $state: the whole screen" "$whole" "$(e2e_screen)"
+    if [ "$state" = dialog ]; then
+        e2e_type "c"
+        e2e_wait_text "abc░"
+        e2e_keys Escape
+        e2e_wait_gone "Export to filename:"
+    fi
+    e2e_keys Escape
+    e2e_wait_end
+    e2e_expect_eq "after Ctrl-Z in the $state: exit code" 0 "$(e2e_exit_code)"
+    e2e_expect_eq "after Ctrl-Z in the $state: settings back" "$(e2e_stty_before)" "$(e2e_stty_after)"
+done
+
+# In a shell with job control: Ctrl-Z gives the prompt back with the
+# shell's settings, fg the whole screen in raw mode, and the end the
+# shell's settings again.
+e2e_start "$home" PARVOLO="$home" PS1='desk$ ' -- bash --norc --noprofile -i
+e2e_wait_text 'desk$'
+shell=$(e2e_stty_now)
+e2e_type "$(printf %q "$PVTALLY")"
+e2e_keys Enter
+e2e_wait_text "F1 Export"
+raw=$(e2e_stty_now)
+e2e_keys End
+e2e_wait_text "1638.6"
+whole=$(e2e_screen)
+e2e_keys C-z
+e2e_wait_text "Stopped"
+_at_prompt() { [ "$(e2e_screen | grep -v '^ *$' | tail -n 1)" = 'desk$' ]; }
+e2e_wait_until "the prompt after the stop" _at_prompt
+e2e_expect_eq "stopped: the shell's settings" "$shell" "$(e2e_stty_now)"
+stopped=$(e2e_screen)
+e2e_expect_eq "stopped: the shell's word below the screen" 1 \
+    "$(awk '/F1 Export/ { bottom = NR } /Stopped/ { word = NR } END { print (bottom && word > bottom) ? 1 : 0 }' <<<"$stopped")"
+e2e_type "fg"
+e2e_keys Enter
+e2e_wait_until "the whole screen after fg" eval '[ "$(e2e_screen)" = "$whole" ]'
+e2e_expect_eq "after fg: raw mode again" "$raw" "$(e2e_stty_now)"
+e2e_keys Home
+e2e_wait_gone "1638.6"
+e2e_keys Escape
+e2e_wait_gone "F1 Export"
+e2e_wait_until "the prompt after the end" _at_prompt
+e2e_expect_eq "ended: the shell's settings" "$shell" "$(e2e_stty_now)"
+e2e_type "exit"
+e2e_keys Enter
+e2e_wait_end
+
 # --- Resizes: a terminal smaller than the screen shows the size notice
 # alone, centred, and lets keys go but Escape and Ctrl-C; large enough
 # again, it shows the whole screen as it was.
