@@ -28,7 +28,7 @@ constexpr std::uint8_t listTop = 6;   // the row above the list: the header's ru
 constexpr std::uint8_t shadeChar = 177;
 constexpr std::uint8_t ruleChar = 196;
 constexpr std::uint8_t fileNameClass = 1;
-constexpr std::uint8_t fileNameLength = 12;
+constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
 
 void setSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
              std::string_view title) {

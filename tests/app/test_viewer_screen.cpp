@@ -237,13 +237,29 @@ TEST_F(ViewerTest, ExportingTwiceWithOneNameReplacesTheFile) {
     EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
 }
 
-TEST_F(ViewerTest, NamesLongerThanTwelveCannotBeTyped) {
-    fill(2);
-    platform::scriptKeys(f1 + "ABCDEFGHIJKLMNOP\r" + "\x1b");
-    app::runViewerScreen();
-    // In overwrite mode every character past the twelfth replaces the twelfth.
-    EXPECT_EQ(read(directory / "ABCDEFGHIJKP"), expectedExport());
-    EXPECT_FALSE(fs::exists(directory / "ABCDEFGHIJKLMNOP"));
+// A Linux name, longer than the field's twelve cells: up to 255
+// characters, as long as a name in a directory may be.
+TEST_F(ViewerTest, NamesUpTo255CharactersAreTyped) {
+    const std::string forty = "report-2026-03-from-every-node-00001.txt";
+    const std::string longest = std::string(254, 'A') + "C";
+    struct Case {
+        std::string typed;
+        std::string written;
+    };
+    const Case cases[] = {
+        {forty, forty},
+        // In overwrite mode every character past the last replaces it.
+        {std::string(254, 'A') + "BC", longest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.size());
+        lists::freeLineStore();
+        lists::initLineStore();
+        fill(2);
+        platform::scriptKeys(f1 + c.typed + "\r" + "\x1b");
+        app::runViewerScreen();
+        EXPECT_EQ(read(directory / c.written), expectedExport());
+    }
 }
 
 // The export's outcome on row 25 after "F1 Export", in the colours the

@@ -198,10 +198,11 @@ run_flood
 expect_flood_screen "2800 moves and digits"
 
 # Through the dialog: a name longer than the field, Enter, and more moves.
-# In overwrite mode each character past the twelfth replaces the twelfth.
+# The field scrolls; the name is taken whole.
 { repeat 500 '\033[B'; printf '\033OPflooded-name-longer-than-the-field\r'; repeat 700 '\033[B'; repeat 40 '2'; } >"$flood_file"
 run_flood
-[ -s "$home/flooded-namd" ] || e2e_fail "flood through the dialog: no export under flooded-namd"
+[ -s "$home/flooded-name-longer-than-the-field" ] ||
+    e2e_fail "flood through the dialog: no export under flooded-name-longer-than-the-field"
 expect_flood_screen "flood through the dialog"
 
 # --- Standard output to a pipe whose reader is gone: the terminal still

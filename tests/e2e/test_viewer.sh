@@ -134,6 +134,18 @@ e2e_keys Escape
 e2e_wait_gone "Export to filename:"
 [ -e "$work/OTHER.TXT" ] && e2e_fail "Escape in the dialog wrote a file"
 
+# --- A Linux file name longer than the field's twelve cells: shown by its
+# end while typed, written under the whole name.
+for name in report-2026-03.txt report-2026-03-from-every-node-00001.txt; do
+    e2e_keys F1
+    e2e_wait_text "Export to filename:"
+    e2e_type "$name"
+    e2e_wait_text "${name: -11}░"
+    e2e_keys Enter
+    e2e_wait_gone "Export to filename:"
+    cmp -s "$E2E_DIR/expected.txt" "$work/$name" || e2e_fail "the export under the ${#name}-character name $name"
+done
+
 # --- Escape ends the run: the title panel stays, the rest is blank.
 e2e_keys Escape
 e2e_wait_end
