@@ -21,8 +21,8 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     }
     // Created only once the history is open and the address good.
     platform::DosFile exportFile;
-    if (!platform::createPathForWriting(exportFile, exportPath)) {
-        const std::string reason = platform::createFailureText();
+    if (const platform::FileResult created = platform::createPathForWriting(exportFile, exportPath); !created) {
+        const std::string reason = platform::reasonOf(*created.error);
         platform::closeFile(history.file);
         platform::writeDiagnostic("cannot create " + exportPath + ": " + reason);
         platform::endProgram(platform::failureExitCode);

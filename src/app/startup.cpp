@@ -101,7 +101,7 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
 // whole text, so the length alone tells whether the name is whole.
 bool openHomeFile(platform::DosFile& file, std::string_view fileName) {
     if (homeDirectory.length() + fileName.size() > text::maxTextLength) return false;
-    return platform::openForReading(file, (homeDirectory + fileName).view());
+    return platform::openForReading(file, (homeDirectory + fileName).view()).ok();
 }
 
 void readSetupFile() {

@@ -56,8 +56,8 @@ void showExportOutcome(const text::Text<>& outcome) {
 // error and ends with the failure's exit code.
 void writeReport(const text::Text<>& fileName) {
     platform::DosFile file;
-    if (!platform::createForWriting(file, fileName.view())) {
-        const std::string reason = platform::createFailureText();
+    if (const platform::FileResult created = platform::createForWriting(file, fileName.view()); !created) {
+        const std::string reason = platform::reasonOf(*created.error);
         showExportOutcome("Cannot create " + fileName + ": " + reason);
         screen::consoleWriteChar(platform::controlChar::bell);
         if (!platform::inputIsTerminal()) {

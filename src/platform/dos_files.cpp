@@ -1,159 +1,34 @@
 #include "platform/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 
-#include "platform/code_page.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
 
 namespace platform {
 
 namespace {
 
-int result = 0;
-int createErrno = 0;
-
 // Written bytes are handed to the system in pieces of this size.
 constexpr std::size_t writeChunk = 64 * 1024;
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+ReadHook readHook = nullptr;
+
+FileResult failed(FileStep step, const std::string& path, FileFault fault, int systemError = 0) {
+    return FileResult{FileError{step, path, fault, systemError}};
 }
 
-// The entry of directory whose name matches component without regard to
-// case, or the component itself when there is none.
-std::string findCaseBlind(const std::string& directory, const std::string& component) {
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) return component;
-    std::string found = component;
-    while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, component.c_str()) == 0) {
-            found = entry->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
+FileIdentity identityFrom(const struct stat& info) {
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-// New files not yet renamed over their names, removed when the program ends
-// before their close. Fixed places, so that a signal handler may read them.
-constexpr int unfinishedPlaces = 4;
-char unfinished[unfinishedPlaces][PATH_MAX] = {};
-
-void rememberUnfinished(const std::string& path) {
-    static bool removedAtExit = false;
-    if (!removedAtExit) removedAtExit = std::atexit(removeUnfinishedFiles) == 0;
-    setEndingSignalHook(removeUnfinishedFiles);
-    if (path.size() >= PATH_MAX) return;
-    for (char* place : unfinished) {
-        if (place[0] == '\0') {
-            // The first byte last: a handler never sees half a name.
-            std::memcpy(place + 1, path.c_str() + 1, path.size());
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            place[0] = path[0];
-            return;
-        }
-    }
-}
-
-void forgetUnfinished(const std::string& path) {
-    for (char* place : unfinished) {
-        if (path == place) place[0] = '\0';
-    }
-}
-
-// Where a name finally leads: links followed to the name of a file that
-// need not exist yet. Empty when the chain cannot be followed (a loop, an
-// unreadable link); such a name is written in place and fails as before.
-std::string linkTarget(std::string path) {
-    constexpr int mostLinks = 40;  // as the system follows them
-    for (int hop = 0; hop < mostLinks; ++hop) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return {};
-        std::string next(target, static_cast<std::size_t>(length));
-        const std::size_t slash = path.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
-        path = next;
-    }
-    return {};
-}
-
-mode_t creationMask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// The directory part of a path, with its "/"; empty for the current one.
-std::string directoryPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// In a shared directory (sticky, as /tmp) only the file's owner, the
-// directory's owner or a privileged user may replace a file; anyone else
-// who may write it writes it in place.
-bool mayBeReplaced(const std::string& target, const struct stat& file) {
-    const std::string directory = directoryPart(target);
-    struct stat info {};
-    if (::stat(directory.empty() ? "." : directory.c_str(), &info) != 0 || !(info.st_mode & S_ISVTX)) return true;
-    const uid_t user = ::geteuid();
-    return user == 0 || file.st_uid == user || info.st_uid == user;
-}
-
-// Opens a new file beside target, to be renamed over it at the close: the
-// same directory, so that the rename cannot cross file systems. It takes
-// over an existing file's owner where the system allows and its mode.
-bool startReplacement(DosFile& file, const std::string& target, const struct stat* existing) {
-    std::string newPath = directoryPart(target) + ".pvtally-XXXXXX";
-    const int fd = ::mkostemp(newPath.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    mode_t mode = 0666 & ~creationMask();
-    if (existing != nullptr) {
-        // Where the system refuses, another owner's file becomes ours, as a
-        // copy would.
-        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-            [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
-        }
-        mode = existing->st_mode & 07777;
-    }
-    if (::fchmod(fd, mode) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(newPath.c_str());
-        errno = error;
-        return false;
-    }
-    file.descriptor = fd;
-    file.replacing = target;
-    file.newPath = newPath;
-    rememberUnfinished(newPath);
-    return true;
-}
-
-// The new file goes; what it was to replace stays as it was.
-void abandonReplacement(DosFile& file) {
-    if (file.newPath.empty()) return;
-    ::unlink(file.newPath.c_str());
-    forgetUnfinished(file.newPath);
-    file.newPath.clear();
-}
+// Opened without waiting, so that a FIFO without a reader or a writer
+// cannot hold the program; reads and writes then wait as usual.
+void waitAgain(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
 // A write to a pipe whose reader has gone, or past the file-size limit,
 // raises a signal that would end the program. Held off and then taken, it
@@ -191,194 +66,119 @@ bool flushPending(DosFile& file) {
     return true;
 }
 
-// Reads until count bytes or the end; -1 on a failure, errno kept.
-long readFully(DosFile& file, void* buffer, std::size_t count) {
-    std::size_t done = 0;
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t n = ::read(file.descriptor, bytes + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
-}
-
-}  // namespace
-
-int lastResult() { return result; }
-
-void removeUnfinishedFiles() {
-    for (char* place : unfinished) {
-        if (place[0] != '\0') ::unlink(place);
-        place[0] = '\0';
-    }
-}
-
-int errorNumberFor(int errnoValue, bool writing) {
-    switch (errnoValue) {
-        case ENOENT: return errorFileNotFound;
-        case ENOTDIR: return errorPathNotFound;
-        case EMFILE:
-        case ENFILE: return errorTooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR: return errorAccessDenied;
-        default: return writing ? errorDiskWrite : errorDiskRead;
-    }
-}
-
-std::string mapDosName(std::string_view dosName) {
-    std::string path(dosName);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    // The name in the locale's encoding; where that does not exist, its bytes
-    // as they are, as a name that came in with bytes the locale cannot read.
-    const std::string converted = toLocaleEncoding(path);
-    if (path.empty() || exists(converted)) return converted;
-    if (converted != path && exists(path)) return path;
-
-    std::string mapped;
-    std::size_t start = 0;
-    if (path[0] == '/') {
-        mapped = "/";
-        start = 1;
-    }
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        std::string component = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!component.empty()) {
-            const std::string local = toLocaleEncoding(component);
-            std::string candidate = mapped + local;
-            if (!exists(candidate)) {
-                const bool asItIs = local != component && exists(mapped + component);
-                candidate = mapped + (asItIs ? component : findCaseBlind(mapped, local));
-            }
-            mapped = candidate;
-        }
-        if (slash == std::string::npos) break;
-        if (!mapped.empty() && mapped.back() != '/') mapped += '/';
-        start = slash + 1;
-    }
-    return mapped;
-}
-
-bool openForReading(DosFile& file, std::string_view dosName) {
-    file = DosFile{};
-    file.name = std::string(dosName);
-    std::string path = mapDosName(dosName);
-    // Non-blocking, so that a FIFO without a writer cannot hold the open.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        result = errorNumberFor(errno, false);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        // Only plain files hold records; DOS had no directories, pipes or
-        // devices to open as data files.
-        ::close(fd);
-        result = errorAccessDenied;
-        return false;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.descriptor = fd;
-    result = 0;
-    return true;
-}
-
-namespace {
-
 // Every way in which it fails returns at once after the failing call, so
-// errno still tells why. name is what messages show; path is where the
-// file is made.
-bool createFile(DosFile& file, std::string_view name, const std::string& path) {
+// errno still tells why. name is what the error stop shows; path is
+// where the file is made.
+FileResult createFile(DosFile& file, std::string_view name, const std::string& path) {
     file = DosFile{};
     file.name = std::string(name);
-    const std::string target = linkTarget(path);
-    struct stat info {};
-    const bool found = !target.empty() && lstat(target.c_str(), &info) == 0;
-    // A link may lead out of the file system (/dev/stdout to a pipe):
-    // missing to the chain of names, yet there for the system.
-    struct stat reached {};
-    const bool missing = !target.empty() && !found && errno == ENOENT && ::stat(path.c_str(), &reached) != 0;
-    if (missing || (found && S_ISREG(info.st_mode) && mayBeReplaced(target, info))) {
-        if (found) {
-            // Only a file that could be written in place may be replaced.
-            const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-            if (probe < 0) {
-                result = errorNumberFor(errno, true);
-                return false;
-            }
-            ::close(probe);
+    file.path = path;
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno != ENOENT) return failed(FileStep::creating, path, FileFault::refused, errno);
+        // Nothing by that name: the new file is made beside it and named so
+        // at the close.
+        file.descriptor = startNewFile(file.replacement, path);
+        if (file.descriptor < 0) return failed(FileStep::creating, path, FileFault::refused, errno);
+        return {};
+    }
+    // As a shell's ">" opens it, but not emptied yet: the system follows a
+    // link only where it lets this user follow it, and creates what a
+    // dangling link leads to only where it may.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(FileStep::creating, path, FileFault::refused, errno);
+    waitAgain(fd);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(FileStep::creating, path, FileFault::refused, error);
+    }
+    if (S_ISREG(opened.st_mode)) {
+        const int replacing = startReplacementOf(file.replacement, fd, path, S_ISLNK(entry.st_mode));
+        if (replacing >= 0) {
+            ::close(fd);
+            file.descriptor = replacing;
+            return {};
         }
-        if (startReplacement(file, target, found ? &info : nullptr)) {
-            result = 0;
-            return true;
-        }
-        // A directory that takes no new file still lets its files be
-        // written in place, as before.
-        if (!found || (errno != EACCES && errno != EPERM)) {
-            result = errorNumberFor(errno, true);
-            return false;
+        // Written in place, as ">" writes it.
+        if (::ftruncate(fd, 0) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return failed(FileStep::creating, path, FileFault::refused, error);
         }
     }
-    // Non-blocking, so that a FIFO without a reader fails at once instead
-    // of holding the program; writes then block as usual.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        result = errorNumberFor(errno, true);
-        return false;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file.descriptor = fd;
-    result = 0;
-    return true;
-}
-
-// Both ways of naming the file keep the reason of a failure.
-bool createAndKeepReason(DosFile& file, std::string_view name, const std::string& path) {
-    const bool created = createFile(file, name, path);
-    createErrno = created ? 0 : errno;
-    return created;
+    return {};
 }
 
 }  // namespace
 
-bool createForWriting(DosFile& file, std::string_view dosName) {
-    return createAndKeepReason(file, dosName, mapDosName(dosName));
+FileResult openForReading(DosFile& file, std::string_view dosName) {
+    file = DosFile{};
+    file.name = std::string(dosName);
+    file.path = mapDosName(dosName);
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(FileStep::opening, file.path, FileFault::refused, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(FileStep::opening, file.path, FileFault::refused, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode)) return failed(FileStep::opening, file.path, FileFault::refused, EISDIR);
+        return failed(FileStep::opening, file.path, FileFault::notARegularFile);
+    }
+    waitAgain(fd);
+    file.descriptor = fd;
+    file.identity = identityFrom(info);
+    file.bytesLeft = static_cast<std::uint64_t>(info.st_size);
+    return {};
 }
 
-bool createPathForWriting(DosFile& file, std::string_view path) {
-    return createAndKeepReason(file, path, std::string(path));
+FileResult createForWriting(DosFile& file, std::string_view dosName) {
+    return createFile(file, dosName, mapDosName(dosName));
 }
 
-std::string createFailureText() { return createErrno == 0 ? std::string() : std::strerror(createErrno); }
+FileResult createPathForWriting(DosFile& file, std::string_view path) {
+    return createFile(file, path, std::string(path));
+}
 
-bool readExactly(DosFile& file, void* buffer, std::size_t count) {
-    if (file.descriptor < 0) {
-        result = errorFileNotOpen;
-        return false;
+BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count) {
+    if (file.descriptor < 0) return BlockRead{0, FileError{FileStep::reading, file.path, FileFault::notOpen, 0}};
+    const std::size_t wanted = count < file.bytesLeft ? count : static_cast<std::size_t>(file.bytesLeft);
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    BlockRead read;
+    while (read.count < wanted) {
+        if (readHook) readHook();
+        const ssize_t n = ::read(file.descriptor, bytes + read.count, wanted - read.count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            read.error = FileError{FileStep::reading, file.path, n < 0 ? FileFault::refused : FileFault::shrank,
+                                   n < 0 ? errno : 0};
+            break;
+        }
+        read.count += static_cast<std::size_t>(n);
     }
-    long n = readFully(file, buffer, count);
-    if (n < 0) {
-        result = errorNumberFor(errno, false);
-        return false;
+    file.bytesLeft -= read.count;
+    return read;
+}
+
+FileResult readExactly(DosFile& file, void* buffer, std::size_t count) {
+    if (file.descriptor >= 0 && file.bytesLeft < count) {
+        return failed(FileStep::reading, file.path, FileFault::endedEarly);
     }
-    result = static_cast<std::size_t>(n) == count ? 0 : errorDiskRead;
-    return result == 0;
+    const BlockRead read = readUpTo(file, buffer, count);
+    return FileResult{read.error};
 }
 
 std::size_t readBlock(DosFile& file, void* buffer, std::size_t count) {
     if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
-    long n = readFully(file, buffer, count);
-    if (n < 0) errorStop(errorNumberFor(errno, false), file.name);
-    return static_cast<std::size_t>(n);
+    const BlockRead read = readUpTo(file, buffer, count);
+    if (read.error) errorStop(errorNumberOf(*read.error), file.name);
+    return read.count;
 }
 
 void writeBytes(DosFile& file, const void* data, std::size_t count) {
@@ -386,30 +186,38 @@ void writeBytes(DosFile& file, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     file.pending.insert(file.pending.end(), bytes, bytes + count);
     if (file.pending.size() >= writeChunk && !flushPending(file)) {
-        int number = errorNumberFor(errno, true);
+        const int number = errorNumberFor(errno, true);
         ::close(file.descriptor);
         file.descriptor = -1;
-        abandonReplacement(file);
+        abandonReplacement(file.replacement);
         errorStop(number, file.name);
     }
 }
 
 void closeFile(DosFile& file) {
     if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
-    bool flushed = flushPending(file);
-    int number = flushed ? 0 : errorNumberFor(errno, true);
-    int closed = ::close(file.descriptor);
-    if (flushed && closed != 0) number = errorNumberFor(errno, true);
+    int failure = flushPending(file) ? 0 : errno;
+    const int descriptor = file.descriptor;
     file.descriptor = -1;
-    if (!file.newPath.empty()) {
-        if (number == 0 && ::rename(file.newPath.c_str(), file.replacing.c_str()) != 0) {
-            number = errorNumberFor(errno, true);
+    if (file.replacement.directory >= 0) {
+        if (failure == 0) {
+            failure = finishReplacement(file.replacement, descriptor);
+        } else {
+            ::close(descriptor);
+            abandonReplacement(file.replacement);
         }
-        if (number != 0) abandonReplacement(file);
-        forgetUnfinished(file.newPath);
-        file.newPath.clear();
+    } else if (::close(descriptor) != 0 && failure == 0) {
+        failure = errno;
     }
-    if (number != 0) errorStop(number, file.name);
+    if (failure != 0) errorStop(errorNumberFor(failure, true), file.name);
 }
+
+std::optional<FileIdentity> identityOfPath(std::string_view path) {
+    struct stat info {};
+    if (::stat(std::string(path).c_str(), &info) != 0) return std::nullopt;
+    return identityFrom(info);
+}
+
+void setReadHookForTesting(ReadHook hook) { readHook = hook; }
 
 }  // namespace platform

@@ -1,57 +1,74 @@
-// DOS files on Linux: names in DOS form ("\" separates directories, a name
-// that does not exist as written is looked up without regard to case),
-// unchecked opens that leave a result code, checked reads and writes that
-// end the program through the error stop. A plain file created over an
-// existing name replaces it only once it is written and closed.
+// DOS files on Linux: names in DOS form (dos_names.h), unchecked opens and
+// creations that give back what failed, checked reads and writes that end
+// the program through the error stop. A file is read as it was when it was
+// opened. A plain file created over an existing name replaces it only once
+// it is written, synced and closed (file_replacement.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
+#include "platform/file_errors.h"
+#include "platform/file_replacement.h"
+
 namespace platform {
+
+// Which file a name leads to: the same file, however it is named.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 struct DosFile {
     int descriptor = -1;
-    std::string name;                 // as the program formed it, for messages
+    std::string name;  // as the program formed it, for the error stop
+    std::string path;  // as the system was given it
+    FileIdentity identity;  // of the file opened for reading
+    std::uint64_t bytesLeft = 0;  // to read, of the size it had when it was opened
     std::vector<std::uint8_t> pending;  // written but not yet handed to the system
-    std::string replacing;  // the path the new file is renamed to at its close; empty when written in place
-    std::string newPath;    // the new file beside it, until then
+    Replacement replacement;  // where the new file is written, when it replaces a name
 };
 
-// The result code of the last unchecked operation: 0, or an error number.
-int lastResult();
-
-// Unchecked.
-bool openForReading(DosFile& file, std::string_view dosName);
-// An existing plain file (or one a link leads to) keeps its contents until
-// closeFile; a failure before leaves it whole. Anything else is written in
-// place.
-bool createForWriting(DosFile& file, std::string_view dosName);
+// Unchecked. Only a plain file is opened for reading.
+FileResult openForReading(DosFile& file, std::string_view dosName);
+// The name is opened as the system opens it for writing, links and
+// permissions as it decides. An existing plain file keeps its contents
+// until closeFile and a failure before leaves it whole; a file with more
+// than one name, or one that cannot be replaced keeping what it was, is
+// written in place, as are pipes and devices.
+FileResult createForWriting(DosFile& file, std::string_view dosName);
 // The same for a Linux path, taken as it is written.
-bool createPathForWriting(DosFile& file, std::string_view path);
-// Why the last create failed, in the C library's words; empty after one
-// that succeeded.
-std::string createFailureText();
-bool readExactly(DosFile& file, void* buffer, std::size_t count);  // short read: result 100
+FileResult createPathForWriting(DosFile& file, std::string_view path);
+// count bytes, or a failure: endedEarly for a file shorter than that.
+FileResult readExactly(DosFile& file, void* buffer, std::size_t count);
+
+// Up to count bytes: fewer only at the end of the file as it was at its
+// opening; what was written to it since is left. A file that ends before
+// is a failure (shrank).
+struct BlockRead {
+    std::size_t count = 0;
+    std::optional<FileError> error;
+};
+BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count);
 
 // Checked.
 std::size_t readBlock(DosFile& file, void* buffer, std::size_t count);  // fewer bytes at the end
 void writeBytes(DosFile& file, const void* data, std::size_t count);
 void closeFile(DosFile& file);
 
-// Removes the new files that were to replace others and are not closed
-// yet; the program ends without them. Async-signal-safe.
-void removeUnfinishedFiles();
+// What a Linux path leads to, links followed as an opening follows them;
+// nothing when there is no such file.
+std::optional<FileIdentity> identityOfPath(std::string_view path);
 
-// The Linux path of a DOS name: in the locale's encoding, or as its bytes
-// are where only that exists, and with case-blind lookup of each component
-// that does not exist as written.
-std::string mapDosName(std::string_view dosName);
-
-// errno to the PC's error numbers.
-int errorNumberFor(int errnoValue, bool writing);
+// For tests: called before each read of a file's bytes, so that a test may
+// change the file between two reads. nullptr for none.
+using ReadHook = void (*)();
+void setReadHookForTesting(ReadHook hook);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -27,7 +28,10 @@ protected:
         write(root / "Data" / "BILLHIS.PV", "0123456789");
         write(root / "Data" / "Sub" / "Setup.Pv", "x");
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        platform::setReadHookForTesting(nullptr);
+        fs::remove_all(root);
+    }
     static void write(const fs::path& path, const std::string& bytes) { test_support::writeWholeFile(path, bytes); }
     static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
     std::string dos(const std::string& relative) const {
@@ -59,6 +63,66 @@ TEST_F(DosFilesTest, NamesAreFoundWhateverTheirCase) {
 TEST_F(DosFilesTest, ExactNameWinsOverCaseBlindMatch) {
     write(root / "Data" / "billhis.pv", "lower");
     EXPECT_EQ(platform::mapDosName(dos("Data\\billhis.pv")), (root / "Data" / "billhis.pv").string());
+}
+
+// In a shared directory (world-writable and sticky, as /tmp) another user
+// may plant a name in another case: the lookup takes only the user's own.
+TEST_F(DosFilesTest, CaseBlindLookupPassesOverOthersNamesInASharedDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user here";
+    constexpr uid_t otherUser = 54321;
+    fs::create_directories(root / "shared");
+    fs::create_directories(root / "open");
+    for (const char* directory : {"shared", "open"}) {
+        write(root / directory / "REPORT.TXT", "planted");
+        ASSERT_EQ(::lchown((root / directory / "REPORT.TXT").c_str(), otherUser, otherUser), 0);
+        fs::create_symlink("REPORT.TXT", root / directory / "LINK.TXT");
+        ASSERT_EQ(::lchown((root / directory / "LINK.TXT").c_str(), otherUser, otherUser), 0);
+        write(root / directory / "OWN.TXT", "mine");
+    }
+    ASSERT_EQ(::chmod((root / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((root / "open").c_str(), 0777), 0);
+    struct Case {
+        std::string dosName;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"shared\\report.txt", root / "shared" / "report.txt"},
+        {"shared\\link.txt", root / "shared" / "link.txt"},
+        {"shared\\REPORT.TXT", root / "shared" / "REPORT.TXT"},  // as typed: the user's own choice
+        {"shared\\own.txt", root / "shared" / "OWN.TXT"},
+        {"open\\report.txt", root / "open" / "REPORT.TXT"},  // not sticky: as DOS did
+        {"open\\link.txt", root / "open" / "LINK.TXT"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::mapDosName(dos(c.dosName)), c.expected.string()) << c.dosName;
+}
+
+// The same file by any name and through links; another file, or none, is
+// not.
+TEST_F(DosFilesTest, AFileIsKnownAgainByItsIdentity) {
+    fs::create_symlink("Data/BILLHIS.PV", root / "link");
+    fs::create_symlink("link", root / "link2");
+    write(root / "Data" / "copy.pv", "0123456789");
+    platform::DosFile file;
+    ASSERT_TRUE(platform::openForReading(file, dos("data\\billhis.pv")));
+    const platform::FileIdentity history = file.identity;
+    platform::closeFile(file);
+    struct Case {
+        fs::path path;
+        bool same;
+    };
+    const Case cases[] = {
+        {root / "Data" / "BILLHIS.PV", true},
+        {root / "link2", true},
+        {root / "Data" / "Sub" / ".." / "." / "BILLHIS.PV", true},
+        {root / "Data" / "copy.pv", false},
+        {root / "Data", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<platform::FileIdentity> identity = platform::identityOfPath(c.path.string());
+        ASSERT_TRUE(identity.has_value()) << c.path;
+        EXPECT_EQ(*identity == history, c.same) << c.path;
+    }
+    EXPECT_FALSE(platform::identityOfPath((root / "missing.pv").string()).has_value());
 }
 
 // Names travel in the code page (0x82 is e acute); the system's own are in
@@ -99,7 +163,6 @@ TEST_F(DosFilesTest, NamesReachTheSystemInTheLocalesEncoding) {
 TEST_F(DosFilesTest, ReadingInBlocksAndExactly) {
     platform::DosFile file;
     ASSERT_TRUE(platform::openForReading(file, dos("data\\billhis.pv")));
-    EXPECT_EQ(platform::lastResult(), 0);
     char buffer[8];
     EXPECT_EQ(platform::readBlock(file, buffer, 4), 4u);
     EXPECT_EQ(std::string(buffer, 4), "0123");
@@ -109,28 +172,106 @@ TEST_F(DosFilesTest, ReadingInBlocksAndExactly) {
 
     ASSERT_TRUE(platform::openForReading(file, dos("data\\billhis.pv")));
     char big[11];
-    EXPECT_FALSE(platform::readExactly(file, big, sizeof big));  // one byte short
-    EXPECT_EQ(platform::lastResult(), platform::errorDiskRead);
+    const platform::FileResult read = platform::readExactly(file, big, sizeof big);  // one byte short
+    ASSERT_FALSE(read);
+    EXPECT_EQ(platform::errorNumberOf(*read.error), platform::errorDiskRead);
     platform::closeFile(file);
 }
 
-TEST_F(DosFilesTest, OpeningFailuresLeaveTheirErrorNumbers) {
+// What failed comes back with the path the system was given and why.
+// A file is read as it was at its opening: what is appended meanwhile waits
+// for the next run, and a file cut short while it is read is a failure,
+// never an end.
+fs::path changedFile;
+std::string changeBetweenReads;
+int readsSeen = 0;
+
+void changeTheFileAtTheSecondRead() {
+    if (++readsSeen != 2) return;
+    if (changeBetweenReads == "append") {
+        std::ofstream(changedFile, std::ios::binary | std::ios::app) << "appended";
+    } else {
+        fs::resize_file(changedFile, 3);
+    }
+}
+
+TEST_F(DosFilesTest, AFileIsReadAsItWasWhenItWasOpened) {
+    changedFile = root / "Data" / "BILLHIS.PV";
+    platform::setReadHookForTesting(&changeTheFileAtTheSecondRead);
+    struct Case {
+        const char* change;
+        std::size_t readable;  // bytes before the end, or the failure
+        bool shrank;
+    };
+    const Case cases[] = {{"append", 10, false}, {"truncate", 4, true}};
+    for (const Case& c : cases) {
+        write(changedFile, "0123456789");
+        changeBetweenReads = c.change;
+        readsSeen = 0;
+        platform::DosFile file;
+        ASSERT_TRUE(platform::openForReading(file, dos("data\\billhis.pv")));
+        char buffer[8];
+        std::size_t total = 0;
+        platform::BlockRead read;
+        do {
+            read = platform::readUpTo(file, buffer, 4);
+            total += read.count;
+        } while (read.count != 0 && !read.error);
+        EXPECT_EQ(total, c.readable) << c.change;
+        EXPECT_EQ(read.error.has_value(), c.shrank) << c.change;
+        if (read.error) {
+            EXPECT_EQ(read.error->fault, platform::FileFault::shrank);
+            EXPECT_EQ(read.error->path, changedFile.string());
+            EXPECT_EQ(platform::errorNumberOf(*read.error), platform::errorDiskRead);
+            EXPECT_EQ(platform::reasonOf(*read.error), "shrank while it was read");
+        }
+        platform::closeFile(file);
+    }
+
+    // The checked read stops with the read error.
+    write(changedFile, "0123456789");
+    changeBetweenReads = "truncate";
+    readsSeen = 0;
+    platform::DosFile file;
+    ASSERT_TRUE(platform::openForReading(file, dos("data\\billhis.pv")));
+    char buffer[4];
+    EXPECT_EQ(platform::readBlock(file, buffer, sizeof buffer), 4u);
+    try {
+        platform::readBlock(file, buffer, sizeof buffer);
+        ADD_FAILURE() << "a file cut short while it was read did not stop";
+    } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, platform::errorDiskRead);
+    }
+    platform::setReadHookForTesting(nullptr);
+}
+
+TEST_F(DosFilesTest, OpeningFailuresSayWhereAndWhy) {
     mkfifo((root / "fifo").c_str(), 0600);
     struct Case {
         std::string name;
-        int result;
+        fs::path path;
+        int number;
+        std::string reason;
     };
     const Case cases[] = {
-        {"missing.pv", platform::errorFileNotFound},
-        {"nodir\\missing.pv", platform::errorFileNotFound},
-        {"data\\billhis.pv\\x", platform::errorPathNotFound},
-        {"data", platform::errorAccessDenied},  // a directory holds no records
-        {"fifo", platform::errorAccessDenied},  // nor does a pipe, and it must not hang
+        {dos("missing.pv"), root / "missing.pv", platform::errorFileNotFound, std::strerror(ENOENT)},
+        {dos("nodir\\missing.pv"), root / "nodir" / "missing.pv", platform::errorFileNotFound, std::strerror(ENOENT)},
+        {dos("data\\billhis.pv\\x"), root / "Data" / "BILLHIS.PV" / "x", platform::errorPathNotFound,
+         std::strerror(ENOTDIR)},
+        // A directory holds no records, nor does a pipe, which must not hang.
+        {dos("data"), root / "Data", platform::errorAccessDenied, std::strerror(EISDIR)},
+        {dos("fifo"), root / "fifo", platform::errorAccessDenied, "not a regular file"},
+        {"\\dev\\zero", "/dev/zero", platform::errorAccessDenied, "not a regular file"},
     };
     for (const Case& c : cases) {
         platform::DosFile file;
-        EXPECT_FALSE(platform::openForReading(file, dos(c.name))) << c.name;
-        EXPECT_EQ(platform::lastResult(), c.result) << c.name;
+        const platform::FileResult opened = platform::openForReading(file, c.name);
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.error->step, platform::FileStep::opening) << c.name;
+        EXPECT_EQ(opened.error->path, c.path.string()) << c.name;
+        EXPECT_EQ(platform::errorNumberOf(*opened.error), c.number) << c.name;
+        EXPECT_EQ(platform::reasonOf(*opened.error), c.reason) << c.name;
+        EXPECT_EQ(file.descriptor, -1) << c.name;
     }
 }
 
@@ -154,14 +295,17 @@ TEST_F(DosFilesTest, LargeWritesArriveWhole) {
 
 TEST_F(DosFilesTest, CreateFailuresAreUncheckedResults) {
     platform::DosFile file;
-    EXPECT_FALSE(platform::createForWriting(file, dos("data")));
-    EXPECT_EQ(platform::lastResult(), platform::errorAccessDenied);
-    EXPECT_FALSE(platform::createForWriting(file, dos("nodir\\x.txt")));
-    EXPECT_EQ(platform::lastResult(), platform::errorFileNotFound);
+    const platform::FileResult directory = platform::createForWriting(file, dos("data"));
+    ASSERT_FALSE(directory);
+    EXPECT_EQ(platform::errorNumberOf(*directory.error), platform::errorAccessDenied);
+    const platform::FileResult missing = platform::createForWriting(file, dos("nodir\\x.txt"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(platform::errorNumberOf(*missing.error), platform::errorFileNotFound);
+    EXPECT_EQ(missing.error->step, platform::FileStep::creating);
+    EXPECT_EQ(missing.error->path, (root / "nodir" / "x.txt").string());
 }
 
-// The reason a person is shown is the system's own for the failing call,
-// and a later success leaves none behind.
+// The reason a person is shown is the system's own for the failing call.
 TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
     mkfifo((root / "fifo").c_str(), 0600);
     struct Case {
@@ -179,9 +323,13 @@ TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
     };
     for (const Case& c : cases) {
         platform::DosFile file;
-        EXPECT_EQ(platform::createForWriting(file, dos(c.name)), c.reason == 0) << c.name;
-        EXPECT_EQ(platform::createFailureText(), c.reason == 0 ? "" : std::strerror(c.reason)) << c.name;
-        if (c.reason == 0) platform::closeFile(file);
+        const platform::FileResult created = platform::createForWriting(file, dos(c.name));
+        EXPECT_EQ(created.ok(), c.reason == 0) << c.name;
+        if (created) {
+            platform::closeFile(file);
+        } else {
+            EXPECT_EQ(platform::reasonOf(*created.error), std::strerror(c.reason)) << c.name;
+        }
     }
 }
 

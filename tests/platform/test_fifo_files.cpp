@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -38,8 +39,9 @@ protected:
 
 TEST_F(SpecialFilesTest, AFifoWithoutAReaderIsRefusedAtOnce) {
     platform::DosFile file;
-    EXPECT_FALSE(platform::createForWriting(file, fifo));
-    EXPECT_NE(platform::lastResult(), 0);
+    const platform::FileResult created = platform::createForWriting(file, fifo);
+    ASSERT_FALSE(created);
+    EXPECT_EQ(created.error->systemError, ENXIO);
     EXPECT_EQ(file.descriptor, -1);
 }
 
@@ -64,7 +66,8 @@ TEST_F(SpecialFilesTest, ALinkToAPipeIsWrittenInPlace) {
     ASSERT_EQ(::pipe(ends), 0);
     const std::string name = "/dev/fd/" + std::to_string(ends[1]);
     platform::DosFile file;
-    ASSERT_TRUE(platform::createPathForWriting(file, name)) << platform::lastResult();
+    const platform::FileResult created = platform::createPathForWriting(file, name);
+    ASSERT_TRUE(created) << platform::reasonOf(*created.error);
     const std::string text = "to the pipe\r\n";
     platform::writeBytes(file, text.data(), text.size());
     platform::closeFile(file);
