@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/report_query.h"
+#include "app/version.h"
 
 namespace app {
 
@@ -52,6 +53,6 @@ CommandOptions readCommandOptions(int argc, const char* const* argv);
 std::optional<CalendarDate> readCalendarDate(std::string_view text);
 
 extern const std::string_view usageText;
-inline constexpr std::string_view versionLine = "pvtally 1.3";
+inline constexpr std::string_view versionLine = "pvtally " PVTALLY_VERSION;
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/node_address.h"
+#include "app/version.h"
 #include "platform/dos_files.h"
 #include "text/bounded_text.h"
 
@@ -19,7 +20,7 @@ struct SetupRecord {
     NodeAddress ownAddress() const;  // bytes 2 to 9
 };
 
-inline constexpr std::string_view titleLine = "PVTALLY v1.3 - View Parvolo's billing file.";
+inline constexpr std::string_view titleLine = "PVTALLY v" PVTALLY_VERSION " - View Parvolo's billing file.";
 extern const std::string_view noticeLine;
 
 extern text::Text<> homeDirectory;
