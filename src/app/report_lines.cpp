@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/decimal_digits.h"
 #include "text/string_helpers.h"
 
 namespace app {
@@ -17,23 +18,12 @@ char* putSpaces(char* at, std::size_t count) {
     return at + count;
 }
 
-// The decimal digits of a word, with leading zeros up to minimumDigits.
-char* putNumber(char* at, std::uint16_t value, std::size_t minimumDigits) {
-    char digits[5];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value = static_cast<std::uint16_t>(value / 10);
-    } while (value != 0);
-    while (count < minimumDigits) digits[count++] = '0';
-    while (count > 0) *at++ = digits[--count];
-    return at;
-}
+using platform::putDecimal;
 
 // Left-aligned in a column of at least five; a word has at most five
 // digits, so it is never cut.
 char* putNumberColumn(char* at, std::uint16_t value, std::size_t width) {
-    char* end = putNumber(at, value, 1);
+    char* end = putDecimal(at, value, 1);
     const auto used = static_cast<std::size_t>(end - at);
     return used < width ? putSpaces(end, width - used) : end;
 }
@@ -79,11 +69,11 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
     at = putSpaces(at, 2);
     // dd-mm-yyyy: day and month with two digits, the year with all of its
     // digits but at least two.
-    at = putNumber(at, record.date.day, 2);
+    at = putDecimal(at, record.date.day, 2);
     *at++ = '-';
-    at = putNumber(at, record.date.month, 2);
+    at = putDecimal(at, record.date.month, 2);
     *at++ = '-';
-    at = putNumber(at, record.date.year, 2);
+    at = putDecimal(at, record.date.year, 2);
     at = putSpaces(at, 6);
     at = putNumberColumn(at, record.files, 5);
     at = putSpaces(at, 3);

@@ -8,6 +8,7 @@
 
 #include "app/node_address.h"
 #include "app/report_lines.h"
+#include "platform/decimal_digits.h"
 #include "platform/standard_output.h"
 #include "text/number_text.h"
 
@@ -15,15 +16,10 @@ namespace app {
 
 namespace {
 
+// minimumDigits is at most a date's four.
 void appendNumber(std::string& out, std::uint64_t value, std::size_t minimumDigits = 1) {
-    char digits[20];
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (std::size_t i = count; i < minimumDigits; ++i) out += '0';
-    while (count > 0) out += digits[--count];
+    char digits[platform::maxDecimalDigits];
+    out.append(digits, platform::putDecimal(digits, value, minimumDigits));
 }
 
 std::string numberText(std::uint64_t value) {

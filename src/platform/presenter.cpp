@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/decimal_digits.h"
 
 namespace platform {
 
@@ -62,13 +63,8 @@ Rendition renditionOf(std::uint8_t attribute, const PresentOptions& options) {
 }
 
 void appendNumber(std::string& out, int value) {
-    char digits[12];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (count > 0) out.push_back(digits[--count]);
+    char digits[maxDecimalDigits];
+    out.append(digits, putDecimal(digits, value > 0 ? static_cast<std::uint64_t>(value) : 0));
 }
 
 void appendParameter(std::string& parameters, int value) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/decimal_digits.h"
 #include "platform/process.h"
 #include "text/string_helpers.h"
 
@@ -227,16 +228,14 @@ std::uint64_t scaledMagnitude(const Real48& value, int scale) {
 }
 
 Text<> intToText(std::int32_t value) {
-    char buffer[12];
-    int at = static_cast<int>(sizeof buffer);
+    char buffer[1 + platform::maxDecimalDigits];
     const bool negative = value < 0;
-    std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    do {
-        buffer[--at] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) buffer[--at] = '-';
-    return Text<>(std::string_view(buffer + at, sizeof buffer - static_cast<std::size_t>(at)));
+    const std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    char* at = buffer;
+    if (negative) *at++ = '-';
+    const char* end = platform::putDecimal(at, magnitude);
+    return Text<>(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 Text<> realToText(const Real48& value, std::uint8_t decimals) {

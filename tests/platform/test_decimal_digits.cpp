@@ -1,0 +1,34 @@
+#include "platform/decimal_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+TEST(DecimalDigits, EveryDigitAndTheZerosAsked) {
+    struct Case {
+        std::uint64_t value;
+        std::size_t minimumDigits;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {0, 1, "0"},
+        {0, 0, "0"},  // a zero is a digit however few are asked
+        {7, 2, "07"},
+        {94, 4, "0094"},
+        {2026, 2, "2026"},  // never cut to the minimum
+        {65535, 1, "65535"},
+        {10, 1, "10"},
+        {18446744073709551615u, 1, "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        char buffer[platform::maxDecimalDigits + 1] = {};
+        char* end = platform::putDecimal(buffer, c.value, c.minimumDigits);
+        EXPECT_EQ(std::string(buffer, end), c.digits) << c.value;
+        EXPECT_EQ(*end, '\0') << "nothing written past the end: " << c.value;
+    }
+}
+
+}  // namespace
