@@ -11,10 +11,11 @@
 
 #include "app/report_query.h"
 #include "app/version.h"
+#include "platform/process.h"
 
 namespace app {
 
-inline constexpr int usageExitCode = 2;
+using platform::usageExitCode;
 
 enum class RunMode : std::uint8_t {
     viewer,      // the full screen

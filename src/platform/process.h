@@ -27,7 +27,7 @@ inline constexpr int failureExitCode = 1;
 // standard error. Ends with failureExitCode.
 [[noreturn]] void stopProgram(std::string_view message);
 
-// Error numbers of the PC convention.
+// Error numbers of the PC convention; an error stop ends with its number.
 inline constexpr int errorFileNotFound = 2;
 inline constexpr int errorPathNotFound = 3;
 inline constexpr int errorTooManyOpenFiles = 4;
@@ -37,6 +37,34 @@ inline constexpr int errorDiskWrite = 101;
 inline constexpr int errorFileNotOpen = 103;
 inline constexpr int errorOutOfMemory = 203;
 inline constexpr int errorFloatingOverflow = 205;
+
+// A command line the program does not take; the number of a file not
+// found too, as the error stops have it.
+inline constexpr int usageExitCode = 2;
+inline constexpr int ctrlBreakExitCode = 255;
+
+// Every exit status of the program and what it means. README.md's table
+// gives these words, and the manual and the usage text these numbers.
+struct ExitStatus {
+    int code;
+    std::string_view meaning;
+};
+inline constexpr ExitStatus exitStatuses[] = {
+    {0, "done"},
+    {failureExitCode, "a stop: a missing or short file, a bad month or year option, a refused node address, "
+                      "too many windows; an export that could not be created; a closed pipe where SIGPIPE is ignored"},
+    {usageExitCode, "a usage error; also the error stop for a file not found"},
+    {errorPathNotFound, "path not found"},
+    {errorTooManyOpenFiles, "too many open files"},
+    {errorAccessDenied, "access denied"},
+    {errorDiskRead, "disk read error"},
+    {errorDiskWrite, "disk write error, a full disk among them"},
+    {errorFileNotOpen, "file not open"},
+    {errorOutOfMemory, "no memory for the report"},
+    {errorFloatingOverflow, "a total beyond the largest amount the file format holds"},
+    {ctrlBreakExitCode, "Ctrl-Break"},
+};
+static_assert(usageExitCode == errorFileNotFound, "exit status 2 stands for both, as the table says");
 
 // One line on the console naming the error number and what failed, then
 // the number as exit code. Without a terminal on standard output the line

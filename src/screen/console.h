@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/process.h"
 #include "text/bounded_text.h"
 
 namespace screen {
 
-inline constexpr int ctrlBreakExitCode = 255;
+using platform::ctrlBreakExitCode;
 
 extern std::uint8_t consoleAttribute;
 
