@@ -35,7 +35,7 @@ LineKey& keyOf(std::uint32_t number) {
 // A keyed line as its owner lays it out, cut to a stored line's length.
 LineText laidOut(LineKey key) {
     text::Text<> line;
-    if (store.layout.layOut != nullptr) store.layout.layOut(key, line);
+    if (store.layout.layOut != nullptr) store.layout.layOut(store.layout.context.get(), key, line);
     return LineText(line);
 }
 
@@ -68,7 +68,7 @@ bool wordMatches(std::string_view line, const WordSearch& search) {
 // Of count keyed lines, the first the search finds; count when none.
 std::size_t findKeyed(const LineKey* keys, std::size_t count, const WordSearch& search) {
     if (store.layout.findKey != nullptr) {
-        if (const std::optional<std::size_t> found = store.layout.findKey(keys, count, search))
+        if (const std::optional<std::size_t> found = store.layout.findKey(store.layout.context.get(), keys, count, search))
             return std::min(*found, count);
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -32,14 +32,17 @@ struct WordSearch {
     std::string_view wanted;
 };
 
-// How keyed lines become texts: plugged in by the layer that appends them.
+// How keyed lines become texts: plugged in by the layer that appends them,
+// with what its operations read, which the store keeps until it is freed.
 struct LineLayout {
     // The store cuts what it lays out to 75 characters.
-    void (*layOut)(LineKey key, text::Text<>& line) = nullptr;
+    void (*layOut)(void* context, LineKey key, text::Text<>& line) = nullptr;
     // Of count keys, the place of the first whose line the search finds, or
     // count when none does; nothing when only the laid-out line can tell.
     // Absent: every line is laid out and looked at.
-    std::optional<std::size_t> (*findKey)(const LineKey* keys, std::size_t count, const WordSearch& search) = nullptr;
+    std::optional<std::size_t> (*findKey)(void* context, const LineKey* keys, std::size_t count,
+                                          const WordSearch& search) = nullptr;
+    std::shared_ptr<void> context;  // given to both as context.get()
 };
 
 // The store's state, whole, so that a second list can be browsed and the

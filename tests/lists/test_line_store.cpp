@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -227,17 +228,17 @@ TEST_F(LineStoreTest, FreeEmptiesTheStoreAndItCanStartAgain) {
 // Keyed lines read "<key> keyed"; the layouts count what they lay out.
 int layouts = 0;
 std::string keyedText(lists::LineKey key) { return std::to_string(key) + " keyed"; }
-void layOutKeyed(lists::LineKey key, text::Text<>& line) {
+void layOutKeyed(void*, lists::LineKey key, text::Text<>& line) {
     ++layouts;
     line = text::Text<>(keyedText(key));
 }
-void layOutLong(lists::LineKey key, text::Text<>& line) {
+void layOutLong(void*, lists::LineKey key, text::Text<>& line) {
     ++layouts;
     line = text::Text<>(std::string(80, static_cast<char>('a' + key % 26)));
 }
 // Answers a search on the first word from the keys alone, as an owner that
 // knows its layout does; nothing for any other word.
-std::optional<std::size_t> findKeyedNumber(const lists::LineKey* keys, std::size_t count,
+std::optional<std::size_t> findKeyedNumber(void*, const lists::LineKey* keys, std::size_t count,
                                            const lists::WordSearch& search) {
     if (search.word != 1) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i) {
@@ -248,7 +249,7 @@ std::optional<std::size_t> findKeyedNumber(const lists::LineKey* keys, std::size
 }
 
 TEST_F(LineStoreTest, KeyedLinesAreLaidOutWhenReadAndCutTo75) {
-    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     lists::appendKeyedLine(7);
     lists::appendLine("text");
     lists::appendKeyedLine(lists::largestLineKey);
@@ -262,7 +263,7 @@ TEST_F(LineStoreTest, KeyedLinesAreLaidOutWhenReadAndCutTo75) {
     EXPECT_EQ(got(5), "");
     EXPECT_EQ(got(0), "7 keyed");
     // Another layout from now on: lines read before are laid out anew.
-    lists::setLineLayout({layOutLong, nullptr});
+    lists::setLineLayout({layOutLong, nullptr, nullptr});
     EXPECT_EQ(got(1), std::string(75, 'h'));
     EXPECT_EQ(got(2), "text");
     // Without a layout a keyed line has no text, but it counts.
@@ -274,7 +275,7 @@ TEST_F(LineStoreTest, KeyedLinesAreLaidOutWhenReadAndCutTo75) {
 // The rows on screen are read again after every key; reading them again
 // lays out none of them, and a store made afresh shows its own lines.
 TEST_F(LineStoreTest, RowsReadAgainAreNotLaidOutAgain) {
-    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     for (lists::LineKey key = 1; key <= 40; ++key) lists::appendKeyedLine(key);
     for (std::uint32_t row = 1; row <= 17; ++row) EXPECT_EQ(got(row), keyedText(row));
     layouts = 0;
@@ -283,7 +284,7 @@ TEST_F(LineStoreTest, RowsReadAgainAreNotLaidOutAgain) {
     for (std::uint32_t row = 18; row <= 34; ++row) EXPECT_EQ(got(row), keyedText(row));
     EXPECT_EQ(layouts, 17);
     lists::initLineStore();
-    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     for (lists::LineKey key = 100; key <= 140; ++key) lists::appendKeyedLine(key);
     for (std::uint32_t row = 1; row <= 34; ++row) EXPECT_EQ(got(row), keyedText(row + 99));
 }
@@ -315,7 +316,7 @@ TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
         {16000, 1, "85"}, {1, 2, "TEXT"}, {6, 2, "T"},     {2, 2, "KEY"}, {1, 1, "X"},     {20002, 1, "1"},
         {1, 1, ""},       {7, 0, ""},
     };
-    for (const auto& layout : {lists::LineLayout{layOutKeyed, findKeyedNumber}, lists::LineLayout{layOutKeyed, nullptr}}) {
+    for (const auto& layout : {lists::LineLayout{layOutKeyed, findKeyedNumber, nullptr}, lists::LineLayout{layOutKeyed, nullptr, nullptr}}) {
         lists::setLineLayout(layout);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from) + " in word " +
@@ -337,7 +338,7 @@ TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
 }
 
 TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
-    lists::setLineLayout({layOutKeyed, nullptr});
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     platform::setLargestFreeBlockForTesting(500);
     lists::appendKeyedLine(1);
     EXPECT_EQ(lists::lineCount(), 0u);
@@ -360,7 +361,9 @@ TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
 // A second list in the store's place, and the first one back as it was,
 // with its own layout.
 TEST_F(LineStoreTest, ASecondStoreLeavesTheFirstAsItWas) {
-    lists::setLineLayout({layOutKeyed, nullptr});
+    auto read = std::make_shared<int>(0);  // what the first store's lines are laid out from
+    const std::weak_ptr<int> kept = read;
+    lists::setLineLayout({layOutKeyed, nullptr, std::move(read)});
     lists::appendKeyedLine(11);
     lists::appendLine("first's text");
     EXPECT_EQ(got(1), "11 keyed");
@@ -368,7 +371,7 @@ TEST_F(LineStoreTest, ASecondStoreLeavesTheFirstAsItWas) {
     EXPECT_EQ(lists::lineCount(), 0u);
     EXPECT_EQ(got(1), "");
     lists::initLineStore();
-    lists::setLineLayout({layOutLong, nullptr});
+    lists::setLineLayout({layOutLong, nullptr, nullptr});
     lists::appendKeyedLine(0);
     EXPECT_EQ(got(1), std::string(75, 'a'));
     lists::putLineStore(std::move(first));
@@ -377,6 +380,9 @@ TEST_F(LineStoreTest, ASecondStoreLeavesTheFirstAsItWas) {
     EXPECT_EQ(got(2), "first's text");
     lists::appendKeyedLine(12);
     EXPECT_EQ(got(3), "12 keyed");
+    EXPECT_FALSE(kept.expired());
+    lists::freeLineStore();
+    EXPECT_TRUE(kept.expired());
 }
 
 TEST_F(LineStoreTest, NoFirstNodeEndsTheProgramWith203) {
