@@ -51,6 +51,7 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
         std::size_t whole = filled - filled % billingRecordSize;
         for (std::size_t offset = 0; offset < whole; offset += billingRecordSize) {
             ++entryNumber;  // every record counts, listed or not; wraps at 65536
+            ++history.recordsRead;
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
             if (!listsRecord(query, record)) continue;
             sink.take(sink.context, record, entryNumber);

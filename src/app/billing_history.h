@@ -16,6 +16,9 @@ namespace app {
 
 struct BillingHistory {
     platform::DosFile file;
+    // Read so far, listed or not: the record a sink is given is the last of
+    // them, at place recordsRead - 1.
+    std::uint64_t recordsRead = 0;
 };
 
 // Opens homeDirectory's billing history; stops on a missing file.
