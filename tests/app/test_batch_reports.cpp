@@ -62,7 +62,7 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    std::string fileText(const fs::path& path) { return test_support::readWholeFile(path); }
+    std::string fileText(const fs::path& path) { return testing_support::readWholeFile(path); }
     static bool screenUntouched() {
         for (int row = 1; row <= 25; ++row) {
             if (!testing_support::trimmedRow(row).empty()) return false;

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string sourceFile(const char* name) { return test_support::readWholeFile(std::string(PVTALLY_SOURCE_DIR) + "/" + name); }
+std::string sourceFile(const char* name) { return testing_support::readWholeFile(std::string(PVTALLY_SOURCE_DIR) + "/" + name); }
 
 std::set<int> codesOfTable() {
     std::set<int> codes;

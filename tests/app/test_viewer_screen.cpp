@@ -99,7 +99,7 @@ protected:
             lists::appendLine(line);
         }
     }
-    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
+    static std::string read(const fs::path& path) { return testing_support::readWholeFile(path); }
     std::string expectedExport() const {
         std::string out;
         for (std::uint32_t i = 1; i <= lists::lineCount(); ++i) out += lists::getLine(i).str() + "\r\n";

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_terminal {
+namespace testing_support {
 
 struct Rendition {
     int foreground = 39;
@@ -166,4 +166,4 @@ private:
     }
 };
 
-}  // namespace testing_terminal
+}  // namespace testing_support

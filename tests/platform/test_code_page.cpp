@@ -60,7 +60,7 @@ TEST(NameConversion, OnlyAUtf8LocaleConverts) {
         {"POSIX", "caf\x82"},
     };
     for (const Case& c : cases) {
-        const test_support::LocaleSetting locale(c.lcAll);
+        const testing_support::LocaleSetting locale(c.lcAll);
         EXPECT_EQ(platform::toLocaleEncoding("caf\x82"), c.toSystem) << c.lcAll;
         EXPECT_EQ(platform::fromLocaleEncoding(c.toSystem), "caf\x82") << c.lcAll;
     }

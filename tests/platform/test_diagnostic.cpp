@@ -142,7 +142,7 @@ TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcAll);
-        const test_support::LocaleSetting locale(c.lcAll);
+        const testing_support::LocaleSetting locale(c.lcAll);
         platform::startTestMode();
         platform::setStandardOutputIsTerminalForTesting(false);
         const std::string written = standardErrorOf([] {

@@ -23,7 +23,7 @@ class DosFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
-        root = test_support::freshTestDirectory("pvtally-files");
+        root = testing_support::freshTestDirectory("pvtally-files");
         fs::create_directories(root / "Data" / "Sub");
         write(root / "Data" / "BILLHIS.PV", "0123456789");
         write(root / "Data" / "Sub" / "Setup.Pv", "x");
@@ -32,8 +32,8 @@ protected:
         platform::setReadHookForTesting(nullptr);
         fs::remove_all(root);
     }
-    static void write(const fs::path& path, const std::string& bytes) { test_support::writeWholeFile(path, bytes); }
-    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
+    static void write(const fs::path& path, const std::string& bytes) { testing_support::writeWholeFile(path, bytes); }
+    static std::string read(const fs::path& path) { return testing_support::readWholeFile(path); }
     std::string dos(const std::string& relative) const {
         std::string name = root.string() + "\\" + relative;
         for (char& c : name) {
@@ -147,10 +147,10 @@ TEST_F(DosFilesTest, NamesReachTheSystemInTheLocalesEncoding) {
         {"C", "caf\x82\\billhis.pv", root / "caf\x82" / "billhis.pv"},
     };
     for (const Case& c : cases) {
-        const test_support::LocaleSetting locale(c.lcAll);
+        const testing_support::LocaleSetting locale(c.lcAll);
         EXPECT_EQ(platform::mapDosName(dos(c.dosName)), c.expected.string()) << c.lcAll << " " << c.dosName;
     }
-    const test_support::LocaleSetting locale("C.UTF-8");
+    const testing_support::LocaleSetting locale("C.UTF-8");
     platform::DosFile file;
     ASSERT_TRUE(platform::createForWriting(file, dos("caf\x82.txt")));
     platform::writeBytes(file, "x", 1);
@@ -386,7 +386,7 @@ TEST(CommandLine, ParametersAndTheEnvironmentComeInTheCodePage) {
         {"C", "caf\xC3\xA9", "/tmp/caf\xC3\xA9"},
     };
     for (const Case& c : cases) {
-        const test_support::LocaleSetting locale(c.lcAll);
+        const testing_support::LocaleSetting locale(c.lcAll);
         platform::setCommandLine(3, argv);
         EXPECT_EQ(platform::paramStr(1), c.first) << c.lcAll;
         EXPECT_EQ(platform::paramStr(2), "x\xE2\x82\xAC") << c.lcAll;  // no such character: as it came

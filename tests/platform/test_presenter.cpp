@@ -16,7 +16,7 @@ using platform::CursorShape;
 using platform::CursorView;
 using platform::PresentOptions;
 using platform::TerminalView;
-using testing_terminal::TerminalModel;
+using testing_support::TerminalModel;
 
 struct Screen {
     std::array<std::uint8_t, platform::videoBytes> bytes{};
@@ -261,7 +261,7 @@ TEST(PresenterChanges, AnUnknownTerminalIsClearedAndRepaintedWhole) {
     EXPECT_EQ(model.row, 9);
     EXPECT_EQ(model.cursorStyle, 1);
     EXPECT_TRUE(model.cursorVisible);
-    EXPECT_EQ(model.current, testing_terminal::Rendition{});
+    EXPECT_EQ(model.current, testing_support::Rendition{});
 }
 
 // A screen with a letter in every cell, none of which may show beside
@@ -317,7 +317,7 @@ TEST(PresenterSizeNotice, ATooSmallTerminalShowsOnlyTheNotice) {
             std::string expected = index >= 0 && index < static_cast<int>(c.lines.size()) ? c.lines[index] : "";
             expected.resize(static_cast<std::size_t>(c.columns), ' ');
             EXPECT_EQ(rowText(model, row), expected) << "row " << row;
-            EXPECT_EQ(model.at(1, row).rendition, testing_terminal::Rendition{}) << "row " << row;
+            EXPECT_EQ(model.at(1, row).rendition, testing_support::Rendition{}) << "row " << row;
         }
         // The cursor waits at the start of the row below the notice.
         EXPECT_EQ(model.column, 1);

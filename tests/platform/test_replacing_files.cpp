@@ -35,11 +35,11 @@ class ReplacingFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::startTestMode();
-        root = test_support::freshTestDirectory("pvtally-replace");
+        root = testing_support::freshTestDirectory("pvtally-replace");
     }
     void TearDown() override { fs::remove_all(root); }
-    static void write(const fs::path& path, const std::string& bytes) { test_support::writeWholeFile(path, bytes); }
-    static std::string read(const fs::path& path) { return test_support::readWholeFile(path); }
+    static void write(const fs::path& path, const std::string& bytes) { testing_support::writeWholeFile(path, bytes); }
+    static std::string read(const fs::path& path) { return testing_support::readWholeFile(path); }
     std::set<std::string> entries() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(root)) names.insert(entry.path().filename().string());

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 struct LocaleSetting {
     explicit LocaleSetting(const char* lcAll) {
@@ -25,4 +25,4 @@ struct LocaleSetting {
     std::optional<std::string> former;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 // Made empty (a leftover of an earlier run is removed); the caller removes it.
 inline std::filesystem::path freshTestDirectory(const std::string& prefix) {
@@ -32,4 +32,4 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace test_support
+}  // namespace testing_support

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace windows_test;
+using namespace testing_support;
 
 using namespace testing_support::keys;
 

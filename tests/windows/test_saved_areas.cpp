@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace windows_test;
+using namespace testing_support;
 
 class SavedAreasTest : public WindowsTest {};
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace windows_test;
+using namespace testing_support;
 
 constexpr std::uint8_t brightFrame = 0x0B;  // 11 on 0
 constexpr std::uint8_t titleColours = 0x1E;  // 14 on 1

@@ -16,7 +16,7 @@
 #include "windows/saved_areas.h"
 #include "windows/window_stack.h"
 
-namespace windows_test {
+namespace testing_support {
 
 using Screen = std::array<std::uint8_t, platform::videoBytes>;
 
@@ -66,4 +66,4 @@ protected:
     void TearDown() override { windows::initSavedAreas(); }
 };
 
-}  // namespace windows_test
+}  // namespace testing_support
