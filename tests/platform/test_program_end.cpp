@@ -3,8 +3,11 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <new>
 
 #include "platform/process.h"
@@ -45,6 +48,39 @@ TEST(ProgramEnd, RefusedRequestsAreOnlyRefusedAndAShortageStillEndsWith203) {
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(refuseThenRunOut(), testing::ExitedWithCode(platform::errorOutOfMemory),
+                "Error 203: heap overflow error \\(report lines\\)");
+}
+
+// The error stop for a shortage gives the memory kept for the end back
+// first: with every byte of the address space taken, a request of half
+// that block is refused before the stop and granted after it.
+[[noreturn]] void exhaustThenStop() {
+    platform::startTestMode();
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{32} << 20);
+    const rlimit bounded{limit, limit};
+    if (setrlimit(RLIMIT_AS, &bounded) != 0) _exit(20);
+    for (std::size_t chunk = std::size_t{1} << 20; chunk >= 16; chunk /= 2) {
+        while (std::malloc(chunk) != nullptr) {
+        }
+    }
+    constexpr std::size_t halfTheBlock = 8 << 10;
+    if (std::malloc(halfTheBlock) != nullptr) _exit(21);
+    try {
+        platform::errorStop(platform::errorOutOfMemory, "report lines");
+    } catch (const platform::ProgramEnd& end) {
+        _exit(std::malloc(halfTheBlock) != nullptr ? end.exitCode : 22);
+    }
+    _exit(23);
+}
+
+TEST(ProgramEnd, TheShortagesStopGivesBackTheMemoryKeptForTheEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exhaustThenStop(), testing::ExitedWithCode(platform::errorOutOfMemory),
                 "Error 203: heap overflow error \\(report lines\\)");
 }
 
