@@ -41,6 +41,11 @@ TEST(NameConversion, BytesThatAreNoUtf8ComeInAsThemselves) {
         {"a sequence cut short", "ab\xC3", "ab\xC3"},
         {"a lead byte before ASCII", "\xC3" "a", "\xC3" "a"},
         {"an overlong slash", "\xC0\xAF", "\xC0\xAF"},
+        // Overlong forms of characters the code page has: e acute in three
+        // and four bytes, the light shade in four.
+        {"an overlong e acute of three bytes", "\xE0\x83\xA9", "\xE0\x83\xA9"},
+        {"an overlong e acute of four bytes", "\xF0\x80\x83\xA9", "\xF0\x80\x83\xA9"},
+        {"an overlong light shade of four bytes", "\xF0\x82\x96\x91", "\xF0\x82\x96\x91"},
         {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"beyond the last code point", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
         {"a lone tail byte, then a letter", "\xA9\x82", "\xA9\xC3\xA9"},
