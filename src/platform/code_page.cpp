@@ -66,14 +66,17 @@ std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
         if ((tail & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (tail & 0x3F);
     }
-    // The least code point each length may carry: shorter forms are overlong.
-    constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < lowest[length] || codePoint > 0x10FFFF || surrogate) return 0;
-    return length;
+    return isUtf8Character(codePoint, length) ? length : 0;
 }
 
 }  // namespace
+
+bool isUtf8Character(char32_t codePoint, std::size_t length) {
+    // The least code point each length may carry.
+    constexpr char32_t lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return length >= 2 && length <= 4 && codePoint >= lowest[length] && codePoint <= 0x10FFFF && !surrogate;
+}
 
 Utf8Lead utf8Lead(std::uint8_t byte) {
     if (byte >= 0xC2 && byte <= 0xDF) return {2, static_cast<char32_t>(byte & 0x1F)};

@@ -29,6 +29,11 @@ struct Utf8Lead {
 };
 Utf8Lead utf8Lead(std::uint8_t byte);
 
+// Whether the code point read from a character of length bytes is a
+// character: not overlong (no shorter form carries it), no surrogate, not
+// beyond U+10FFFF.
+bool isUtf8Character(char32_t codePoint, std::size_t length);
+
 // Writes codePoint as UTF-8 into out (room for 4 bytes); gives the length.
 std::size_t encodeUtf8(char32_t codePoint, char* out);
 

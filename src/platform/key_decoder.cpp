@@ -179,12 +179,12 @@ void startUtf8(KeyDecoder& decoder, std::uint8_t byte, bool alt) {
     }
     decoder.state = utf8Tail;
     decoder.altPrefix = alt;
+    decoder.utf8Length = lead.length;
     decoder.utf8Remaining = static_cast<std::uint8_t>(lead.length - 1);
     decoder.codePoint = lead.bits;
 }
 
 void emitTypedCharacter(const KeyDecoder& decoder, DecodedKeys& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) return;  // an overlong form of ASCII: not a character
     const int byte = upperByteOf(static_cast<char32_t>(codePoint));
     if (byte >= 0) emitKey(decoder, out, static_cast<std::uint8_t>(byte));
 }
@@ -282,7 +282,9 @@ void feedUtf8Tail(KeyDecoder& decoder, std::uint8_t byte, DecodedKeys& out) {
     if (byte < 0x80 || byte > 0xBF) return abandonSequence(decoder, byte, out);
     decoder.codePoint = (decoder.codePoint << 6) | (byte & 0x3F);
     if (--decoder.utf8Remaining > 0) return;
-    emitTypedCharacter(decoder, out, decoder.codePoint);
+    // An overlong form, a surrogate or beyond U+10FFFF types nothing.
+    if (isUtf8Character(static_cast<char32_t>(decoder.codePoint), decoder.utf8Length))
+        emitTypedCharacter(decoder, out, decoder.codePoint);
     backToGround(decoder);
 }
 

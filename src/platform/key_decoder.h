@@ -40,6 +40,7 @@ struct KeyDecoder {
     std::uint8_t parameterCount = 0;
     std::array<std::uint16_t, 2> parameters{};
     bool privateOrIntermediate = false;  // CSI < = > ? or an intermediate byte: not a key
+    std::uint8_t utf8Length = 0;  // of the character under way
     std::uint8_t utf8Remaining = 0;
     std::uint32_t codePoint = 0;
 };

@@ -270,6 +270,8 @@ const Case ordinaryCases[] = {
     {"stray continuation byte", "\xa9" "a", "a"},
     {"overlong form", "\xc1\x81" "a", "a"},
     {"overlong three bytes", "\xe0\x80\x81" "a", "a"},
+    {"overlong e acute, three bytes", "\xe0\x83\xa9" "a", "a"},
+    {"overlong light shade, four bytes", "\xf0\x82\x96\x91" "a", "a"},
     {"invalid lead", "\xff" "a", "a"},
 };
 
