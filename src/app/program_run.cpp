@@ -44,6 +44,17 @@ namespace {
     platform::endProgram(0);
 }
 
+// A person at the keys with the screen going to a pipe or a file (pvtally
+// | less, pvtally > file) and no report asked for: the report as --print
+// writes it, as a pager writes its text into a pipe. Keys from a pipe keep
+// the screen, whatever standard output is.
+RunMode modeForStandardStreams(RunMode mode) {
+    if (mode == RunMode::viewer && platform::standardInputIsTerminal() && !platform::standardOutputIsTerminal()) {
+        return RunMode::report;
+    }
+    return mode;
+}
+
 // The parameters left after the options, split as DOS split them.
 void keepParameters(const char* programName, const std::vector<std::string>& parameters) {
     std::vector<const char*> words{programName};
@@ -60,7 +71,8 @@ int runProgram(int argc, const char* const* argv) {
         // A shortage anywhere on the way, the options' pass included, is
         // the error stop 203.
         try {
-            const CommandOptions options = readCommandOptions(argc, argv);
+            CommandOptions options = readCommandOptions(argc, argv);
+            options.mode = modeForStandardStreams(options.mode);
             keepParameters(argc > 0 ? argv[0] : "pvtally", options.parameters);
             if (options.mode == RunMode::report) runReport(options);
             if (options.mode != RunMode::viewer) answerWithoutScreen(options);

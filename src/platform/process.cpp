@@ -26,6 +26,7 @@ bool testMode = false;
 std::vector<std::string> params;
 ErrorLineWriter errorLineWriter = nullptr;
 bool testOutputIsTerminal = true;
+bool testInputIsTerminal = false;
 std::vector<std::string> diagnosticsAtEnd;
 
 std::optional<std::size_t> freeBlockOverride;
@@ -198,6 +199,13 @@ bool standardOutputIsTerminal() {
 
 void setStandardOutputIsTerminalForTesting(bool isTerminal) { testOutputIsTerminal = isTerminal; }
 
+bool standardInputIsTerminal() {
+    if (testMode) return testInputIsTerminal;
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+void setStandardInputIsTerminalForTesting(bool isTerminal) { testInputIsTerminal = isTerminal; }
+
 void setCommandLine(int argc, const char* const* argv) {
     params.clear();
     for (int i = 1; i < argc; ++i) {
@@ -242,6 +250,7 @@ void startTestMode() {
     resetBellCount();
     resetKeyboard();
     testOutputIsTerminal = true;
+    testInputIsTerminal = false;
     diagnosticsAtEnd.clear();
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;

@@ -98,6 +98,11 @@ void writeDiagnosticAtEnd(std::string_view message);
 bool standardOutputIsTerminal();
 void setStandardOutputIsTerminalForTesting(bool isTerminal);
 
+// Whether the keys come from a terminal, asked before any terminal starts.
+// Test mode answers what the test set, a script (no terminal) at its start.
+bool standardInputIsTerminal();
+void setStandardInputIsTerminalForTesting(bool isTerminal);
+
 // The parameters: argv split again at characters up to 32, numbered from 1.
 // They and the environment's values come in the code page.
 void setCommandLine(int argc, const char* const* argv);

@@ -101,6 +101,48 @@ TEST_F(BatchReports, PrintGivesTheExportsLinesWithLineFeeds) {
     EXPECT_EQ(fileText(home / "out.txt"), crlf);
 }
 
+// Keys typed at a terminal with the screen going to a pipe or a file and
+// no report asked for: the --print report. Keys from a pipe keep the
+// screen; a report asked for is the one written.
+TEST_F(BatchReports, AScreenToNoTerminalWithKeysFromOneIsThePrintReport) {
+    testing_support::writeHome(home, history);
+    const auto reportOf = [&](std::vector<const char*> words) {
+        EXPECT_EQ(run(std::move(words)), 0);
+        return output();
+    };
+    const std::string printed = reportOf({"--print"});
+    const std::string march = reportOf({"--print", "/M3"});
+    const std::string byNode = reportOf({"--by-node"});
+    const std::string screen;  // nothing on standard output: the screen is drawn
+    struct Case {
+        const char* label;
+        bool inputTerminal;
+        bool outputTerminal;
+        std::vector<const char*> words;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {"pvtally | less", true, false, {}, printed},
+        {"pvtally /M3 > file", true, false, {"/M3"}, march},
+        {"a report asked for", true, false, {"--by-node"}, byNode},
+        {"on a terminal", true, true, {}, screen},
+        {"keys from a pipe, output to a file", false, false, {}, screen},
+        {"keys from a pipe, on a terminal", false, true, {}, screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::startTestMode();
+        platform::captureStandardOutputForTesting(true);
+        platform::setStandardInputIsTerminalForTesting(c.inputTerminal);
+        platform::setStandardOutputIsTerminalForTesting(c.outputTerminal);
+        std::vector<const char*> words = c.words;
+        words.insert(words.begin(), "pvtally");
+        EXPECT_EQ(app::runProgram(static_cast<int>(words.size()), words.data()), 0);
+        EXPECT_EQ(output(), c.expected);
+        EXPECT_EQ(screenUntouched(), !c.expected.empty());
+    }
+}
+
 // An amount of 31 digits makes a line longer than the line store keeps;
 // the export holds the stored line, and so do the reports.
 TEST_F(BatchReports, ALineLongerThanAStoredLineIsCutAsTheStoreCutsIt) {

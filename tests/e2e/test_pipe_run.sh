@@ -26,6 +26,19 @@ cmp -s "$work/KEYS.TXT" "$work/PIPE.TXT" || e2e_fail "piped keys on a terminal: 
 e2e_expect_eq "piped keys: the run ended as after Escape" "" "$(e2e_screen | sed -n '5,25p' | tr -d ' \n')"
 e2e_expect_eq "piped keys: terminal settings given back" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
+# Keys from a terminal, the screen to a pipe or a file: the --print report
+# there, and the terminal left as it was.
+(cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DEMO" "$PVTALLY" --print </dev/null >"$E2E_DIR/print.txt")
+for sink in "| cat >" ">"; do
+    e2e_start "$work" PARVOLO="$E2E_DEMO" -- bash -c "$(printf %q "$PVTALLY") $sink $(printf %q "$E2E_DIR/report.txt")"
+    e2e_wait_end
+    e2e_expect_eq "pvtally $sink file: exit code" 0 "$(e2e_exit_code)"
+    cmp -s "$E2E_DIR/print.txt" "$E2E_DIR/report.txt" || e2e_fail "pvtally $sink file: not the --print bytes"
+    e2e_expect_eq "pvtally $sink file: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
+    e2e_expect_eq "pvtally $sink file: nothing on the terminal" "" "$(e2e_screen | tr -d ' \n')"
+done
+e2e_expect_eq "the --print report ends with the total" "1638.6" "$(tail -n 1 "$E2E_DIR/print.txt" | tr -d ' ')"
+
 # No terminal at all: keys from a pipe, the screen to a file.
 (
     cd "$work" &&
