@@ -27,9 +27,11 @@ bench=("${run[@]}" libbenchmark-dev xxd)
 # no clang version is named here; a release without it has the runtime
 # in clang's own packages.
 fuzz=(cmake make clang libclang-rt-dev)
-deb=("${run[@]}" dpkg-dev debhelper)
+# dpkg-buildpackage refuses to build where build-essential itself is not
+# installed, whatever of it is there.
+deb=("${run[@]}" build-essential debhelper)
 # lintian for the package's test, which make test skips without it.
-ci=("${test[@]}" clang libclang-rt-dev dpkg-dev debhelper lintian)
+ci=("${test[@]}" clang libclang-rt-dev build-essential debhelper lintian)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;

@@ -6,9 +6,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 script_dir=$(cd "$(dirname "$0")" && pwd)
-for tool in dpkg-buildpackage dh lintian git; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh ci installs what this test needs)"
+# What make deb would otherwise install, and lintian.
+for package in build-essential debhelper lintian git; do
+    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+        echo "SKIP: $package is not installed (tools/install-deps.sh ci installs what this test needs)"
         exit 0
     fi
 done
