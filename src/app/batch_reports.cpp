@@ -16,6 +16,7 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     const std::string& exportPath = options.report.exportPath;
     if (exportPath.empty()) {
         writeReport(options.report, history, query, standardOutputLines());
+        noteShortYearWithoutEntries(query, history);
         platform::flushStandardOutput();
         return;
     }
@@ -28,6 +29,7 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
         platform::endProgram(platform::failureExitCode);
     }
     writeReport(options.report, history, query, fileLines(exportFile));
+    noteShortYearWithoutEntries(query, history);
     platform::closeFile(exportFile);
     platform::flushStandardOutput();
 }

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+
+#include "platform/process.h"
 
 namespace app {
 namespace {
@@ -31,7 +34,7 @@ ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOpti
     }
     query.month = monthFilter;
     query.year = parameters.year;
-    query.days = daySpanOf(options.from, options.to);
+    query.days = options.days;
     return query;
 }
 
@@ -54,6 +57,7 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
             ++history.recordsRead;
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
             if (!listsRecord(query, record)) continue;
+            ++history.listedRecords;
             sink.take(sink.context, record, entryNumber);
             reportTotal = text::addReal48(reportTotal, record.amount);
         }
@@ -62,6 +66,12 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
     }
     platform::closeFile(history.file);
     return reportTotal;
+}
+
+void noteShortYearWithoutEntries(const ReportQuery& query, const BillingHistory& history) {
+    if (query.year < 1 || query.year > 99 || history.listedRecords != 0) return;
+    platform::writeDiagnosticAtEnd("no entries in year " + std::to_string(query.year) +
+                                   " (years are written in full, as 2026)");
 }
 
 }  // namespace app

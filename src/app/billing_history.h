@@ -19,6 +19,7 @@ struct BillingHistory {
     // Read so far, listed or not: the record a sink is given is the last of
     // them, at place recordsRead - 1.
     std::uint64_t recordsRead = 0;
+    std::uint64_t listedRecords = 0;  // by the pass over it
 };
 
 // Opens homeDirectory's billing history; stops on a missing file.
@@ -52,5 +53,10 @@ RecordSink recordSinkOf(Taker& taker) {
 // query lists to the sink and closes the file; gives back the sum of the
 // listed amounts, added in file order.
 text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink);
+
+// A year option of 1 to 99 is that year as stored, which a history
+// seldom holds: a run that lists nothing under one says so on standard
+// error once it ends (the terminal given back first).
+void noteShortYearWithoutEntries(const ReportQuery& query, const BillingHistory& history);
 
 }  // namespace app

@@ -33,6 +33,7 @@ void buildBillingReport(const ParameterChoice& parameters, const CommandOptions&
     read.size = history.recordsRead * billingRecordSize;
     lists::appendLine(keptPart(ruleLine()));
     lists::appendLine(keptPart(totalLine(total)));
+    noteShortYearWithoutEntries(query, history);
 }
 
 }  // namespace app

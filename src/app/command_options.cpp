@@ -3,15 +3,16 @@
 namespace app {
 
 const std::string_view usageText =
-    "Usage: pvtally [NODE] [/Mn] [/Yn] [--from DATE] [--to DATE]\n"
+    "Usage: pvtally [NODE] [/Mn] [/Yn] [--period P] [--from DATE] [--to DATE]\n"
     "               [--print | --export FILE | --csv | --by-node [--csv]]\n"
     "View Parvolo's billing history in a full-screen list, or write its report.\n"
     "\n"
     "  NODE           zone:net/node.point, first parameter only; parts left out\n"
     "                 come from the own address in SETUP.PV: 1, 123/45, .7\n"
     "  /Mn, -Mn       month n (1-12) only; alone, that month of every year\n"
-    "  /Yn, -Yn       year n (1-9999) only, as the history stores it\n"
-    "  --from DATE    entries on or after DATE (YYYY-MM-DD); --to: on or before\n"
+    "  /Yn, -Yn       year n (1-9999) as stored: /Y26 is the year 26, not 2026\n"
+    "  --period P     P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them\n"
+    "  --from DATE    on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to\n"
     "  --print        the report's lines, rule and total, on standard output\n"
     "  --export FILE  the report into FILE as F1 writes it (CR LF)\n"
     "  --csv          entry,node,date,files,amount rows on standard output\n"
@@ -27,22 +28,6 @@ const std::string_view usageText =
 
 namespace {
 
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(unsigned year, unsigned month) {
-    constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-bool readDigits(std::string_view text, unsigned& value) {
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return true;
-}
-
 // The options seen so far, before the combination is checked.
 struct Seen {
     bool print = false;
@@ -53,6 +38,7 @@ struct Seen {
     std::string toText;
     bool from = false;
     bool to = false;
+    std::vector<std::string> periods;
 };
 
 RunMode reportMode(const Seen& seen, CommandOptions& options) {
@@ -68,26 +54,37 @@ RunMode reportMode(const Seen& seen, CommandOptions& options) {
     return RunMode::report;
 }
 
-bool takeDate(const char* option, const std::string& text, std::optional<CalendarDate>& date,
-              CommandOptions& options) {
-    date = readCalendarDate(text);
-    if (date) return true;
-    options.usageMessage = std::string("invalid date ") + option + " " + text;
-    return false;
+// The days of --from, --to and each --period together; false with the
+// message when one of them names no days.
+bool takeDays(const Seen& seen, CommandOptions& options) {
+    const auto take = [&options](const PeriodReading& reading, const std::string& what) {
+        if (!reading.refusal.empty()) {
+            options.usageMessage = what + ": " + reading.refusal;
+            return false;
+        }
+        options.days = commonDays(options.days, reading.days);
+        return true;
+    };
+    if (seen.from && !take(readPeriodEnd(seen.fromText, PeriodEnd::first), "invalid date --from " + seen.fromText)) {
+        return false;
+    }
+    const std::uint64_t firstDay = options.days.first;
+    if (seen.to && !take(readPeriodEnd(seen.toText, PeriodEnd::last), "invalid date --to " + seen.toText)) {
+        return false;
+    }
+    // A --from after the --to is a slip of its own; a period beside them
+    // that lists nothing is only an empty report.
+    if (seen.from && seen.to && firstDay > options.days.last) {
+        options.usageMessage = "invalid date range: --from " + seen.fromText + " is after --to " + seen.toText;
+        return false;
+    }
+    for (const std::string& period : seen.periods) {
+        if (!take(readPeriod(period), "invalid period " + period)) return false;
+    }
+    return true;
 }
 
 }  // namespace
-
-std::optional<CalendarDate> readCalendarDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    unsigned year = 0, month = 0, day = 0;
-    if (!readDigits(text.substr(0, 4), year) || !readDigits(text.substr(5, 2), month) ||
-        !readDigits(text.substr(8, 2), day))
-        return std::nullopt;
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
-    return CalendarDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                        static_cast<std::uint16_t>(day)};
-}
 
 CommandOptions readCommandOptions(int argc, const char* const* argv) {
     CommandOptions options;
@@ -111,7 +108,7 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
         // --name VALUE or --name=VALUE.
         const std::size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
-        const bool takesValue = name == "--export" || name == "--from" || name == "--to";
+        const bool takesValue = name == "--export" || name == "--from" || name == "--to" || name == "--period";
         std::string value;
         if (takesValue) {
             if (equals != std::string_view::npos) {
@@ -144,20 +141,15 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
         } else if (name == "--to") {
             seen.to = true;
             seen.toText = value;
+        } else if (name == "--period") {
+            seen.periods.push_back(value);
         } else {
             return fail("unknown option " + std::string(word), true);
         }
     }
     options.mode = reportMode(seen, options);
     if (options.mode == RunMode::usageError) return options;
-    if ((seen.from && !takeDate("--from", seen.fromText, options.from, options)) ||
-        (seen.to && !takeDate("--to", seen.toText, options.to, options))) {
-        options.mode = RunMode::usageError;
-        return options;
-    }
-    if (options.from && options.to && dayKey(*options.from) > dayKey(*options.to)) {
-        return fail("invalid date range: --from " + seen.fromText + " is after --to " + seen.toText, false);
-    }
+    if (!takeDays(seen, options)) options.mode = RunMode::usageError;
     return options;
 }
 

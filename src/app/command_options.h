@@ -39,8 +39,7 @@ struct ReportRequest {
 struct CommandOptions {
     RunMode mode = RunMode::viewer;
     ReportRequest report;  // for RunMode::report
-    std::optional<CalendarDate> from;
-    std::optional<CalendarDate> to;
+    DaySpan days;  // the days that --from, --to and every --period let through
     std::string usageMessage;  // for usageError, without "pvtally: "
     bool suggestHelp = false;  // the usage error is a wrong option, not a wrong value
     std::vector<std::string> parameters;  // the rest, in their order
@@ -49,9 +48,6 @@ struct CommandOptions {
 // The pass over argv (argv[0] is the program). Options are whole argv
 // words; the words left are the parameters, split later as DOS split them.
 CommandOptions readCommandOptions(int argc, const char* const* argv);
-
-// A YYYY-MM-DD that names a day of the calendar.
-std::optional<CalendarDate> readCalendarDate(std::string_view text);
 
 extern const std::string_view usageText;
 inline constexpr std::string_view versionLine = "pvtally " PVTALLY_VERSION;

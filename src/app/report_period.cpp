@@ -1,6 +1,5 @@
 #include "app/report_period.h"
 
-
 namespace app {
 
 namespace {
@@ -24,19 +23,26 @@ std::string digits(unsigned value, std::size_t width) {
     return out;
 }
 
-std::string dayText(const CalendarDay& day) {
+std::string dayText(const CalendarDate& day) {
     return digits(day.year, 4) + '-' + digits(day.month, 2) + '-' + digits(day.day, 2);
 }
 
-CalendarDay dayOf(unsigned year, unsigned month, unsigned day) {
-    return CalendarDay{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+CalendarDate dayOf(unsigned year, unsigned month, unsigned day) {
+    return CalendarDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                        static_cast<std::uint16_t>(day)};
+}
+
+bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+unsigned daysInMonth(unsigned year, unsigned month) {
+    constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
 // What a single form names, from its first day to its last.
 struct SingleReading {
-    CalendarDay first;
-    CalendarDay last;
+    CalendarDate first;
+    CalendarDate last;
     std::string refusal;
 };
 
@@ -59,7 +65,9 @@ SingleReading readSingle(std::string_view text, std::string_view notAForm) {
         return SingleReading{dayOf(year, lastMonth - 2, 1), dayOf(year, lastMonth, daysInMonth(year, lastMonth)), {}};
     }
     unsigned month = 0;
-    if ((text.size() != 7 && text.size() != 10) || !readDigits(text.substr(5, 2), month)) return refused(std::string(notAForm));
+    if ((text.size() != 7 && text.size() != 10) || !readDigits(text.substr(5, 2), month)) {
+        return refused(std::string(notAForm));
+    }
     if (month < 1 || month > 12) return refused("no month " + std::to_string(month) + " (months are 01 to 12)");
     if (text.size() == 7) return SingleReading{dayOf(year, month, 1), dayOf(year, month, daysInMonth(year, month)), {}};
     unsigned day = 0;
@@ -72,16 +80,9 @@ SingleReading readSingle(std::string_view text, std::string_view notAForm) {
     return SingleReading{dayOf(year, month, day), dayOf(year, month, day), {}};
 }
 
-PeriodReading refusedPeriod(std::string reason) { return PeriodReading{DayRange{}, std::move(reason)}; }
+PeriodReading refusedPeriod(std::string reason) { return PeriodReading{DaySpan{}, std::move(reason)}; }
 
 }  // namespace
-
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(unsigned year, unsigned month) {
-    constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
 
 PeriodReading readPeriod(std::string_view text) {
     if (text.empty()) return refusedPeriod("it is empty");
@@ -89,46 +90,44 @@ PeriodReading readPeriod(std::string_view text) {
     if (mark == std::string_view::npos) {
         const SingleReading single = readSingle(text, periodForms);
         if (!single.refusal.empty()) return refusedPeriod(single.refusal);
-        return PeriodReading{DayRange{single.first, single.last}, {}};
+        return PeriodReading{DaySpan{dayKey(single.first), dayKey(single.last)}, {}};
     }
     const std::string_view from = text.substr(0, mark);
     const std::string_view to = text.substr(mark + rangeMark.size());
     if (from.empty() && to.empty()) return refusedPeriod("a range needs at least one end");
-    DayRange range;
+    DaySpan days;
+    SingleReading first, last;
     if (!from.empty()) {
-        const SingleReading single = readSingle(from, singleForms);
-        if (!single.refusal.empty()) return refusedPeriod(std::string(from) + ": " + single.refusal);
-        range.first = single.first;
+        first = readSingle(from, singleForms);
+        if (!first.refusal.empty()) return refusedPeriod(std::string(from) + ": " + first.refusal);
+        days.first = dayKey(first.first);
     }
     if (!to.empty()) {
-        const SingleReading single = readSingle(to, singleForms);
-        if (!single.refusal.empty()) return refusedPeriod(std::string(to) + ": " + single.refusal);
-        range.last = single.last;
+        last = readSingle(to, singleForms);
+        if (!last.refusal.empty()) return refusedPeriod(std::string(to) + ": " + last.refusal);
+        days.last = dayKey(last.last);
     }
-    if (dayKey(range.first) > dayKey(range.last)) {
-        return refusedPeriod("it begins on " + dayText(range.first) + ", after its end on " + dayText(range.last));
+    if (days.first > days.last) {
+        return refusedPeriod("it begins on " + dayText(first.first) + ", after its end on " + dayText(last.last));
     }
-    return PeriodReading{range, {}};
+    return PeriodReading{days, {}};
 }
 
 PeriodReading readPeriodEnd(std::string_view text, PeriodEnd end) {
     if (text.empty()) return refusedPeriod("it is empty");
     const SingleReading single = readSingle(text, singleForms);
     if (!single.refusal.empty()) return refusedPeriod(single.refusal);
-    DayRange range;
+    DaySpan days;
     if (end == PeriodEnd::first) {
-        range.first = single.first;
+        days.first = dayKey(single.first);
     } else {
-        range.last = single.last;
+        days.last = dayKey(single.last);
     }
-    return PeriodReading{range, {}};
+    return PeriodReading{days, {}};
 }
 
-DayRange commonDays(const DayRange& a, const DayRange& b) {
-    DayRange common;
-    common.first = dayKey(a.first) >= dayKey(b.first) ? a.first : b.first;
-    common.last = dayKey(a.last) <= dayKey(b.last) ? a.last : b.last;
-    return common;
+DaySpan commonDays(const DaySpan& a, const DaySpan& b) {
+    return DaySpan{a.first > b.first ? a.first : b.first, a.last < b.last ? a.last : b.last};
 }
 
 }  // namespace app

@@ -292,24 +292,4 @@ TEST_F(BatchReports, AnExportThatCannotBeCreatedEndsWithOne) {
     EXPECT_TRUE(fs::exists(home / "a long name with spaces\\and a backslash.txt"));
 }
 
-TEST(CalendarDates, OnlyDaysOfTheCalendarRead) {
-    struct Case {
-        const char* text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"2026-03-01", true},  {"2024-02-29", true},  {"2000-02-29", true},  {"0001-01-01", true},
-        {"9999-12-31", true},  {"2025-02-29", false}, {"1900-02-29", false}, {"2026-04-31", false},
-        {"2026-13-01", false}, {"2026-00-10", false}, {"2026-01-00", false}, {"0000-01-01", false},
-        {"2026-3-01", false},  {"26-03-01", false},   {"2026/03/01", false}, {"2026-03-01x", false},
-        {"", false},           {"+026-03-01", false}, {"2026-03- 1", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(app::readCalendarDate(c.text).has_value(), c.valid) << c.text;
-    const auto date = app::readCalendarDate("2024-02-29");
-    ASSERT_TRUE(date);
-    EXPECT_EQ(date->year, 2024);
-    EXPECT_EQ(date->month, 2);
-    EXPECT_EQ(date->day, 29);
-}
-
 }  // namespace

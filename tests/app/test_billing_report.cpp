@@ -209,20 +209,19 @@ TEST_F(BillingReportTest, DaysFromAndToAreIncludedAndTheTimeIsNot) {
         {{2, 280, 1, 0}, 2025, 12, 31, 1, 32},
     });
     struct Case {
-        std::optional<app::CalendarDate> from, to;
+        app::DaySpan days;
         std::vector<int> entries;
     };
     const Case cases[] = {
-        {app::CalendarDate{2026, 3, 1}, app::CalendarDate{2026, 3, 31}, {2, 3}},
-        {app::CalendarDate{2026, 3, 1}, std::nullopt, {2, 3, 4, 5}},
-        {std::nullopt, app::CalendarDate{2026, 2, 28}, {1, 6}},
-        {app::CalendarDate{2026, 4, 1}, app::CalendarDate{2026, 4, 1}, {4}},
-        {std::nullopt, std::nullopt, {1, 2, 3, 4, 5, 6}},
+        {{app::dayKey(2026, 3, 1), app::dayKey(2026, 3, 31)}, {2, 3}},
+        {{app::dayKey(2026, 3, 1), UINT64_MAX}, {2, 3, 4, 5}},
+        {{0, app::dayKey(2026, 2, 28)}, {1, 6}},
+        {{app::dayKey(2026, 4, 1), app::dayKey(2026, 4, 1)}, {4}},
+        {{}, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
         app::CommandOptions options;
-        options.from = c.from;
-        options.to = c.to;
+        options.days = c.days;
         app::buildBillingReport(app::parameterChoiceOf("", 0), options);
         EXPECT_EQ(listedEntries(), c.entries);
     }

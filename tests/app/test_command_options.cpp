@@ -116,8 +116,22 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
          "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
         {{"--export", "a", "--by-node"}, Mode::usageError, "", "",
          "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
-        {{"--from", "2026-02-30"}, Mode::usageError, "", "", "invalid date --from 2026-02-30"},
-        {{"--to", "tomorrow"}, Mode::usageError, "", "", "invalid date --to tomorrow"},
+        {{"--from", "2026-02-30"}, Mode::usageError, "", "",
+         "invalid date --from 2026-02-30: no day 30 in 2026-02 (it has 28)"},
+        {{"--to", "tomorrow"}, Mode::usageError, "", "",
+         "invalid date --to tomorrow: not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn"},
+        {{"--from", "2026-13"}, Mode::usageError, "", "",
+         "invalid date --from 2026-13: no month 13 (months are 01 to 12)"},
+        {{"--period", "2026-Q5"}, Mode::usageError, "", "",
+         "invalid period 2026-Q5: no quarter 5 (quarters are Q1 to Q4)"},
+        {{"--period=2026-03..2026-02"}, Mode::usageError, "", "",
+         "invalid period 2026-03..2026-02: it begins on 2026-03-01, after its end on 2026-02-28"},
+        {{"--period", "2026", "--period="}, Mode::usageError, "", "", "invalid period : it is empty"},
+        {{"--period"}, Mode::usageError, "", "", "option --period needs a value"},
+        {{"--from", "2026-04", "--to", "2026-03"}, Mode::usageError, "", "",
+         "invalid date range: --from 2026-04 is after --to 2026-03"},
+        // A period beside them may list nothing: an empty report, no slip.
+        {{"--from", "2026-04", "--period", "2026-03", "--csv"}, Mode::csv, "", "", ""},
         {{"--from", "2026-04-01", "--to", "2026-03-31"}, Mode::usageError, "", "",
          "invalid date range: --from 2026-04-01 is after --to 2026-03-31"},
         // An unknown option is found in the pass, before any date is read.
@@ -134,10 +148,28 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
             EXPECT_EQ(options.report.exportPath, c.exportPath) << label;
         }
     }
-    const app::CommandOptions range = optionsOf({"--to", "2026-03-31", "--from", "2025-12-01"});
-    ASSERT_TRUE(range.from && range.to);
-    EXPECT_EQ(app::dayKey(*range.from), app::dayKey(2025, 12, 1));
-    EXPECT_EQ(app::dayKey(*range.to), app::dayKey(2026, 3, 31));
+    // Every one of --from, --to and --period holds: the days they all let through.
+    struct Days {
+        std::vector<const char*> words;
+        std::uint64_t first, last;
+    };
+    const Days spans[] = {
+        {{"--to", "2026-03-31", "--from", "2025-12-01"}, app::dayKey(2025, 12, 1), app::dayKey(2026, 3, 31)},
+        {{"--from", "2026-03", "--to", "2026"}, app::dayKey(2026, 3, 1), app::dayKey(2026, 12, 31)},
+        {{"--to", "2024-02"}, 0, app::dayKey(2024, 2, 29)},
+        {{"--period", "2026-Q1", "--from", "2026-02-15"}, app::dayKey(2026, 2, 15), app::dayKey(2026, 3, 31)},
+        {{"--period", "2026", "--period", "..2026-05", "--to", "2026-06"}, app::dayKey(2026, 1, 1),
+         app::dayKey(2026, 5, 31)},
+        {{"--period", "2025-11.."}, app::dayKey(2025, 11, 1), UINT64_MAX},
+        {{}, 0, UINT64_MAX},
+    };
+    for (const Days& c : spans) {
+        const app::CommandOptions options = optionsOf(c.words);
+        const std::string label = joined(std::vector<std::string>(c.words.begin(), c.words.end()));
+        EXPECT_EQ(options.usageMessage, "") << label;
+        EXPECT_EQ(options.days.first, c.first) << label;
+        EXPECT_EQ(options.days.last, c.last) << label;
+    }
     EXPECT_LT(app::dayKey(2025, 12, 31), app::dayKey(2026, 1, 1));
     EXPECT_LT(app::dayKey(2026, 1, 31), app::dayKey(2026, 2, 1));
 }
@@ -193,7 +225,7 @@ TEST_F(AnswersWithoutScreen, AnUnknownOptionEndsWithTwoBeforeAnythingElse) {
 }
 
 TEST(UsageText, NamesEveryOptionItTakes) {
-    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--from", "--to", "--print", "--export",
+    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--period", "--from", "--to", "--print", "--export",
                                "--csv", "--by-node", "PARVOLO", "man pvtally", "Exit status"}) {
         EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
     }

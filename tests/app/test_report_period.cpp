@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-using app::CalendarDay;
+using app::CalendarDate;
 using app::PeriodEnd;
 
 // Records' days around the edges of months, quarters, years and leap days,
 // and two date words beyond any calendar.
-const std::vector<CalendarDay> recordDays = {
+const std::vector<CalendarDate> recordDays = {
     {1900, 2, 28}, {1900, 3, 1},   {2000, 2, 28}, {2000, 2, 29}, {2000, 3, 1},    {2024, 2, 28},
     {2024, 2, 29}, {2024, 3, 1},   {2025, 12, 31}, {2026, 1, 1},  {2026, 1, 31},  {2026, 2, 1},
     {2026, 2, 28}, {2026, 3, 1},   {2026, 3, 31}, {2026, 4, 1},   {2026, 6, 30},  {2026, 7, 1},
@@ -21,17 +22,17 @@ const std::vector<CalendarDay> recordDays = {
     {2026, 0, 0},  {2026, 65535, 1},
 };
 
-std::string dayText(const CalendarDay& day) {
+std::string dayText(const CalendarDate& day) {
     char text[24];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.year}, unsigned{day.month}, unsigned{day.day});
     return text;
 }
 
 // The record days that a range lists, in the order of the table.
-std::string listedDays(const app::DayRange& range) {
+std::string listedDays(const app::DaySpan& days) {
     std::string listed;
-    for (const CalendarDay& day : recordDays) {
-        if (app::dayInRange(range, day)) listed += (listed.empty() ? "" : " ") + dayText(day);
+    for (const CalendarDate& day : recordDays) {
+        if (app::spanHolds(days, app::dayKey(day))) listed += (listed.empty() ? "" : " ") + dayText(day);
     }
     return listed;
 }
@@ -147,7 +148,27 @@ TEST(ReportPeriod, CommonDaysAreWhatEveryRangeLists) {
     EXPECT_EQ(listedDays(app::commonDays(range("2026-02..2026-03"), range("2026-Q1"))),
               "2026-02-01 2026-02-28 2026-03-01 2026-03-31");
     EXPECT_EQ(listedDays(app::commonDays(range("2026-01"), range("2026-03"))), "");
-    EXPECT_EQ(listedDays(app::commonDays(app::DayRange{}, range("2024-02-29"))), "2024-02-29");
+    EXPECT_EQ(listedDays(app::commonDays(app::DaySpan{}, range("2024-02-29"))), "2024-02-29");
+}
+
+TEST(ReportPeriod, TheDayFormReadsOnlyDaysOfTheCalendar) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"2026-03-01", true},  {"2024-02-29", true},  {"2000-02-29", true},  {"0001-01-01", true},
+        {"9999-12-31", true},  {"2025-02-29", false}, {"1900-02-29", false}, {"2026-04-31", false},
+        {"2026-13-01", false}, {"2026-00-10", false}, {"2026-01-00", false}, {"0000-01-01", false},
+        {"2026-3-01", false},  {"26-03-01", false},   {"2026/03/01", false}, {"2026-03-01x", false},
+        {"", false},           {"+026-03-01", false}, {"2026-03- 1", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::readPeriodEnd(c.text, PeriodEnd::first).refusal.empty(), c.valid) << c.text;
+    }
+    const app::DaySpan days = app::readPeriodEnd("2024-02-29", PeriodEnd::first).days;
+    EXPECT_EQ(days.first, app::dayKey(2024, 2, 29));
+    EXPECT_EQ(days.last, UINT64_MAX);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ e2e_expect_eq "missing history: the message" "pvtally: Cannot find $E2E_DIR/no-h
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DIR/nowhere" setsid "$PVTALLY" --print --from 2026-02-29 \
     >"$E2E_DIR/out" 2>"$E2E_DIR/err" </dev/null)
 e2e_expect_eq "invalid date: exit code" 2 "$?"
-e2e_expect_eq "invalid date: the message" "pvtally: invalid date --from 2026-02-29" "$(err)"
+e2e_expect_eq "invalid date: the message" "pvtally: invalid date --from 2026-02-29: no day 29 in 2026-02 (it has 28)" "$(err)"
 batch --print --from 2026-04-01 --to 2026-03-31
 e2e_expect_eq "--from after --to: exit code" 2 "$?"
 e2e_expect_contains "--from after --to: the message" "pvtally: invalid date range" "$(err)"
