@@ -9,7 +9,7 @@
 namespace app {
 namespace {
 
-constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;  // 1400 bytes
+constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;  // 65,520 bytes
 
 }  // namespace
 
@@ -58,12 +58,14 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
             if (!listsRecord(query, record)) continue;
             ++history.listedRecords;
+            history.recordBytes = block.data() + offset;
             sink.take(sink.context, record, entryNumber);
             reportTotal = text::addReal48(reportTotal, record.amount);
         }
         carried = filled - whole;
         if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
     }
+    history.recordBytes = nullptr;
     platform::closeFile(history.file);
     return reportTotal;
 }

@@ -17,9 +17,11 @@ namespace app {
 struct BillingHistory {
     platform::DosFile file;
     // Read so far, listed or not: the record a sink is given is the last of
-    // them, at place recordsRead - 1.
+    // them, at place recordsRead - 1, and its bytes lie at recordBytes for
+    // the time the sink takes it.
     std::uint64_t recordsRead = 0;
     std::uint64_t listedRecords = 0;  // by the pass over it
+    const std::uint8_t* recordBytes = nullptr;
 };
 
 // Opens homeDirectory's billing history; stops on a missing file.

@@ -1,5 +1,10 @@
 #include "app/billing_record.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
 #include "platform/little_endian.h"
 
 namespace app {
@@ -22,10 +27,23 @@ static_assert(amount + sizeof(text::Real48::bytes) == billingRecordSize);
 
 using platform::wordAt;
 
+// The fields lie where the file's bytes do, without padding: on a
+// little-endian machine a record is its bytes, copied in one move.
+constexpr bool recordIsItsBytes =
+    std::endian::native == std::endian::little && sizeof(BillingRecord) == billingRecordSize &&
+    std::has_unique_object_representations_v<BillingRecord> && offsetof(BillingRecord, address) == recordOffset::address &&
+    offsetof(BillingRecord, date) + offsetof(DateStamp, year) == recordOffset::year &&
+    offsetof(BillingRecord, date) + offsetof(DateStamp, second) == recordOffset::second &&
+    offsetof(BillingRecord, files) == recordOffset::files && offsetof(BillingRecord, amount) == recordOffset::amount;
+
 }  // namespace
 
 BillingRecord billingRecordFromBytes(const std::uint8_t* bytes28) {
     BillingRecord record;
+    if constexpr (recordIsItsBytes) {
+        std::memcpy(&record, bytes28, billingRecordSize);
+        return record;
+    }
     record.address = nodeAddressFromBytes(bytes28 + recordOffset::address);
     record.date.year = wordAt(bytes28 + recordOffset::year);
     record.date.month = wordAt(bytes28 + recordOffset::month);

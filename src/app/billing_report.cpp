@@ -26,8 +26,8 @@ void buildBillingReport(const ParameterChoice& parameters, const CommandOptions&
     lines->file = platform::sameFileAgain(history.file);
     HistoryLines& read = *lines;
     lists::setLineLayout(historyLineLayout(std::move(lines)));
-    auto take = [&history](const BillingRecord& record, std::uint16_t) {
-        lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, record));
+    auto take = [&history](const BillingRecord&, std::uint16_t) {
+        lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
     };
     const text::Real48 total = readListedRecords(history, query, recordSinkOf(take));
     read.size = history.recordsRead * billingRecordSize;

@@ -1,9 +1,9 @@
 #include "app/history_lines.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
-#include "platform/little_endian.h"
 #include "platform/placed_reads.h"
 #include "platform/process.h"
 
@@ -19,20 +19,15 @@ static_assert((lists::largestLineKey >> placeBits) == 0xFFFF);
 // in the key's low bits, so the key gives the number without taking it out.
 std::uint16_t entryNumberOf(lists::LineKey key) { return static_cast<std::uint16_t>(key + 1); }
 
-// The record's words as they lie in the file: a change to any of its bytes
-// changes its word's product and so the mix; the fold to 16 bits misses one
-// change in 65,536.
-std::uint16_t recordCheck(const BillingRecord& r) {
-    const auto word = [](std::uint16_t w, unsigned at) { return std::uint64_t{w} << (16 * at); };
-    const auto& a = r.amount.bytes;
-    const std::uint64_t words[4] = {
-        word(r.address.zone, 0) | word(r.address.net, 1) | word(r.address.node, 2) | word(r.address.point, 3),
-        word(r.date.year, 0) | word(r.date.month, 1) | word(r.date.day, 2) | word(r.date.hour, 3),
-        word(r.date.minute, 0) | word(r.date.second, 1) | word(r.files, 2) | word(platform::wordAt(&a[0]), 3),
-        word(platform::wordAt(&a[2]), 0) | word(platform::wordAt(&a[4]), 1),
-    };
-    std::uint64_t mixed = words[0] * 0x9E3779B97F4A7C15u ^ words[1] * 0xC2B2AE3D27D4EB4Fu ^
-                          words[2] * 0x165667B19E3779F9u ^ words[3] * 0xD6E8FEB86659FD93u;
+// A change to any byte changes one word and so the mix, which the fold to
+// 16 bits misses once in 65,536.
+std::uint16_t recordCheck(const std::uint8_t* bytes) {
+    std::uint64_t words[3];
+    std::uint32_t last;
+    std::memcpy(words, bytes, sizeof words);
+    std::memcpy(&last, bytes + sizeof words, sizeof last);
+    static_assert(sizeof words + sizeof last == billingRecordSize);
+    std::uint64_t mixed = (words[0] ^ std::rotl(words[1], 21) ^ std::rotl(words[2], 42) ^ last) * 0x9E3779B97F4A7C15u;
     mixed ^= mixed >> 32;
     mixed ^= mixed >> 16;
     return static_cast<std::uint16_t>(mixed);
@@ -47,7 +42,7 @@ std::uint16_t recordCheck(const BillingRecord& r) {
 // and an export's run of lines come from one read.
 const std::uint8_t* recordAt(HistoryLines& lines, std::uint64_t place) {
     if (place - lines.blockPlace >= lines.blockRecords) {
-        const std::uint64_t first = place - place % recordsPerRead;
+        const std::uint64_t first = place - place % recordsPerBlock;
         const std::uint64_t offset = first * billingRecordSize;
         if ((place + 1) * billingRecordSize > lines.size) historyChanged(lines, "changed");
         const std::size_t wanted =
@@ -63,9 +58,9 @@ const std::uint8_t* recordAt(HistoryLines& lines, std::uint64_t place) {
 
 void layOutHistoryLine(void* context, lists::LineKey key, text::Text<>& line) {
     HistoryLines& lines = *static_cast<HistoryLines*>(context);
-    const BillingRecord record = billingRecordFromBytes(recordAt(lines, key & placeMask));
-    if (recordCheck(record) != key >> placeBits) historyChanged(lines, "changed");
-    layOutReportLine(record, entryNumberOf(key), lines.layout, line);
+    const std::uint8_t* bytes = recordAt(lines, key & placeMask);
+    if (recordCheck(bytes) != key >> placeBits) historyChanged(lines, "changed");
+    layOutReportLine(billingRecordFromBytes(bytes), entryNumberOf(key), lines.layout, line);
 }
 
 // The entry numbers whose text begins with digits: for each length from
@@ -113,8 +108,8 @@ std::optional<std::size_t> findHistoryKey(void* context, const lists::LineKey* k
 
 }  // namespace
 
-lists::LineKey historyLineKey(std::uint64_t place, const BillingRecord& record) {
-    return (place & placeMask) | lists::LineKey{recordCheck(record)} << placeBits;
+lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes) {
+    return (place & placeMask) | lists::LineKey{recordCheck(recordBytes)} << placeBits;
 }
 
 lists::LineLayout historyLineLayout(std::unique_ptr<HistoryLines> lines) {

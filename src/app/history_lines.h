@@ -15,18 +15,17 @@
 namespace app {
 
 // A listed record's key: its place in the history (from 0) and a check of
-// the record, by which a history changed under the viewer is told.
-lists::LineKey historyLineKey(std::uint64_t place, const BillingRecord& record);
+// its 28 bytes, by which a history changed under the viewer is told.
+lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes);
 
 // The history the lines were listed from, open while they are shown. Only
 // what it held then is read: records appended since are not the report's.
-inline constexpr std::size_t recordsPerRead = 2340;  // 65,520 bytes
 struct HistoryLines {
     platform::DosFile file;
     std::uint64_t size = 0;        // in bytes
     std::uint64_t blockPlace = 0;  // the first record in block
     std::size_t blockRecords = 0;
-    std::array<std::uint8_t, recordsPerRead * billingRecordSize> block;
+    std::array<std::uint8_t, recordsPerBlock * billingRecordSize> block;
     ReportLayout layout;
     std::string searched;  // the last search's text, and the entry numbers it finds, one bit each
     std::array<std::uint64_t, 65536 / 64> searchedNumbers;

@@ -66,7 +66,7 @@ protected:
         lines->size = bytes.size();
         lists::setLineLayout(app::historyLineLayout(std::move(lines)));
         for (const std::uint64_t place : places) {
-            lists::appendKeyedLine(app::historyLineKey(place, app::billingRecordFromBytes(recordAt(place))));
+            lists::appendKeyedLine(app::historyLineKey(place, recordAt(place)));
         }
     }
     const std::uint8_t* recordAt(std::uint64_t place) const { return bytes.data() + place * app::billingRecordSize; }
