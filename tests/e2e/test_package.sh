@@ -18,6 +18,10 @@ source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null) || {
     exit 0
 }
 
+# lintian leaves files in TMPDIR; the build's and its own stay in ours.
+export TMPDIR="$E2E_DIR/tmp"
+mkdir -p "$TMPDIR"
+
 # The files of the tree as they stand, committed or not, without what git
 # ignores (builds); the parent is ours, as dpkg-buildpackage writes there.
 parent="$E2E_DIR/parent"
