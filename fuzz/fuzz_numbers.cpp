@@ -76,10 +76,6 @@ void fuzzTextToInt(fuzz::Input& in) {
 
 // ---- Node addresses.
 
-bool sameAddress(const app::NodeAddress& a, const app::NodeAddress& b) {
-    return a.zone == b.zone && a.net == b.net && a.node == b.node && a.point == b.point;
-}
-
 std::string addressDetail(const app::NodeAddress& a) {
     return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node) + "." +
            std::to_string(a.point);
@@ -134,7 +130,7 @@ void fuzzNodeAddress(fuzz::Input& in) {
     const text::Text<> typed(in.rest());
 
     const app::ParsedAddress empty = app::parseNodeAddress(text::Text<>(), defaults);
-    check(empty.ok && sameAddress(empty.address, app::NodeAddress{}), "the empty text is 0:0/0.0",
+    check(empty.ok && app::sameAddress(empty.address, app::NodeAddress{}), "the empty text is 0:0/0.0",
           addressDetail(empty.address));
 
     // Any typed text: no crash, and an accepted address has a net wherever
@@ -147,7 +143,7 @@ void fuzzNodeAddress(fuzz::Input& in) {
         const bool nodeShown = parsed.address.net != 0 || parsed.address.node != 0 || parsed.address.point == 0;
         if (fullText(parsed.address).size() <= 20 && (nodeShown || defaults.node == 0)) {
             const app::ParsedAddress again = app::parseNodeAddress(app::formatNodeAddress(parsed.address), defaults);
-            check(again.ok && sameAddress(again.address, parsed.address), "a read address reads back the same",
+            check(again.ok && app::sameAddress(again.address, parsed.address), "a read address reads back the same",
                   typed.view());
         }
     }
@@ -161,7 +157,7 @@ void fuzzNodeAddress(fuzz::Input& in) {
     if (full.size() <= 20) {
         const app::ParsedAddress expected = expectedReadBack(address, defaults);
         check(back.ok == expected.ok, "formatted address accepted as expected", formatted.view());
-        if (back.ok) check(sameAddress(back.address, expected.address), "formatted address reads back",
+        if (back.ok) check(app::sameAddress(back.address, expected.address), "formatted address reads back",
                            formatted.view());
     } else if (address.zone != 0 && address.net != 0) {
         // Only the point can be cut, never below two of its digits.
@@ -175,7 +171,7 @@ void fuzzNodeAddress(fuzz::Input& in) {
     }
     if (address.zone != 0 && address.net != 0 && address.node != 0 && address.point != 0 && back.ok &&
         full.size() <= 20) {
-        check(sameAddress(back.address, address), "a full address reads back the same", formatted.view());
+        check(app::sameAddress(back.address, address), "a full address reads back the same", formatted.view());
     }
 }
 
