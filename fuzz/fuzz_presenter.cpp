@@ -83,8 +83,11 @@ struct Terminal {
     int visible = -1;  // -1 unknown
     int shape = -1;    // -1 unknown, else a CursorShape
 
-    // Only the cells of the 80 x 25 screen are kept: nothing may land beside it.
-    std::size_t at(int c, int r) const { return static_cast<std::size_t>((r - 1) * screenColumns + (c - 1)); }
+    // The cells kept: the 80 x 25 screen, or the whole terminal where it is
+    // larger; nothing of the screen may land beside the 80 x 25.
+    int keptColumns = screenColumns;
+    int keptRows = screenRows;
+    std::size_t at(int c, int r) const { return static_cast<std::size_t>((r - 1) * keptColumns + (c - 1)); }
 };
 
 int sizeOf(int told, int screen) { return told > 0 ? told : screen; }
@@ -93,7 +96,9 @@ Terminal terminalFor(const platform::TerminalView& view, const platform::Present
     Terminal t;
     t.width = sizeOf(options.columns, screenColumns);
     t.height = sizeOf(options.rows, screenRows);
-    const std::size_t cells = platform::videoBytes / 2;
+    t.keptColumns = std::max(t.width, screenColumns);
+    t.keptRows = std::max(t.height, screenRows);
+    const std::size_t cells = static_cast<std::size_t>(t.keptColumns) * static_cast<std::size_t>(t.keptRows);
     t.glyphs.assign(cells, unknownGlyph);
     t.looks.assign(cells, Look{});
     t.lookKnown.assign(cells, false);
@@ -208,7 +213,9 @@ void print(Terminal& t, char32_t glyph) {
         t.column = 1;
         t.pendingWrap = false;
     }
-    check(t.column <= screenColumns && t.row <= screenRows, "nothing is drawn beside the 80 x 25 screen");
+    check(t.column <= t.width && t.row <= t.height, "nothing is drawn beside the terminal");
+    if (t.width >= screenColumns && t.height >= screenRows)
+        check(t.column <= screenColumns && t.row <= screenRows, "nothing is drawn beside the 80 x 25 screen");
     const std::size_t cell = t.at(t.column, t.row);
     t.glyphs[cell] = glyph;
     t.looks[cell] = t.look;
@@ -355,6 +362,40 @@ void changeCells(fuzz::Input& in, std::uint8_t* buffer) {
     }
 }
 
+// A terminal too small for the screen shows the notice alone: its words in
+// order on the rows, as far as the rows reach, in the terminal's own look.
+void checkNotice(const Terminal& t, const platform::CursorView& cursor) {
+    check(t.look == Look{}, "a present ends in the plain rendition");
+    std::string words;
+    for (int r = 1; r <= t.height; ++r) {
+        std::string row;
+        for (int c = 1; c <= t.width; ++c) {
+            const std::size_t cell = t.at(c, r);
+            check(t.writes[cell] <= 1, "a cell is written at most once");
+            const char32_t glyph = t.glyphs[cell];
+            check(glyph == U' ' || t.looks[cell] == Look{}, "the notice in the terminal's own look");
+            check(glyph < 0x80, "the notice is plain text");
+            row += static_cast<char>(glyph);
+        }
+        const std::size_t first = row.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        if (!words.empty()) words += ' ';
+        words += row.substr(first, row.find_last_not_of(' ') - first + 1);
+    }
+    // A word longer than a row is cut where the row ends, so the words are
+    // compared without their spaces; the rows may end before the notice.
+    auto withoutSpaces = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    const std::string notice = platform::sizeNoticeText(t.width, t.height);
+    check(!words.empty() && withoutSpaces(notice).starts_with(withoutSpaces(words)), "the terminal shows the size notice",
+          words);
+    if (static_cast<std::size_t>(t.width) >= notice.size()) check(words == notice, "a notice that fits is one row", words);
+    check(t.placeKnown && t.column == 1, "the cursor stands at the start of a row below the notice");
+    check(t.visible == (cursor.visible ? 1 : 0), "the cursor's visibility");
+}
+
 void present(Terminal& t, platform::TerminalView& view, const std::uint8_t* buffer, const platform::CursorView& cursor,
              const platform::PresentOptions& options) {
     std::array<std::uint8_t, platform::videoBytes> before = view.cells;
@@ -362,6 +403,10 @@ void present(Terminal& t, platform::TerminalView& view, const std::uint8_t* buff
     std::string out;
     platform::presentChanges(view, buffer, cursor, options, out);
     play(t, out, options);
+    if (!platform::screenFits(options)) {
+        checkNotice(t, cursor);
+        return;
+    }
     checkShown(t, buffer, before.data(), beforeKnown, cursor, options);
     check(view.known && std::equal(buffer, buffer + platform::videoBytes, view.cells.begin()),
           "the view holds what was presented");

@@ -166,23 +166,28 @@ std::vector<std::string> noticeLines(const std::string& text, std::size_t width)
 
 // The notice alone on a cleared terminal, the cursor at the start of the
 // row below it, where a shell's prompt would follow.
+// A size the terminal did not tell is the screen's, as for the screen itself.
+int toldOr(int told, int screenSize) { return told > 0 ? told : screenSize; }
+
 void appendSizeNotice(std::string& out, TerminalView& view, const PresentOptions& options) {
+    const int columns = toldOr(options.columns, screenColumns);
+    const int rows = toldOr(options.rows, screenRows);
     const std::vector<std::string> lines =
-        noticeLines(sizeNoticeText(options.columns, options.rows), static_cast<std::size_t>(options.columns));
-    const int shown = std::min(static_cast<int>(lines.size()), options.rows);
-    const int top = (options.rows - shown) / 2 + 1;
+        noticeLines(sizeNoticeText(columns, rows), static_cast<std::size_t>(columns));
+    const int shown = std::min(static_cast<int>(lines.size()), rows);
+    const int top = (rows - shown) / 2 + 1;
     out += "\x1b[0m\x1b[2J";
     for (int i = 0; i < shown; ++i) {
         const int width = static_cast<int>(lines[static_cast<std::size_t>(i)].size());
-        appendCursorMove(out, (options.columns - width) / 2 + 1, top + i);
+        appendCursorMove(out, (columns - width) / 2 + 1, top + i);
         out += lines[static_cast<std::size_t>(i)];
     }
-    const int below = std::min(top + shown, options.rows);
+    const int below = std::min(top + shown, rows);
     appendCursorMove(out, 1, below);
     view = TerminalView{};
     view.known = true;
-    view.noticeColumns = options.columns;
-    view.noticeRows = options.rows;
+    view.noticeColumns = columns;
+    view.noticeRows = rows;
     view.cursorPlaceKnown = true;
     view.cursorColumn = 1;
     view.cursorRow = below;
@@ -191,8 +196,10 @@ void appendSizeNotice(std::string& out, TerminalView& view, const PresentOptions
 }  // namespace
 
 bool screenFits(const PresentOptions& options) {
-    if (options.columns <= 0 || options.rows <= 0) return true;
-    return options.columns >= screenColumns && options.rows >= screenRows;
+    // A size the terminal did not tell is taken to be large enough, the
+    // other one still counts.
+    return (options.columns <= 0 || options.columns >= screenColumns) &&
+           (options.rows <= 0 || options.rows >= screenRows);
 }
 
 std::string sizeNoticeText(int columns, int rows) {
@@ -214,7 +221,8 @@ CursorView cursorViewOf(int column, int row, const CursorType& type) {
 void presentChanges(TerminalView& view, const std::uint8_t* buffer, const CursorView& cursor,
                     const PresentOptions& options, std::string& out) {
     if (!screenFits(options)) {
-        if (!view.known || view.noticeColumns != options.columns || view.noticeRows != options.rows) {
+        if (!view.known || view.noticeColumns != toldOr(options.columns, screenColumns) ||
+            view.noticeRows != toldOr(options.rows, screenRows)) {
             appendSizeNotice(out, view, options);
         }
         // Only the cursor's look follows the program; its place stays below

@@ -368,17 +368,39 @@ TEST(PresenterSizeNotice, TheNoticeStaysUntilTheSizeChangesAndTheScreenComesBack
     EXPECT_EQ(present(view, changed, shown, large), "");
 }
 
-TEST(PresenterSizeNotice, ATerminalOfUnknownOrLargerSizeGetsTheScreen) {
+// A size the terminal does not tell (0) is taken to be large enough; the
+// other one still counts.
+TEST(PresenterSizeNotice, OnlyAToldSizeTooSmallForTheScreenGetsTheNotice) {
     struct Case {
         int columns;
         int rows;
+        bool fits;
     };
-    for (const Case c : {Case{0, 0}, Case{0, 10}, Case{80, 25}, Case{132, 50}}) {
+    for (const Case c : {Case{0, 0, true}, Case{0, 25, true}, Case{80, 0, true}, Case{80, 25, true},
+                         Case{132, 50, true}, Case{0, 10, false}, Case{63, 0, false}}) {
         PresentOptions options;
         options.columns = c.columns;
         options.rows = c.rows;
-        EXPECT_TRUE(platform::screenFits(options)) << c.columns << " x " << c.rows;
+        EXPECT_EQ(platform::screenFits(options), c.fits) << c.columns << " x " << c.rows;
     }
+}
+
+// With one size untold the notice is laid out on the screen's, and a
+// present with nothing changed writes nothing.
+TEST(PresenterSizeNotice, TheNoticeOnATerminalThatTellsOneSize) {
+    PresentOptions options;
+    options.columns = 0;
+    options.rows = 10;
+    TerminalView view;
+    TerminalModel model(80, 10);
+    const CursorView hidden{60, 20, false, CursorShape::underline};
+    model.feed(present(view, lettered(), hidden, options));
+    EXPECT_EQ(model.unexpected, 0);
+    EXPECT_EQ(model.scrolls, 0);
+    std::string expected = std::string(16, ' ') + "pvtally needs 80 x 25; this terminal is 80 x 10";
+    expected.resize(80, ' ');
+    EXPECT_EQ(rowText(model, 5), expected);
+    EXPECT_EQ(present(view, lettered(), hidden, options), "");
 }
 
 // Many random changes presented one after another leave the terminal
