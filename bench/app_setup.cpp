@@ -4,15 +4,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "app/billing_record.h"
 #include "app/billing_report.h"
+#include "app/history_lines.h"
 #include "app/report_lines.h"
 #include "app/viewer_run.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/dos_files.h"
 #include "platform/process.h"
 #include "screen/console.h"
 #include "windows/window_stack.h"
@@ -39,20 +42,35 @@ void setListWindow() {
     slot.title = text::Text<80>();
 }
 
-void fillStore(const std::string& directory, std::size_t count) {
-    std::FILE* file = std::fopen((directory + "/BILLHIS.PV").c_str(), "rb");
+void fillStoreWith(const std::string& directory, const std::vector<std::uint64_t>& places) {
+    const std::string path = directory + "/BILLHIS.PV";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        std::perror(directory.c_str());
+        std::perror(path.c_str());
         std::exit(1);
     }
-    std::vector<std::uint8_t> bytes(count * app::billingRecordSize);
-    const std::size_t got = std::fread(bytes.data(), app::billingRecordSize, count, file);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[1 << 16];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + n);
     std::fclose(file);
     lists::initLineStore();
-    for (std::size_t i = 0; i < got; ++i) {
-        const app::BillingRecord record = app::billingRecordFromBytes(bytes.data() + i * app::billingRecordSize);
-        lists::appendLine(app::reportLine(record, static_cast<std::uint16_t>(i + 1)));
+    auto lines = std::make_unique<app::HistoryLines>();
+    if (!platform::openForReading(lines->file, path)) {
+        std::perror(path.c_str());
+        std::exit(1);
     }
+    lines->size = bytes.size();
+    lists::setLineLayout(app::historyLineLayout(std::move(lines)));
+    for (const std::uint64_t place : places) {
+        if ((place + 1) * app::billingRecordSize > bytes.size()) break;
+        lists::appendKeyedLine(app::historyLineKey(place, bytes.data() + place * app::billingRecordSize));
+    }
+}
+
+void fillStore(const std::string& directory, std::size_t count) {
+    std::vector<std::uint64_t> places(count);
+    for (std::size_t i = 0; i < count; ++i) places[i] = i;
+    fillStoreWith(directory, places);
 }
 
 void releaseFreedMemory() { malloc_trim(0); }

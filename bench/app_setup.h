@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,8 +19,12 @@ void useHome(const std::string& directory);
 void setListWindow();
 
 // The line store holding the report lines of the first count records of
-// the home's history (no closing lines).
+// the home's history (no closing lines), kept as the viewer keeps them: by
+// their places, laid out from the history when read.
 void fillStore(const std::string& directory, std::size_t count);
+// The same for the records at places, in their order (a place may come
+// again).
+void fillStoreWith(const std::string& directory, const std::vector<std::uint64_t>& places);
 
 // Gives freed memory back to the system, so that the next build finds the
 // heap as a fresh process does and pays for its pages again.

@@ -33,6 +33,13 @@ void runReport(benchmark::State& state, const std::string& home, const char* opt
 void BM_BatchPrint(benchmark::State& state) { runReport(state, settings().bigHome, "--print", "batch.print"); }
 void BM_BatchCsv(benchmark::State& state) { runReport(state, settings().bigHome, "--csv", "batch.csv"); }
 void BM_BatchByNode(benchmark::State& state) { runReport(state, settings().bigHome, "--by-node", "batch.byNode"); }
+// 1,000,000 records over 1,000,000 distinct nodes against the same over 48.
+void BM_BatchByNodeDistinct(benchmark::State& state) {
+    runReport(state, settings().nodesHome, "--by-node", "batch.byNode.distinct");
+}
+void BM_BatchByNodeFew(benchmark::State& state) {
+    runReport(state, settings().fewNodesHome, "--by-node", "batch.byNode.few");
+}
 
 // The run's fixed cost, start and end of the process, that a record does
 // not add to: a home whose history is empty.
@@ -67,6 +74,8 @@ void BM_BatchPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_BatchPrint)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchCsv)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchByNode)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchByNodeDistinct)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchByNodeFew)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintEmpty)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintSmall)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintHuge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

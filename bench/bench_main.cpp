@@ -2,7 +2,8 @@
 // after the benchmarks it prints the table of figures and ratios.
 //
 //   pvtally_bench --big-home DIR --small-home DIR --huge-home DIR
-//                 --filtered-home DIR --demo-home DIR
+//                 --filtered-home DIR --demo-home DIR --nodes-home DIR
+//                 --few-nodes-home DIR --floor PATH
 //                 --pvtally PATH --work-dir DIR [--table FILE] [--benchmark_...]
 
 #include <benchmark/benchmark.h>
@@ -23,8 +24,8 @@
 
 namespace {
 
-// Run in a fresh process: the growth of the peak while the report of the
-// big home is built, per stored line.
+// Run in a fresh process: the growth of the peak while the report of a
+// home is built, per stored line.
 int memoryChild(const std::string& home) {
     bench::startModules();
     bench::useHome(home);
@@ -80,6 +81,12 @@ int main(int argc, char** argv) {
             bench::settings().filteredHome = argv[++i];
         } else if (arg == "--demo-home" && hasValue) {
             bench::settings().demoHome = argv[++i];
+        } else if (arg == "--nodes-home" && hasValue) {
+            bench::settings().nodesHome = argv[++i];
+        } else if (arg == "--few-nodes-home" && hasValue) {
+            bench::settings().fewNodesHome = argv[++i];
+        } else if (arg == "--floor" && hasValue) {
+            bench::settings().floor = argv[++i];
         } else if (arg == "--pvtally" && hasValue) {
             bench::settings().pvtally = argv[++i];
         } else if (arg == "--work-dir" && hasValue) {
@@ -92,14 +99,16 @@ int main(int argc, char** argv) {
     }
     bench::Settings& s = bench::settings();
     if (s.bigHome.empty() || s.smallHome.empty() || s.hugeHome.empty() || s.filteredHome.empty() ||
-        s.demoHome.empty() || s.pvtally.empty() || s.workDir.empty()) {
+        s.demoHome.empty() || s.nodesHome.empty() || s.fewNodesHome.empty() || s.floor.empty() || s.pvtally.empty() ||
+        s.workDir.empty()) {
         std::cerr << "pvtally_bench: give --big-home, --small-home, --huge-home, --filtered-home, --demo-home, "
-                     "--pvtally and --work-dir\n";
+                     "--nodes-home, --few-nodes-home, --floor, --pvtally and --work-dir\n";
         return 2;
     }
     // The export benchmarks work in workDir; every other path must still lead
     // where it did.
-    for (std::string* path : {&s.bigHome, &s.smallHome, &s.hugeHome, &s.filteredHome, &s.demoHome, &s.pvtally, &s.workDir})
+    for (std::string* path : {&s.bigHome, &s.smallHome, &s.hugeHome, &s.filteredHome, &s.demoHome, &s.nodesHome,
+                              &s.fewNodesHome, &s.floor, &s.pvtally, &s.workDir})
         *path = std::filesystem::absolute(*path).string();
     std::filesystem::create_directories(s.workDir);
     if (!makeFilteredHome(s.bigHome, s.filteredHome)) {
@@ -108,7 +117,7 @@ int main(int argc, char** argv) {
     }
 
     // Both histories come from the page cache in every figure.
-    for (const std::string& home : {s.smallHome, s.bigHome, s.filteredHome, s.hugeHome}) {
+    for (const std::string& home : {s.smallHome, s.bigHome, s.filteredHome, s.hugeHome, s.nodesHome, s.fewNodesHome}) {
         std::ifstream in(home + "/BILLHIS.PV", std::ios::binary);
         char buffer[1 << 16];
         while (in.read(buffer, sizeof buffer)) {

@@ -76,14 +76,23 @@ void printTable(std::ostream& out) {
     row(out, "xxd / od -An -v -tu2 -w28 / cat of the same file to /dev/null",
         milliseconds(xxd) + " / " + milliseconds(od) + " / " + milliseconds(cat), "");
 
+    const double floor = median("floor");
+    row(out, "Floor: every record of the 1,000,000 read in blocks of 1 MB, one field summed", milliseconds(floor),
+        ratio(floor / xxd) + " × xxd, " + ratio(floor / cat) + " × cat");
     for (const auto& [name, label, target] :
-         {std::tuple{"batch.print", "--print, 1,000,000 records, to /dev/null", " (target ≤ 0.30)"},
-          std::tuple{"batch.csv", "--csv, 1,000,000 records, to /dev/null", ""},
-          std::tuple{"batch.byNode", "--by-node, 1,000,000 records, to /dev/null", " (target ≤ 0.20)"}}) {
+         {std::tuple{"batch.print", "--print, 1,000,000 records, to /dev/null", " (target ≤ 10)"},
+          std::tuple{"batch.csv", "--csv, 1,000,000 records, to /dev/null", " (target ≤ 15)"},
+          std::tuple{"batch.byNode", "--by-node, 1,000,000 records, to /dev/null", " (target ≤ 10)"}}) {
         const double t = median(name);
         row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
-            ratio(t / xxd) + " × xxd" + target);
+            ratio(t / floor) + " × the floor" + target + ", " + ratio(t / xxd) + " × xxd");
     }
+    const double distinct = median("batch.byNode.distinct");
+    const double few = median("batch.byNode.few");
+    row(out, "--by-node, 1,000,000 records billed in turn to 1,000,000 / to 48 distinct nodes",
+        milliseconds(distinct) + " / " + milliseconds(few),
+        ratio(distinct / few) + " × (target ≤ 3); " + ratio(distinct / floor) + " / " + ratio(few / floor) +
+            " × the floor");
     // What a record adds, in processor time, which other work on the
     // machine does not stretch: each run less the run of an empty history.
     const double empty = median("batch.print.empty.cpu");
@@ -103,8 +112,17 @@ void printTable(std::ostream& out) {
 
     const double big = median("program.big");
     const double demo = median("program.demo");
-    row(out, "Whole program, 1,000,000-record home, first screen and Escape", milliseconds(big),
-        ratio(big / demo) + " × the demo home");
+    const double firstScreen = median("terminal.firstScreen");
+    row(out, "Viewer on a terminal, 1,000,000 records: start to the first screen", milliseconds(firstScreen),
+        ratio(firstScreen / floor) + " × the floor (target ≤ 8), " + ratio(firstScreen / xxd) +
+            " × xxd (target ≤ 0.10)");
+    const double terminalEnd = median("terminal.end");
+    row(out, "Viewer on a terminal, 1,000,000 records: start to the end after Escape", milliseconds(terminalEnd),
+        ratio(terminalEnd / floor) + " × the floor, " + ratio(terminalEnd / xxd) + " × xxd");
+    row(out, "Whole program, 1,000,000-record home, first screen and Escape from a pipe", milliseconds(big),
+        ratio(big / floor) + " × the floor, " + ratio(big / xxd) + " × xxd, " + ratio(big / demo) + " × the demo home");
+    row(out, "Whole program, 10,000,000-record home, first screen and Escape from a pipe",
+        milliseconds(median("program.huge")), "");
     row(out, "Whole program, demo home", milliseconds(demo), "");
 
     const double small = median("export.10000");
@@ -124,7 +142,6 @@ void printTable(std::ostream& out) {
 
     const double forward = median("long.down.top");
     const double back = median("long.up.end");
-    const double search = median("long.search.none");
     row(out, "Key Down at the top of 2,000,000 lines", microseconds(forward),
         ratio(forward / frameSeconds) + " of a 60 Hz frame");
     row(out, "Key Up at the end of 2,000,000 lines", microseconds(back),
@@ -132,9 +149,14 @@ void printTable(std::ostream& out) {
     const double end = median("long.end.top");
     row(out, "Key End at the top of 2,000,000 lines", microseconds(end), ratio(end / frameSeconds) + " of a 60 Hz frame");
     const double pass = median("long.memory.pass");
-    row(out, "A search key that finds nothing, 2,000,000 lines", milliseconds(search) + format(", %.1f ns a line", search / 2e6 * 1e9),
-        ratio(search / frameSeconds) + " of a 60 Hz frame, " + ratio(search / pass) + " × one look at each line's key (" +
-            milliseconds(pass) + ")");
+    for (const auto& [name, label] :
+         {std::pair{"long.search.none", "A search key that finds nothing (a letter), 2,000,000 lines"},
+          std::pair{"long.search.digit", "A search key that finds nothing (a 9, which no line's number begins with), 2,000,000 lines"}}) {
+        const double t = median(name);
+        row(out, label, microseconds(t) + format(", %.2f ns a line", t / 2e6 * 1e9),
+            ratio(t / frameSeconds) + " of a 60 Hz frame (target ≤ 0.30: 5 ms), " + ratio(t / pass) +
+                " × one look at each line's key (" + microseconds(pass) + ")");
+    }
 
     const double full = median("terminal.full");
     for (const auto& [name, label] : {std::pair{"terminal.first", "Terminal bytes, first paint"},
@@ -148,11 +170,15 @@ void printTable(std::ostream& out) {
     }
 
     const double perLine = median("memory.perLine");
-    row(out, "Peak resident memory per stored line, 1,000,000 lines", format("%.1f B", perLine),
-        ratio(perLine / static_cast<double>(sizeof(lists::LineKey))) +
+    const double perLineHuge = median("memory.perLine.huge");
+    row(out, "Peak resident memory per listed line, 1,000,000 / 10,000,000 lines",
+        format("%.1f", perLine) + " / " + format("%.1f B", perLineHuge),
+        ratio(std::max(perLine, perLineHuge) / 12) + " of the 12 B target; " +
+            ratio(perLine / static_cast<double>(sizeof(lists::LineKey))) +
             format(" × a line's key (%.0f B)", static_cast<double>(sizeof(lists::LineKey))));
-    row(out, "Peak resident memory, whole program on the 1,000,000-record home",
-        format("%.1f MB", median("program.big.rss") / 1e6), "");
+    row(out, "Peak resident memory, whole program on the 1,000,000 / 10,000,000-record home",
+        format("%.1f", median("program.big.rss") / 1e6) + " / " + format("%.1f MB", median("program.huge.rss") / 1e6),
+        ratio(median("program.huge.rss") / 130e6) + " of the 130 MB target at 10,000,000");
 
     const double idle = median("idle.cpu");
     row(out, "Processor time while the export dialog waits 5 s", milliseconds(idle),

@@ -16,6 +16,9 @@ struct Settings {
     std::string hugeHome;      // 10,000,000 records
     std::string filteredHome;  // the same history with one record in 1000 billed to filteredNode
     std::string demoHome;
+    std::string nodesHome;     // 1,000,000 records billed to as many distinct nodes
+    std::string fewNodesHome;  // 1,000,000 records billed to 48 nodes in turn, as nodesHome's are
+    std::string floor;         // the floor program: every record read in 1 MB blocks, one field summed
     std::string pvtally;       // the real binary
     std::string workDir;       // scratch space for exports
 };

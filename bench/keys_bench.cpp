@@ -68,15 +68,27 @@ void keyArguments(benchmark::internal::Benchmark* b) {
         for (int k = 0; k < static_cast<int>(std::size(keyCases)); ++k) b->Args({k, place});
 }
 
-// The long list: the big history's lines twice over. A step back at its
-// end is set against a step forward at its top; a search key that finds
-// nothing looks at every line after the bar.
+// The long list: 2,000,000 lines over the big history's records, twice
+// over, leaving out those whose entry number begins with 9. A step back at
+// its end is set against a step forward at its top; a search key that finds
+// nothing looks at every line after the bar: a letter, which no entry
+// number holds, and a 9, which none of these lines' does.
 constexpr std::uint32_t longLines = 2 * bigRecords;
+
+bool numberBeginsWith9(std::uint64_t place) {
+    const auto entry = static_cast<std::uint16_t>(place + 1);
+    return std::to_string(entry)[0] == '9';
+}
 
 void ensureLongStore() {
     if (lists::lineCount() == longLines) return;
-    ensureBigStore();
-    for (std::uint32_t i = 1; i <= bigRecords; ++i) lists::appendLine(lists::getLine(i));
+    startModules();
+    setListWindow();
+    std::vector<std::uint64_t> places;
+    for (std::uint64_t n = 0; places.size() < longLines; ++n) {
+        if (!numberBeginsWith9(n % bigRecords)) places.push_back(n % bigRecords);
+    }
+    fillStoreWith(settings().bigHome, places);
 }
 
 struct LongCase {
@@ -90,6 +102,7 @@ const LongCase longCases[] = {
     {"long.up.end", "Up at the end", std::string("\0", 1) + static_cast<char>(platform::scanCode::up), true},
     {"long.end.top", "End at the top", std::string("\0", 1) + static_cast<char>(platform::scanCode::end), false},
     {"long.search.none", "a search that finds nothing", "Z", false},
+    {"long.search.digit", "a search for a number that finds nothing", "9", false},
 };
 
 void BM_LongList(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -192,6 +193,81 @@ std::pair<int, std::string> captureProcess(const std::vector<std::string>& argv)
     int status = 0;
     waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TerminalRun viewerOnTerminal(const std::string& pvtally, const std::string& home) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    // Spawned on the terminal's other end rather than forked, so that the
+    // benchmark's own large memory does not slow the start it times.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        if (terminal >= 0) close(terminal);
+        return {nan, nan};
+    }
+    ioctl(terminal, TIOCSWINSZ, &size);
+    const std::string other = ptsname(terminal);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, other.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    posix_spawn_file_actions_adddup2(&actions, 0, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // the terminal becomes its own
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view variable(*e);
+        if (variable.rfind("PARVOLO=", 0) != 0 && variable.rfind("TERM=", 0) != 0) variables.emplace_back(variable);
+    }
+    variables.push_back("PARVOLO=" + home);
+    variables.push_back("TERM=xterm");
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* args[] = {const_cast<char*>(pvtally.c_str()), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, pvtally.c_str(), &actions, &attributes, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        close(terminal);
+        return {nan, nan};
+    }
+
+    TerminalRun run{nan, nan};
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find("Export") != std::string::npos) {
+            run.firstScreenSeconds = secondsSince(start);
+            break;
+        }
+    }
+    if (!std::isnan(run.firstScreenSeconds)) {
+        writeAll(terminal, "\033\033");
+        // Read on until the terminal closes, so the child never blocks on it.
+        for (;;) {
+            pollfd p{terminal, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0) break;
+            if (read(terminal, buffer, sizeof buffer) <= 0) break;
+        }
+    }
+    int status = 0;
+    if (std::isnan(run.firstScreenSeconds)) kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    if (!std::isnan(run.firstScreenSeconds) && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        run.endSeconds = secondsSince(start);
+    close(terminal);
+    return run;
 }
 
 double idleProcessorSeconds(const std::string& pvtally, const std::string& home, double settleSeconds,

@@ -42,6 +42,17 @@ double ownPeakResidentBytes();
 // helpers.
 std::pair<int, std::string> captureProcess(const std::vector<std::string>& argv);
 
+// The real binary on an 80 x 25 terminal of its own, from its start to
+// its first screen (the key line's "Export" written to the terminal), and
+// to its end once Escape is typed then; NaN where it cannot be measured.
+// The Escape comes with a second one, so that it is not held for a
+// sequence that might follow it.
+struct TerminalRun {
+    double firstScreenSeconds = 0;
+    double endSeconds = 0;
+};
+TerminalRun viewerOnTerminal(const std::string& pvtally, const std::string& home);
+
 // The real binary on an 80 x 25 terminal of its own: opens the export
 // dialog with F1, waits settleSeconds, then gives the processor seconds it
 // used over the next waitSeconds while the dialog waits for a key; NaN

@@ -29,21 +29,39 @@ void runWholeProgram(benchmark::State& state, const std::string& home, const cha
 }
 
 void BM_ProgramBigHome(benchmark::State& state) { runWholeProgram(state, settings().bigHome, "program.big"); }
+void BM_ProgramHugeHome(benchmark::State& state) { runWholeProgram(state, settings().hugeHome, "program.huge"); }
+
+// On a terminal, as the operator meets it: the first screen, and the end
+// after an Escape typed at once.
+void BM_ProgramOnTerminal(benchmark::State& state) {
+    for (auto _ : state) {
+        const TerminalRun run = viewerOnTerminal(settings().pvtally, settings().bigHome);
+        if (std::isnan(run.endSeconds)) {
+            state.SkipWithError("no terminal for the viewer, or it did not end");
+            return;
+        }
+        state.SetIterationTime(run.firstScreenSeconds);
+        addSample("terminal.firstScreen", run.firstScreenSeconds);
+        addSample("terminal.end", run.endSeconds);
+    }
+}
 void BM_ProgramDemoHome(benchmark::State& state) { runWholeProgram(state, settings().demoHome, "program.demo"); }
 
 // A child of this benchmark measures its own peak before and after it
 // fills the store, so nothing the parent freed can be reused by it.
-void BM_MemoryPerLine(benchmark::State& state) {
+void memoryPerLine(benchmark::State& state, const std::string& home, const char* figure) {
     for (auto _ : state) {
-        const auto [code, output] = captureProcess({"/proc/self/exe", "--memory-child", settings().bigHome});
+        const auto [code, output] = captureProcess({"/proc/self/exe", "--memory-child", home});
         if (code != 0) {
             state.SkipWithError("the memory child failed");
             return;
         }
-        addSample("memory.perLine", std::stod(output));
+        addSample(figure, std::stod(output));
     }
-    state.counters["bytes/line"] = median("memory.perLine");
+    state.counters["bytes/line"] = median(figure);
 }
+void BM_MemoryPerLine(benchmark::State& state) { memoryPerLine(state, settings().bigHome, "memory.perLine"); }
+void BM_MemoryPerLineHuge(benchmark::State& state) { memoryPerLine(state, settings().hugeHome, "memory.perLine.huge"); }
 
 void BM_IdleInExportDialog(benchmark::State& state) {
     for (auto _ : state) {
@@ -61,7 +79,10 @@ void BM_IdleInExportDialog(benchmark::State& state) {
 
 BENCHMARK(BM_ProgramBigHome)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgramDemoHome)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramHugeHome)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramOnTerminal)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerLine)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerLineHuge)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleInExportDialog)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace bench

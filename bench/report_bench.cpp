@@ -58,10 +58,12 @@ void dumpWith(benchmark::State& state, std::vector<std::string> command, const c
 void BM_DumpXxd(benchmark::State& state) { dumpWith(state, {"xxd"}, "dump.xxd"); }
 void BM_DumpOd(benchmark::State& state) { dumpWith(state, {"od", "-An", "-v", "-tu2", "-w28"}, "dump.od"); }
 void BM_ReadCat(benchmark::State& state) { dumpWith(state, {"cat"}, "dump.cat"); }
+void BM_Floor(benchmark::State& state) { dumpWith(state, {settings().floor}, "floor"); }
 
 }  // namespace
 
 BENCHMARK(BM_ReadCat)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportBuildAllListed)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportBuildNodeFilter)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DumpXxd)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);

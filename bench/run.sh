@@ -44,13 +44,19 @@ small=$build/home-100k
 huge=$build/home-10m
 make_home 100000 "$small"
 make_home 10000000 "$huge"
+# And 1,000,000 records billed in turn to 1,000,000 distinct nodes, and to 48.
+nodes=$build/home-1m-nodes
+few_nodes=$build/home-1m-48-nodes
+[ -s "$nodes/BILLHIS.PV" ] || "$build/pvhome" --random 1000000 --seed 1 --nodes 1000000 --out "$nodes" >/dev/null
+[ -s "$few_nodes/BILLHIS.PV" ] || "$build/pvhome" --random 1000000 --seed 1 --nodes 48 --out "$few_nodes" >/dev/null
 
 log=$build/bench-output.txt
 table=$build/bench-table.md
 rm -f "$table"
 if ! "$build/bench/pvtally_bench" \
         --big-home "$big" --small-home "$small" --huge-home "$huge" --filtered-home "$build/home-1m-filtered" \
-        --demo-home "$root/examples/demo" --pvtally "$build/pvtally" \
+        --demo-home "$root/examples/demo" --nodes-home "$nodes" --few-nodes-home "$few_nodes" \
+        --floor "$build/bench/history_floor" --pvtally "$build/pvtally" \
         --work-dir "$build/bench-work" --table "$table" "$@" >"$log" 2>&1; then
     cat "$log" >&2
     exit 1

@@ -25,7 +25,7 @@ constexpr std::size_t recordSize = 28;
 
 const char* const usage =
     "usage: pvhome [--out DIR] DESCRIPTION\n"
-    "       pvhome [--out DIR] --random N [--seed S] [--own ADDRESS]\n"
+    "       pvhome [--out DIR] --random N [--seed S] [--own ADDRESS] [--nodes K]\n"
     "\n"
     "Writes SETUP.PV and BILLHIS.PV into DIR (default: the current directory).\n"
     "\n"
@@ -41,7 +41,8 @@ const char* const usage =
     "\n"
     "--random N writes N random records (own address 2:280/5 unless --own\n"
     "is given) from 2020 on, in date order; --seed S (default 1) makes the\n"
-    "same history again.\n";
+    "same history again; --nodes K bills K distinct nodes in turn, in a\n"
+    "random order, instead of a few dozen at random.\n";
 
 struct Address {
     std::array<std::uint16_t, 4> words{};  // zone, net, node, point
@@ -234,24 +235,39 @@ std::array<std::uint16_t, 3> civilFromDays(long days) {
     return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)};
 }
 
+// K distinct addresses, node by node over nets and zones, in a random
+// order that the records bill in turn.
+std::vector<Address> distinctNodes(std::size_t count, std::mt19937_64& random) {
+    std::vector<Address> nodes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        nodes[i].words = {static_cast<std::uint16_t>(1 + i / 60000000), static_cast<std::uint16_t>(1 + i / 1000 % 60000),
+                          static_cast<std::uint16_t>(i % 1000), 0};
+    }
+    for (std::size_t i = count; i > 1; --i) std::swap(nodes[i - 1], nodes[random() % i]);
+    return nodes;
+}
+
 // N records spread over about three years from 2020-01-01, in date order,
-// billed to a few dozen nodes and points of the own net and of others.
-void makeRandomHistory(std::size_t count, std::uint64_t seed, History& history) {
+// billed to a few dozen nodes and points of the own net and of others at
+// random, or to distinctCount nodes in turn.
+void makeRandomHistory(std::size_t count, std::uint64_t seed, std::optional<std::size_t> distinctCount,
+                       History& history) {
     std::mt19937_64 random(seed);
     const Address own = *history.own;
     std::vector<Address> nodes;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 40 && !distinctCount; ++i) {
         Address a = own;
         a.words[2] = static_cast<std::uint16_t>(1 + random() % 400);
         a.words[3] = static_cast<std::uint16_t>(i % 4 == 0 ? 1 + random() % 20 : 0);
         nodes.push_back(a);
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8 && !distinctCount; ++i) {
         Address a;
         a.words = {static_cast<std::uint16_t>(1 + random() % 4), static_cast<std::uint16_t>(100 + random() % 900),
                    static_cast<std::uint16_t>(random() % 100), 0};
         nodes.push_back(a);
     }
+    if (distinctCount) nodes = distinctNodes(*distinctCount, random);
     const long startDay = 18262;  // 2020-01-01
     const double spanSeconds = 3.0 * 365 * 86400;
     const double step = count ? spanSeconds / static_cast<double>(count) : 0;
@@ -263,7 +279,7 @@ void makeRandomHistory(std::size_t count, std::uint64_t seed, History& history) 
         const auto ymd = civilFromDays(startDay + seconds / 86400);
         const long secondOfDay = seconds % 86400;
         Record record;
-        record.address = nodes[random() % nodes.size()];
+        record.address = distinctCount ? nodes[i % nodes.size()] : nodes[random() % nodes.size()];
         record.date = {ymd[0], ymd[1], ymd[2], static_cast<std::uint16_t>(secondOfDay / 3600),
                        static_cast<std::uint16_t>(secondOfDay / 60 % 60), static_cast<std::uint16_t>(secondOfDay % 60)};
         record.files = static_cast<std::uint16_t>(1 + random() % 20);
@@ -309,6 +325,7 @@ int main(int argc, char** argv) {
     std::optional<std::uint64_t> randomCount;
     std::uint64_t seed = 1;
     std::optional<Address> own;
+    std::optional<std::size_t> distinctCount;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -325,6 +342,10 @@ int main(int argc, char** argv) {
             const auto value = readCount(argv[++i]);
             if (!value) return usageError(std::string("not a seed: ") + argv[i]);
             seed = *value;
+        } else if (arg == "--nodes" && hasValue) {
+            const auto value = readCount(argv[++i]);
+            if (!value || *value == 0 || *value > 100000000) return usageError(std::string("not a node count: ") + argv[i]);
+            distinctCount = static_cast<std::size_t>(*value);
         } else if (arg == "--own" && hasValue) {
             own = readAddress(argv[++i]);
             if (!own) return usageError(std::string("not an address: ") + argv[i]);
@@ -344,7 +365,7 @@ int main(int argc, char** argv) {
     if (randomCount) {
         if (*randomCount > 100000000) return usageError("at most 100000000 random records");
         history.own = own ? *own : Address{{2, 280, 5, 0}};
-        makeRandomHistory(static_cast<std::size_t>(*randomCount), seed, history);
+        makeRandomHistory(static_cast<std::size_t>(*randomCount), seed, distinctCount, history);
     } else {
         bool ok;
         if (*description == "-") {
