@@ -1,6 +1,7 @@
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -68,14 +69,25 @@ std::string newFileName() {
     return name;
 }
 
-// Made with O_EXCL, so that it is always a file of our own.
+// Made with O_EXCL, so that it is always a file of our own, and taken
+// among the unfinished ones with every signal held off: an ending signal
+// never finds the file there without its name.
 int createNewFile(int directory, std::string& name, mode_t mode) {
+    sigset_t every;
+    sigset_t before;
+    ::sigfillset(&every);
+    ::sigprocmask(SIG_BLOCK, &every, &before);
+    int fd = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = newFileName();
-        const int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) break;
     }
-    return -1;
+    const int error = errno;
+    if (fd >= 0) rememberUnfinished(directory, name);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return fd;
 }
 
 // The directory a path names its last entry in, and that entry.
@@ -184,7 +196,6 @@ int startNewFile(Replacement& replacement, const std::string& path) {
         errno = error;
         return -1;
     }
-    rememberUnfinished(replacement.directory, replacement.newName);
     return fd;
 }
 
@@ -217,7 +228,6 @@ int startReplacementOf(Replacement& replacement, int existing, const std::string
         closeDirectory(replacement);
         return -1;
     }
-    rememberUnfinished(replacement.directory, replacement.newName);
     if (!takeOver(fd, existing, old)) {
         ::close(fd);
         abandonReplacement(replacement);
