@@ -46,7 +46,8 @@ struct CommandOptions {
 };
 
 // The pass over argv (argv[0] is the program). Options are whole argv
-// words; the words left are the parameters, split later as DOS split them.
+// words; the words left are the parameters, which platform::setCommandLine
+// splits again at every character up to 32.
 CommandOptions readCommandOptions(int argc, const char* const* argv);
 
 extern const std::string_view usageText;

@@ -55,7 +55,8 @@ RunMode modeForStandardStreams(RunMode mode) {
     return mode;
 }
 
-// The parameters left after the options, split as DOS split them.
+// The parameters left after the options, for paramStr: setCommandLine
+// splits them again at every character up to 32.
 void keepParameters(const char* programName, const std::vector<std::string>& parameters) {
     std::vector<const char*> words{programName};
     for (const std::string& parameter : parameters) words.push_back(parameter.c_str());

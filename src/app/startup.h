@@ -1,5 +1,6 @@
 // The first stage of the run: banner, home directory, setup file and
-// command line, and the viewer's one way of stopping on bad input.
+// command line; and stopWithMessage, the one way a run stops on bad input
+// or a missing file.
 #pragma once
 
 #include <array>
@@ -48,6 +49,8 @@ bool isYearOption(const text::Text<>& parameter);
 // whole in a text is not opened: cut, it would name some other file.
 bool openHomeFile(platform::DosFile& file, std::string_view fileName);
 void readSetupFile();
+// The message on the console, after a bell when withBell, then the stop;
+// a run without the screen writes it on standard error only.
 [[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// What DOS gave the program besides files and screen: its parameters, the
-// environment, memory, and the ways the program ends.
+// The process besides files and screen: its parameters (paramStr), the
+// environment, memory (largestFreeBlock), the exit statuses, and
+// endProgram with the stops, the ways a run ends.
 #pragma once
 
 #include <cstddef>

@@ -24,8 +24,8 @@ inline constexpr std::uint16_t colourSegment = 0xB800;
 std::uint8_t* videoMemory(std::uint16_t segment);
 
 // 7 (monochrome) when NO_COLOR is set and not empty or the terminal shows
-// no colours; 3 otherwise. Decided once, at the console's start or in
-// test mode by setVideoModeForTesting.
+// no colours; 3 otherwise. startTerminal sets it once, by the terminal's
+// traits; in test mode it is what setVideoMode last made it, 3 at first.
 std::uint8_t biosVideoMode();
 void setVideoMode(std::uint8_t mode);
 
