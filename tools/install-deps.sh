@@ -18,7 +18,7 @@ me=install-deps
 
 run=(cmake g++ make)
 # man-db so that the manual-page checks run instead of skipping; git for
-# the install test's clone; python3 to read the CSV reports back;
+# the install test's clone; python3 to read the CSV and JSON reports back;
 # bash-completion to try the completion in; strace, acl and attr to see a
 # replaced file synced and keeping its list and attributes.
 test=("${run[@]}" libgtest-dev tmux perl man-db git python3 bash-completion strace acl attr)

@@ -3,12 +3,46 @@
 #include <string>
 
 #include "app/billing_history.h"
+#include "app/json_report.h"
+#include "app/month_report.h"
 #include "app/report_writer.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
 
 namespace app {
+
+namespace {
+
+// The report the request names.
+void writeReport(const ReportRequest& request, BillingHistory& history, const ReportQuery& query,
+                 const LineSink& sink) {
+    const ReportFormat format = request.format;
+    switch (request.kind) {
+        case ReportKind::records:
+            if (format == ReportFormat::json) {
+                writeRecordObjects(history, query, sink);
+            } else if (format == ReportFormat::csv) {
+                writeRecordRows(history, query, sink);
+            } else {
+                writeRecordLines(history, query, sink);
+            }
+            break;
+        case ReportKind::byNode:
+            if (format == ReportFormat::json) {
+                writeNodeObjects(history, query, sink);
+            } else {
+                writeNodeTotals(history, query, format, sink);
+            }
+            break;
+        case ReportKind::byMonth:
+        case ReportKind::byNodeAndMonth:
+            writeMonthTotals(history, query, format, request.kind == ReportKind::byNodeAndMonth, sink);
+            break;
+    }
+}
+
+}  // namespace
 
 void writeBatchReport(const CommandOptions& options, const ParameterChoice& parameters) {
     BillingHistory history = openBillingHistory();

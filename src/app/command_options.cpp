@@ -4,7 +4,7 @@ namespace app {
 
 const std::string_view usageText =
     "Usage: pvtally [NODE] [/Mn] [/Yn] [--period P] [--from DATE] [--to DATE]\n"
-    "               [--print | --export FILE | --csv | --by-node [--csv]]\n"
+    "         [--print | --export FILE | [--csv | --json] [--by-node] [--by-month]]\n"
     "View Parvolo's billing history in a full-screen list, or write its report.\n"
     "\n"
     "  NODE           zone:net/node.point, first parameter only; parts left out\n"
@@ -17,6 +17,8 @@ const std::string_view usageText =
     "  --export FILE  the report into FILE as F1 writes it (CR LF)\n"
     "  --csv          entry,node,date,files,amount rows on standard output\n"
     "  --by-node      per node: entries, files and total; with --csv as CSV\n"
+    "  --by-month     per month, with --by-node per node and month; --csv too\n"
+    "  --json         JSON Lines: a record a line, or with --by-* a row and total\n"
     "  -h, --help     this text; --version: the version\n"
     "\n"
     "Keys in the list: arrows, PgUp, PgDn, Home, End scroll; digits find an\n"
@@ -33,7 +35,9 @@ struct Seen {
     bool print = false;
     bool exportFile = false;
     bool csv = false;
+    bool json = false;
     bool byNode = false;
+    bool byMonth = false;
     std::string fromText;
     std::string toText;
     bool from = false;
@@ -42,15 +46,21 @@ struct Seen {
 };
 
 RunMode reportMode(const Seen& seen, CommandOptions& options) {
-    const int reports = seen.print + seen.exportFile + seen.byNode + (seen.csv && !seen.byNode);
-    if (reports > 1) {
-        options.usageMessage = "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)";
+    const bool grouped = seen.byNode || seen.byMonth;
+    const int reports = seen.print + seen.exportFile + (seen.csv || seen.json || grouped);
+    if (reports > 1 || (seen.csv && seen.json)) {
+        options.usageMessage =
+            "--print, --export, --csv, --json, --by-node and --by-month go one at a time "
+            "(--csv or --json also with --by-node, --by-month or both)";
         options.suggestHelp = true;
         return RunMode::usageError;
     }
     if (reports == 0) return RunMode::viewer;
-    options.report.kind = seen.byNode ? ReportKind::byNode : ReportKind::records;
-    options.report.format = seen.csv ? ReportFormat::csv : ReportFormat::text;
+    options.report.kind = seen.byNode && seen.byMonth ? ReportKind::byNodeAndMonth
+                          : seen.byNode               ? ReportKind::byNode
+                          : seen.byMonth              ? ReportKind::byMonth
+                                                      : ReportKind::records;
+    options.report.format = seen.csv ? ReportFormat::csv : seen.json ? ReportFormat::json : ReportFormat::text;
     return RunMode::report;
 }
 
@@ -119,7 +129,8 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
                 return fail("option " + std::string(name) + " needs a value", true);
             }
         } else if (equals != std::string_view::npos && (name == "--print" || name == "--csv" ||
-                                                         name == "--by-node" || name == "--version")) {
+                                                         name == "--json" || name == "--by-node" ||
+                                                         name == "--by-month" || name == "--version")) {
             return fail("option " + std::string(name) + " takes no value", true);
         }
         if (name == "--version") {
@@ -129,8 +140,12 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
             seen.print = true;
         } else if (name == "--csv") {
             seen.csv = true;
+        } else if (name == "--json") {
+            seen.json = true;
         } else if (name == "--by-node") {
             seen.byNode = true;
+        } else if (name == "--by-month") {
+            seen.byMonth = true;
         } else if (name == "--export") {
             if (value.empty()) return fail("option --export needs a file name", true);
             seen.exportFile = true;

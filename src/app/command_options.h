@@ -25,10 +25,12 @@ enum class RunMode : std::uint8_t {
     report,      // a report written without the screen
 };
 
-// What a report holds: the listed records one by one, or one line per node.
-enum class ReportKind : std::uint8_t { records, byNode };
-// The report's own text (for the records, the lines F1 exports), or CSV.
-enum class ReportFormat : std::uint8_t { text, csv };
+// What a report holds: the listed records one by one, or one line per
+// node, per month, or per node and month.
+enum class ReportKind : std::uint8_t { records, byNode, byMonth, byNodeAndMonth };
+// The report's own text (for the records, the lines F1 exports), CSV, or
+// JSON Lines.
+enum class ReportFormat : std::uint8_t { text, csv, json };
 
 struct ReportRequest {
     ReportKind kind = ReportKind::records;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/node_address.h"
+#include "app/report_fields.h"
 #include "app/report_lines.h"
 #include "platform/decimal_digits.h"
 #include "platform/standard_output.h"
@@ -26,15 +27,6 @@ std::string numberText(std::uint64_t value) {
     std::string out;
     appendNumber(out, value);
     return out;
-}
-
-// The year with at least four digits, month and day with at least two.
-void appendCsvDate(std::string& out, const DateStamp& date) {
-    appendNumber(out, date.year, 4);
-    out += '-';
-    appendNumber(out, date.month, 2);
-    out += '-';
-    appendNumber(out, date.day, 2);
 }
 
 // One node's sums over its listed records, added in file order.
@@ -126,7 +118,7 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
         row += ',';
         row += formatNodeAddress(record.address).view();
         row += ',';
-        appendCsvDate(row, record.date);
+        appendDate(row, record.date);
         row += ',';
         appendNumber(row, record.files);
         row += ',';
@@ -162,22 +154,6 @@ void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFo
     writeLine(sink, nodeLine(std::string(nodeColumns, '-'), std::string(entriesColumns, '-'),
                              std::string(filesColumns, '-'), std::string(amountColumns, '-')));
     writeLine(sink, nodeLine("Total", numberText(entries), numberText(files), text::realToText(reportTotal, 2).view()));
-}
-
-void writeReport(const ReportRequest& request, BillingHistory& history, const ReportQuery& query,
-                 const LineSink& sink) {
-    switch (request.kind) {
-        case ReportKind::records:
-            if (request.format == ReportFormat::csv) {
-                writeRecordRows(history, query, sink);
-            } else {
-                writeRecordLines(history, query, sink);
-            }
-            break;
-        case ReportKind::byNode:
-            writeNodeTotals(history, query, request.format, sink);
-            break;
-    }
 }
 
 }  // namespace app

@@ -34,8 +34,4 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
 // with a rule and the total, or as CSV rows under their header.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink);
 
-// The report the request names.
-void writeReport(const ReportRequest& request, BillingHistory& history, const ReportQuery& query,
-                 const LineSink& sink);
-
 }  // namespace app

@@ -86,6 +86,10 @@ Mode modeOf(const app::CommandOptions& options) {
     return report.exportPath.empty() ? Mode::print : Mode::exportFile;
 }
 
+constexpr const char* oneAtATime =
+    "--print, --export, --csv, --json, --by-node and --by-month go one at a time "
+    "(--csv or --json also with --by-node, --by-month or both)";
+
 TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
     struct Case {
         std::vector<const char*> words;
@@ -113,9 +117,9 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
         {{"--from"}, Mode::usageError, "", "", "option --from needs a value"},
         {{"--print=1"}, Mode::usageError, "", "", "option --print takes no value"},
         {{"--print", "--csv"}, Mode::usageError, "", "",
-         "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
+         oneAtATime},
         {{"--export", "a", "--by-node"}, Mode::usageError, "", "",
-         "--print, --export, --csv and --by-node go one at a time (--csv also with --by-node)"},
+         oneAtATime},
         {{"--from", "2026-02-30"}, Mode::usageError, "", "",
          "invalid date --from 2026-02-30: no day 30 in 2026-02 (it has 28)"},
         {{"--to", "tomorrow"}, Mode::usageError, "", "",
@@ -174,6 +178,43 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
     EXPECT_LT(app::dayKey(2026, 1, 31), app::dayKey(2026, 2, 1));
 }
 
+TEST(CommandOptions, GroupRowsByNodeAndMonthAsTextCsvOrJson) {
+    using app::ReportFormat;
+    using app::ReportKind;
+    struct Case {
+        std::vector<const char*> words;
+        ReportKind kind;
+        ReportFormat format;
+        const char* message;  // of a usage error
+    };
+    const Case cases[] = {
+        {{"--by-month"}, ReportKind::byMonth, ReportFormat::text, ""},
+        {{"--by-month", "--by-node"}, ReportKind::byNodeAndMonth, ReportFormat::text, ""},
+        {{"--csv", "--by-month"}, ReportKind::byMonth, ReportFormat::csv, ""},
+        {{"--by-node", "--csv", "--by-month"}, ReportKind::byNodeAndMonth, ReportFormat::csv, ""},
+        {{"--json"}, ReportKind::records, ReportFormat::json, ""},
+        {{"--json", "--by-node"}, ReportKind::byNode, ReportFormat::json, ""},
+        {{"--by-month", "--json", "--by-node", "--json"}, ReportKind::byNodeAndMonth, ReportFormat::json, ""},
+        {{"--csv", "--json"}, ReportKind::records, ReportFormat::text, oneAtATime},
+        {{"--by-month", "--print"}, ReportKind::records, ReportFormat::text, oneAtATime},
+        {{"--json", "--export", "a.json"}, ReportKind::records, ReportFormat::text, oneAtATime},
+        {{"--by-month=yes"}, ReportKind::records, ReportFormat::text, "option --by-month takes no value"},
+        {{"--json="}, ReportKind::records, ReportFormat::text, "option --json takes no value"},
+    };
+    for (const Case& c : cases) {
+        const app::CommandOptions options = optionsOf(c.words);
+        const std::string label = joined(std::vector<std::string>(c.words.begin(), c.words.end()));
+        EXPECT_EQ(options.usageMessage, c.message) << label;
+        if (*c.message != 0) {
+            EXPECT_EQ(options.mode, RunMode::usageError) << label;
+            continue;
+        }
+        EXPECT_EQ(options.mode, RunMode::report) << label;
+        EXPECT_EQ(options.report.kind, c.kind) << label;
+        EXPECT_EQ(options.report.format, c.format) << label;
+    }
+}
+
 class AnswersWithoutScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -226,7 +267,7 @@ TEST_F(AnswersWithoutScreen, AnUnknownOptionEndsWithTwoBeforeAnythingElse) {
 
 TEST(UsageText, NamesEveryOptionItTakes) {
     for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--period", "--from", "--to", "--print", "--export",
-                               "--csv", "--by-node", "PARVOLO", "man pvtally", "Exit status"}) {
+                               "--csv", "--json", "--by-node", "--by-month", "PARVOLO", "man pvtally", "Exit status"}) {
         EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
     }
     for (std::string_view rest = app::usageText; !rest.empty();) {

@@ -40,6 +40,14 @@ printf '%s\r\n' \
     "                                                         3.5" >"$expected_march_2026"
 expected_totals_2026="$E2E_DIR/totals-2026.expected"
 printf '%s\n' "node,entries,files,amount" "2:280/1,1,4,3.50" "2:280/12.3,1,14,234.50" >"$expected_totals_2026"
+# And the first quarter of 2026 per node and month, as CSV and as JSON.
+expected_q1_csv="$E2E_DIR/q1-2026.csv.expected"
+printf '%s\n' "node,month,entries,files,amount" "2:280/1,2026-03,1,4,3.50" "2:280/12.3,2026-03,1,14,234.50" \
+    >"$expected_q1_csv"
+expected_q1_json="$E2E_DIR/q1-2026.jsonl.expected"
+printf '%s\n' '{"node":"2:280/1","month":"2026-03","entries":1,"files":4,"amount":3.50}' \
+    '{"node":"2:280/12.3","month":"2026-03","entries":1,"files":14,"amount":234.50}' \
+    '{"total":{"entries":2,"files":18,"amount":238.00}}' >"$expected_q1_json"
 
 # Runs COMMAND (a shell line) in an empty directory with this build's
 # pvtally first on PATH; checks that it wrote exactly the expected export
@@ -74,6 +82,8 @@ run_batch_example() {
     case $file in
         march-2026.txt) cmp -s "$expected_march_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
         totals-2026.csv) cmp -s "$expected_totals_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
+        q1-2026.csv) cmp -s "$expected_q1_csv" "$work/$file" || e2e_fail "$what: $file differs" ;;
+        q1-2026.jsonl) cmp -s "$expected_q1_json" "$work/$file" || e2e_fail "$what: $file differs" ;;
         *) e2e_fail "$what: wrote [$file], not one of the files the examples name" ;;
     esac
 }
@@ -96,7 +106,7 @@ if [ "$(wc -l <<<"$readme_command")" != 1 ] || [ -z "$readme_command" ]; then
 else
     run_example "README example" "$readme_command"
 fi
-e2e_expect_eq "README.md: two examples without the screen" 2 "$(grep -c pvtally <<<"$readme_batch")"
+e2e_expect_eq "README.md: four examples without the screen" 4 "$(grep -c pvtally <<<"$readme_batch")"
 while read -r line; do
     run_batch_example "README example [$line]" "$line"
 done <<<"$readme_batch"
@@ -121,7 +131,7 @@ if [ -n "$rendered" ]; then
         run_example "manual page example" "$page_command"
         e2e_expect_eq "the manual and the README show the same example" "$readme_command" "$page_command"
     fi
-    page_batch=$(grep -E '^[[:space:]]*PARVOLO=.* --(export|csv)' <<<"$rendered" | sed 's/^[[:space:]]*//')
+    page_batch=$(grep -E '^[[:space:]]*PARVOLO=.* --(export|csv|json)' <<<"$rendered" | sed 's/^[[:space:]]*//')
     e2e_expect_eq "the manual and the README show the same examples without the screen" "$readme_batch" "$page_batch"
     while read -r line; do
         [ -n "$line" ] && run_batch_example "manual page example [$line]" "$line"

@@ -1,0 +1,63 @@
+#include "app/month_report.h"
+
+#include <string>
+
+#include "app/grouped_rows.h"
+#include "app/month_totals.h"
+#include "app/report_fields.h"
+
+namespace app {
+
+namespace {
+
+GroupRow rowOf(const MonthTotals& totals) {
+    GroupRow row;
+    row.entries = totals.entries;
+    row.files = totals.files;
+    row.amount = totals.amount;
+    return row;
+}
+
+void addTo(GroupRow& sum, const MonthTotals& totals) {
+    sum.entries += totals.entries;
+    sum.files += totals.files;
+    text::addCents(sum.amount, totals.amount);
+}
+
+}  // namespace
+
+void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, bool byNode,
+                      const LineSink& sink) {
+    MonthGrouping grouping;
+    grouping.byNode = byNode;
+    auto take = [&grouping](const BillingRecord& record, std::uint16_t) { addToMonth(grouping, record); };
+    readListedRecords(history, query, recordSinkOf(take));
+
+    GroupTable table;
+    if (byNode) table.columns.push_back(GroupColumn{"node", "Node", 20});
+    table.columns.push_back(GroupColumn{"month", "Month", 7});
+    const std::vector<MonthTotals> months = monthsInOrder(grouping);
+    GroupRow nodeSum;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        const MonthTotals& totals = months[i];
+        GroupRow row = rowOf(totals);
+        std::string node(formatNodeAddress(totals.address).view());
+        if (byNode) row.keys.push_back(node);
+        std::string month;
+        appendMonth(month, totals.year, totals.month);
+        row.keys.push_back(month);
+        table.rows.push_back(row);
+        addTo(table.total, totals);
+        if (!byNode) continue;
+        addTo(nodeSum, totals);
+        if (i + 1 == months.size() || !sameAddress(months[i + 1].address, totals.address)) {
+            nodeSum.keys = {node, "Total"};
+            nodeSum.subtotal = true;
+            table.rows.push_back(nodeSum);
+            nodeSum = GroupRow{};
+        }
+    }
+    writeGroupTable(table, format, sink);
+}
+
+}  // namespace app

@@ -1,0 +1,16 @@
+// --by-month: one row per month that has listed records, in time order,
+// or, split by node, one per node and month with each node's subtotal.
+// Keeps one entry per month, or per node and month.
+#pragma once
+
+#include "app/billing_history.h"
+#include "app/command_options.h"
+#include "app/report_query.h"
+#include "app/report_writer.h"
+
+namespace app {
+
+void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, bool byNode,
+                      const LineSink& sink);
+
+}  // namespace app
