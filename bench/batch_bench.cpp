@@ -1,8 +1,9 @@
 // The reports without the screen as the real binary writes them to
-// /dev/null: --print, --csv and --by-node on the 1,000,000-record home
-// against xxd on the same file; --print's time per record from 100,000 to
-// 10,000,000 records in processor time, less the run of an empty history;
-// the peak memory of --print and --csv at 10,000,000.
+// /dev/null: --print, --csv, --by-node, --by-month and --json on the
+// 1,000,000-record home against xxd on the same file; --print's time per
+// record from 100,000 to 10,000,000 records in processor time, less the
+// run of an empty history; the peak memory of --print, --csv, --by-month
+// and --json at 10,000,000.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,8 @@ void BM_BatchByNodeDistinct(benchmark::State& state) {
 void BM_BatchByNodeFew(benchmark::State& state) {
     runReport(state, settings().fewNodesHome, "--by-node", "batch.byNode.few");
 }
+void BM_BatchByMonth(benchmark::State& state) { runReport(state, settings().bigHome, "--by-month", "batch.byMonth"); }
+void BM_BatchJson(benchmark::State& state) { runReport(state, settings().bigHome, "--json", "batch.json"); }
 
 // The run's fixed cost, start and end of the process, that a record does
 // not add to: a home whose history is empty.
@@ -61,7 +64,7 @@ void BM_BatchPrintHuge(benchmark::State& state) {
 
 void BM_BatchPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
-        for (const char* option : {"--print", "--csv"}) {
+        for (const char* option : {"--print", "--csv", "--by-month", "--json"}) {
             const double bytes = peakResidentBytes({settings().pvtally, option}, {{"PARVOLO", settings().hugeHome}},
                                                    "", settings().workDir + "/batch-peak.txt");
             addSample(std::string("batch.rss.") + option, bytes);
@@ -76,6 +79,8 @@ BENCHMARK(BM_BatchCsv)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_BatchByNode)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchByNodeDistinct)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchByNodeFew)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchByMonth)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchJson)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintEmpty)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintSmall)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintHuge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

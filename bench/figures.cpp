@@ -87,6 +87,13 @@ void printTable(std::ostream& out) {
         row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
             ratio(t / floor) + " × the floor" + target + ", " + ratio(t / xxd) + " × xxd");
     }
+    // Their goal is set against xxd on the same file.
+    for (const auto& [name, label] : {std::pair{"batch.byMonth", "--by-month, 1,000,000 records, to /dev/null"},
+                                      std::pair{"batch.json", "--json, 1,000,000 records, to /dev/null"}}) {
+        const double t = median(name);
+        row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
+            ratio(t / xxd) + " × xxd (target ≤ 0.40), " + ratio(t / floor) + " × the floor");
+    }
     const double distinct = median("batch.byNode.distinct");
     const double few = median("batch.byNode.few");
     row(out, "--by-node, 1,000,000 records billed in turn to 1,000,000 / to 48 distinct nodes",
@@ -108,6 +115,11 @@ void printTable(std::ostream& out) {
     row(out, "Peak resident memory, --print / --csv on 10,000,000 records",
         format("%.1f", median("batch.rss.--print") / 1e6) + " / " + format("%.1f MB", median("batch.rss.--csv") / 1e6),
         format("%.2f", std::max(median("batch.rss.--print"), median("batch.rss.--csv")) / 16e6) +
+            " of the 16 MB target");
+    row(out, "Peak resident memory, --by-month / --json on 10,000,000 records",
+        format("%.1f", median("batch.rss.--by-month") / 1e6) + " / " +
+            format("%.1f MB", median("batch.rss.--json") / 1e6),
+        format("%.2f", std::max(median("batch.rss.--by-month"), median("batch.rss.--json")) / 16e6) +
             " of the 16 MB target");
 
     const double big = median("program.big");
