@@ -43,7 +43,8 @@ fi
 e2e_expect_eq "the tree after make deb, but for build-deb" "$before" "$(listing "$tree")"
 e2e_expect_eq "beside the tree after make deb" "pvtally" "$(ls -A "$parent")"
 
-version=$(sed -n 's/^project(pvtally VERSION \([^ )]*\).*/\1/p' "$tree/CMakeLists.txt")
+# CMake's project VERSION, as the build under test has it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BIN_DIR/CMakeCache.txt")
 revision=$(cd "$tree" && dpkg-parsechangelog -SVersion)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 e2e_expect_eq "debian/changelog's upstream version is the build's" "$version" "${revision%-*}"
