@@ -170,6 +170,25 @@ e2e_expect_eq "random home: the text's total is the JSON's" "$json_total" "$text
 e2e_expect_eq "random home: the text's lines all one width" 1 \
     "$(batch --home-dir "$random_home" --by-month --by-node; awk '{ print length }' "$E2E_DIR/out" | sort -u | wc -l)"
 
+# --- Amounts far wider than their column: 1.7e38 has 39 digits, every one
+# of them written, the columns widened to it, and the JSON number as exact.
+wide_home="$E2E_DIR/wide"
+mkdir -p "$wide_home"
+"$BIN_DIR/pvhome" --out "$wide_home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the wide home"
+own 2:280/5
+2:280/1     2026-01-05   1   1.7e38
+2:280/2     2026-01-06   2   0.01
+2:280/2     2026-02-07   3   -0.01
+EOF_HOME
+batch --home-dir "$wide_home" --by-month --by-node
+e2e_expect_eq "wide amounts: the text's lines all one width" 1 "$(awk '{ print length }' "$E2E_DIR/out" | sort -u | wc -l)"
+wide=$(awk '$2 == "2026-01" && $1 == "2:280/1" { print $5 }' "$E2E_DIR/out")
+e2e_expect_eq "wide amounts: every digit" 42 "${#wide}"
+e2e_expect_contains "wide amounts: a zero never negative" "2:280/2               2026-02           1             3" "$(out)"
+e2e_expect_not_contains "wide amounts: no -0.00" "-0.00" "$(out)"
+check_json_against_csv "wide amounts, by node and month" --home-dir "$wide_home" --by-month --by-node
+check_json_against_csv "wide amounts, by month" --home-dir "$wide_home" --by-month
+
 # --- Date words beyond the calendar: a month of 65535 and a day of 0, as
 # the file holds them, the same in --csv and --json and a month of their
 # own in --by-month.
