@@ -40,7 +40,7 @@ ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOpti
 
 text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
     std::uint16_t entryNumber = 0;
-    text::Real48 reportTotal{};
+    text::Real48Sum reportTotal;
 
     // Whole records are taken from each block; the bytes of a record split
     // by a short read wait at the front of the buffer for the rest of it.
@@ -60,14 +60,14 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
             ++history.listedRecords;
             history.recordBytes = block.data() + offset;
             sink.take(sink.context, record, entryNumber);
-            reportTotal = text::addReal48(reportTotal, record.amount);
+            text::addToSum(reportTotal, record.amount);
         }
         carried = filled - whole;
         if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
     }
     history.recordBytes = nullptr;
     platform::closeFile(history.file);
-    return reportTotal;
+    return text::valueOf(reportTotal);
 }
 
 void noteShortYearWithoutEntries(const ReportQuery& query, const BillingHistory& history) {

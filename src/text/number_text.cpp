@@ -277,24 +277,26 @@ Text<> realToText(const Real48& value, std::uint8_t decimals) {
     return result;
 }
 
-Real48 addReal48(const Real48& a, const Real48& b) {
-    if (isZero(b)) return a;
-    if (isZero(a)) return b;
-    const Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
-    const Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
-    const int apart = larger.bytes[0] - smaller.bytes[0];
+namespace {
+
+Real48Sum unpacked(const Real48& value) { return {value.bytes[0], mantissaOf(value), isNegative(value)}; }
+
+// Both operands non-zero.
+Real48Sum addUnpacked(const Real48Sum& a, const Real48Sum& b) {
+    const Real48Sum& larger = a.exponentByte >= b.exponentByte ? a : b;
+    const Real48Sum& smaller = a.exponentByte >= b.exponentByte ? b : a;
+    const int apart = larger.exponentByte - smaller.exponentByte;
     if (apart >= 41) return larger;
 
     // Work in units of 2^-8 of the larger operand's last mantissa bit; the
     // smaller operand keeps only what reaches down to that unit.
     constexpr int guardBits = 8;
-    const auto largeUnits = static_cast<std::int64_t>(mantissaOf(larger) << guardBits);
-    const std::uint64_t smallMantissa = mantissaOf(smaller);
+    const auto largeUnits = static_cast<std::int64_t>(larger.mantissa << guardBits);
+    const std::uint64_t smallMantissa = smaller.mantissa;
     const auto smallUnits = static_cast<std::int64_t>(
         apart <= guardBits ? smallMantissa << (guardBits - apart) : smallMantissa >> (apart - guardBits));
-    const std::int64_t sum = (isNegative(larger) ? -largeUnits : largeUnits) +
-                             (isNegative(smaller) ? -smallUnits : smallUnits);
-    if (sum == 0) return Real48{};
+    const std::int64_t sum = (larger.negative ? -largeUnits : largeUnits) + (smaller.negative ? -smallUnits : smallUnits);
+    if (sum == 0) return Real48Sum{};
 
     const bool negative = sum < 0;
     const auto magnitude = static_cast<std::uint64_t>(negative ? -sum : sum);  // below 2^49
@@ -312,10 +314,31 @@ Real48 addReal48(const Real48& a, const Real48& b) {
             ++shift;
         }
     }
-    const int exponentByte = larger.bytes[0] - guardBits + shift;
+    const int exponentByte = larger.exponentByte - guardBits + shift;
     if (exponentByte > 255) platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
-    if (exponentByte < 1) return Real48{};
-    return makeReal48(exponentByte, mantissa, negative);
+    if (exponentByte < 1) return Real48Sum{};
+    return {exponentByte, mantissa, negative};
 }
+
+Real48 packed(const Real48Sum& sum) {
+    return sum.exponentByte == 0 ? Real48{} : makeReal48(sum.exponentByte, sum.mantissa, sum.negative);
+}
+
+}  // namespace
+
+Real48 addReal48(const Real48& a, const Real48& b) {
+    if (isZero(b)) return a;
+    if (isZero(a)) return b;
+    return packed(addUnpacked(unpacked(a), unpacked(b)));
+}
+
+// Every value a sum holds is one addReal48 gives, so it packs and unpacks
+// without a change; only the addition is made.
+void addToSum(Real48Sum& sum, const Real48& value) {
+    if (isZero(value)) return;
+    sum = sum.exponentByte == 0 ? unpacked(value) : addUnpacked(sum, unpacked(value));
+}
+
+Real48 valueOf(const Real48Sum& sum) { return packed(sum); }
 
 }  // namespace text

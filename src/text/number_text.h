@@ -33,4 +33,15 @@ Text<> realToText(const Real48& value, std::uint8_t decimals);
 // platform::errorFloatingOverflow.
 Real48 addReal48(const Real48& a, const Real48& b);
 
+// A running total that adds as addReal48 does, kept apart between
+// additions: a report adds millions of amounts in a row, and packing and
+// unpacking each step's result would cost more than the addition.
+struct Real48Sum {
+    int exponentByte = 0;  // 0: the sum is zero
+    std::uint64_t mantissa = 0;  // with its leading 1
+    bool negative = false;
+};
+void addToSum(Real48Sum& sum, const Real48& value);
+Real48 valueOf(const Real48Sum& sum);
+
 }  // namespace text

@@ -277,6 +277,36 @@ std::uint64_t randomFraction(std::mt19937_64& rng) {
     }
 }
 
+// A running sum gives, after every amount, the very bytes that adding the
+// same amounts one by one with addReal48 gives: amounts of one size and of
+// sizes far apart, both signs, sums that cancel to zero, zeros with stray
+// bytes.
+TEST_F(NumberText, RunningSumAddsAsAddReal48Does) {
+    std::mt19937_64 rng(21);
+    for (int run = 0; run < 200; ++run) {
+        const int centre = 1 + static_cast<int>(rng() % 255);
+        const int spread = static_cast<int>(rng() % 60);
+        Real48 added{};
+        text::Real48Sum sum;
+        std::vector<Real48> seen;
+        for (int i = 0; i < 300; ++i) {
+            Real48 amount;
+            switch (rng() % 10) {
+                case 0: amount = real48(0, randomFraction(rng), rng() % 2 == 0); break;  // a zero
+                case 1: if (!seen.empty()) { amount = seen[rng() % seen.size()]; amount.bytes[5] ^= 0x80; } break;
+                default: {
+                    const int exponent = std::clamp(centre + static_cast<int>(rng() % (2 * spread + 1)) - spread, 1, 215);
+                    amount = real48(exponent, randomFraction(rng), rng() % 3 == 0);
+                }
+            }
+            seen.push_back(amount);
+            added = text::addReal48(added, amount);
+            text::addToSum(sum, amount);
+            ASSERT_EQ(text::valueOf(sum).bytes, added.bytes) << "run " << run << ", amount " << i;
+        }
+    }
+}
+
 TEST_F(NumberText, RealToTextMatchesExactDecimalsEverywhere) {
     std::mt19937_64 rng(20240611);
     std::vector<Real48> values;
