@@ -166,6 +166,13 @@ LineText getLine(std::uint32_t index) {
     return kept.text;
 }
 
+std::optional<LineKey> lineKey(std::uint32_t index) {
+    if (index == 0 || index > store.lines) return std::nullopt;
+    const LineKey key = keyOf(index);
+    if (isText(key)) return std::nullopt;
+    return key;
+}
+
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
     for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
         const LineKey key = keyOf(n);

@@ -78,6 +78,9 @@ void appendLine(const text::Text<>& line);
 void appendKeyedLine(LineKey key);
 // Line index counted from 1; 0 gives line 1; beyond lineCount an empty text.
 LineText getLine(std::uint32_t index);
+// The key a keyed line was appended with; nothing for a text or beyond
+// lineCount. For a list made of some of another's lines.
+std::optional<LineKey> lineKey(std::uint32_t index);
 // The first line from `from` on whose text passes test, or 0 when none
 // does. The texts are looked at where they are kept, or laid out for the
 // time of the call: a search may look at every line.

@@ -272,6 +272,22 @@ TEST_F(LineStoreTest, KeyedLinesAreLaidOutWhenReadAndCutTo75) {
     EXPECT_EQ(lists::lineCount(), 4u);
 }
 
+// A list made of some of another's lines takes their keys: a keyed line
+// gives the key it came with, a text and a number beyond the list none.
+TEST_F(LineStoreTest, AKeyedLineGivesItsKeyBack) {
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+    lists::appendKeyedLine(7);
+    lists::appendLine("text");
+    lists::appendKeyedLine(lists::largestLineKey);
+    lists::appendKeyedLine(0);
+    EXPECT_EQ(lists::lineKey(1), std::optional<lists::LineKey>(7));
+    EXPECT_EQ(lists::lineKey(2), std::nullopt);
+    EXPECT_EQ(lists::lineKey(3), std::optional<lists::LineKey>(lists::largestLineKey));
+    EXPECT_EQ(lists::lineKey(4), std::optional<lists::LineKey>(0));
+    EXPECT_EQ(lists::lineKey(0), std::nullopt);
+    EXPECT_EQ(lists::lineKey(5), std::nullopt);
+}
+
 // The rows on screen are read again after every key; reading them again
 // lays out none of them, and a store made afresh shows its own lines.
 TEST_F(LineStoreTest, RowsReadAgainAreNotLaidOutAgain) {
