@@ -32,13 +32,6 @@ CalendarDate dayOf(unsigned year, unsigned month, unsigned day) {
                        static_cast<std::uint16_t>(day)};
 }
 
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-unsigned daysInMonth(unsigned year, unsigned month) {
-    constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
 // What a single form names, from its first day to its last.
 struct SingleReading {
     CalendarDate first;
@@ -83,6 +76,14 @@ SingleReading readSingle(std::string_view text, std::string_view notAForm) {
 PeriodReading refusedPeriod(std::string reason) { return PeriodReading{DaySpan{}, std::move(reason)}; }
 
 }  // namespace
+
+bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+unsigned daysInMonth(unsigned year, unsigned month) {
+    constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
 
 PeriodReading readPeriod(std::string_view text) {
     if (text.empty()) return refusedPeriod("it is empty");

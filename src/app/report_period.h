@@ -22,6 +22,10 @@ inline constexpr std::uint64_t dayKey(std::uint16_t year, std::uint16_t month, s
 }
 inline constexpr std::uint64_t dayKey(const CalendarDate& date) { return dayKey(date.year, date.month, date.day); }
 
+bool isLeapYear(unsigned year);
+// Of a month 1 to 12.
+unsigned daysInMonth(unsigned year, unsigned month);
+
 // The days listed, both ends included, as dayKey gives them; an end left
 // open lies beyond every record's words.
 struct DaySpan {
