@@ -1,14 +1,45 @@
 // The viewer's report: the report lines, the rule and the total in the
-// line store, which the list browser shows and F1 exports.
+// line store, which the list browser shows and F1 exports; and what the
+// viewer's other lists are made from.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "app/command_options.h"
+#include "app/node_totals.h"
+#include "app/report_query.h"
 #include "app/startup.h"
+#include "lists/line_store.h"
+#include "platform/dos_files.h"
 
 namespace app {
 
+// What the report was made from and what it adds up to: the query, the
+// history's records read for it (records appended since are none of its),
+// the history itself, open for the lists made from it, and the listed
+// records' totals per node.
+struct ViewerReport {
+    ReportQuery query;
+    std::uint64_t historyRecords = 0;
+    std::shared_ptr<platform::DosFile> history;
+    lists::LineLayout layout;  // of the report's lines, for lists made of them
+    NodeGrouping nodes;
+};
+
 // The records that the parameters and options choose. Stops on a missing
 // history or a refused address, before the line store is touched.
-void buildBillingReport(const ParameterChoice& parameters, const CommandOptions& options);
+ViewerReport buildBillingReport(const ParameterChoice& parameters, const CommandOptions& options);
+
+// The line store made anew with the lines of the records among the
+// report's that the query lists and that are of node, laid out as the
+// report's are, then the rule and their total: the report that the query
+// for that node alone would give.
+void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
+
+// The node of a line of the report, or of a node's report made from it;
+// nothing for the closing lines.
+std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber);
 
 }  // namespace app

@@ -112,6 +112,8 @@ lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordByt
     return (place & placeMask) | lists::LineKey{recordCheck(recordBytes)} << placeBits;
 }
 
+std::uint64_t historyPlaceOf(lists::LineKey key) { return key & placeMask; }
+
 lists::LineLayout historyLineLayout(std::unique_ptr<HistoryLines> lines) {
     lines->blockRecords = 0;
     lines->searched.clear();

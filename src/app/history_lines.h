@@ -17,6 +17,8 @@ namespace app {
 // A listed record's key: its place in the history (from 0) and a check of
 // its 28 bytes, by which a history changed under the viewer is told.
 lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes);
+// The place a key was made with.
+std::uint64_t historyPlaceOf(lists::LineKey key);
 
 // The history the lines were listed from, open while they are shown. Only
 // what it held then is read: records appended since are not the report's.

@@ -11,6 +11,7 @@
 #include "app/report_lines.h"
 #include "platform/decimal_digits.h"
 #include "platform/standard_output.h"
+#include "text/exact_amount.h"
 #include "text/number_text.h"
 
 namespace app {
@@ -30,7 +31,7 @@ std::string numberText(std::uint64_t value) {
 }
 
 // One node's sums over its listed records, added in file order.
-struct NodeTotals {
+struct ListedTotals {
     NodeAddress address;
     std::uint64_t entries = 0;
     std::uint64_t files = 0;
@@ -39,17 +40,17 @@ struct NodeTotals {
 
 // One entry per node, found by its address; first seen, first stored.
 struct NodeTally {
-    std::vector<NodeTotals> nodes;
+    std::vector<ListedTotals> nodes;
     std::unordered_map<std::uint64_t, std::size_t> index;
     std::size_t last = 0;  // a history bills the same node many times in a row
 
     void operator()(const BillingRecord& record, std::uint16_t) {
         if (last >= nodes.size() || !sameAddress(nodes[last].address, record.address)) {
             const auto [found, added] = index.try_emplace(addressKey(record.address), nodes.size());
-            if (added) nodes.push_back(NodeTotals{record.address, 0, 0, text::Real48{}});
+            if (added) nodes.push_back(ListedTotals{record.address, 0, 0, text::Real48{}});
             last = found->second;
         }
-        NodeTotals& totals = nodes[last];
+        ListedTotals& totals = nodes[last];
         ++totals.entries;
         totals.files += record.files;
         totals.amount = text::addReal48(totals.amount, record.amount);
@@ -131,14 +132,14 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
     NodeTally tally;
     const text::Real48 reportTotal = readListedRecords(history, query, recordSinkOf(tally));
-    std::vector<NodeTotals>& nodes = tally.nodes;
+    std::vector<ListedTotals>& nodes = tally.nodes;
     std::sort(nodes.begin(), nodes.end(),
-              [](const NodeTotals& a, const NodeTotals& b) { return addressKey(a.address) < addressKey(b.address); });
+              [](const ListedTotals& a, const ListedTotals& b) { return addressKey(a.address) < addressKey(b.address); });
     const bool asCsv = format == ReportFormat::csv;
     writeLine(sink, asCsv ? std::string("node,entries,files,amount") : nodeLine("Node", "Entries", "Files", "Amount"));
     std::uint64_t entries = 0;
     std::uint64_t files = 0;
-    for (const NodeTotals& totals : nodes) {
+    for (const ListedTotals& totals : nodes) {
         const text::Text<20> node = formatNodeAddress(totals.address);
         const text::Text<> amount = text::realToText(totals.amount, 2);
         if (asCsv) {
@@ -154,6 +155,27 @@ void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFo
     writeLine(sink, nodeLine(std::string(nodeColumns, '-'), std::string(entriesColumns, '-'),
                              std::string(filesColumns, '-'), std::string(amountColumns, '-')));
     writeLine(sink, nodeLine("Total", numberText(entries), numberText(files), text::realToText(reportTotal, 2).view()));
+}
+
+void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
+    const bool asCsv = format == ReportFormat::csv;
+    writeLine(sink, asCsv ? std::string("node,entries,files,amount") : nodeLine("Node", "Entries", "Files", "Amount"));
+    for (const NodeTotals& totals : nodes) {
+        const text::Text<20> node = formatNodeAddress(totals.address);
+        const text::Text<> amount = text::centsToText(totals.amount);
+        if (asCsv) {
+            writeLine(sink, std::string(node.view()) + ',' + numberText(totals.entries) + ',' +
+                                numberText(totals.files) + ',' + std::string(amount.view()));
+        } else {
+            writeLine(sink, nodeLine(node.view(), numberText(totals.entries), numberText(totals.files), amount.view()));
+        }
+    }
+    if (asCsv) return;
+    const NodeTotals all = sumOfNodes(nodes);
+    writeLine(sink, nodeLine(std::string(nodeColumns, '-'), std::string(entriesColumns, '-'),
+                             std::string(filesColumns, '-'), std::string(amountColumns, '-')));
+    writeLine(sink, nodeLine("Total", numberText(all.entries), numberText(all.files),
+                             text::centsToText(all.amount).view()));
 }
 
 }  // namespace app

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "app/billing_history.h"
 #include "app/command_options.h"
+#include "app/node_totals.h"
 #include "app/report_query.h"
 #include "platform/dos_files.h"
 
@@ -33,5 +35,9 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
 // One line per node, in the order of their addresses, in aligned columns
 // with a rule and the total, or as CSV rows under their header.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink);
+
+// The lines of those totals, the nodes in the order given: under a header,
+// then a rule and their sum (the text format), or the CSV rows under theirs.
+void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink);
 
 }  // namespace app

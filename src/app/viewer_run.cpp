@@ -1,6 +1,7 @@
 #include "app/viewer_run.h"
 
 #include "app/billing_report.h"
+#include "app/node_views.h"
 #include "app/startup.h"
 #include "app/viewer_screen.h"
 #include "lists/line_store.h"
@@ -27,13 +28,14 @@ void startLowerLayers() {
 void runViewer(const CommandOptions& options) {
     startLowerLayers();
     const ParameterChoice parameters = startUp();
-    buildBillingReport(parameters, options);
+    const ViewerReport report = buildBillingReport(parameters, options);
     lists::listF1Hook = &exportReport;
+    installNodeViews(report);
     // Ctrl-Z stops the program as in any terminal program, in the list and
     // in the export dialog's field alike.
     lists::listCtrlZHook = &platform::suspendProgram;
     windows::fieldCtrlZHook = &platform::suspendProgram;
-    runViewerScreen();
+    runViewerScreen(reportNotice(report));
 
     screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
     lists::freeLineStore();

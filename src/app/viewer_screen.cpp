@@ -22,7 +22,6 @@ namespace app {
 namespace {
 
 constexpr std::uint8_t listWindow = 1;
-constexpr std::uint8_t exportWindow = 2;
 constexpr std::uint8_t frameTop = 4;  // window 1's frame row
 constexpr std::uint8_t listTop = 6;   // the row above the list: the header's rule
 constexpr std::uint8_t shadeChar = 177;
@@ -47,14 +46,23 @@ constexpr std::uint8_t outcomeColumn = 13;
 constexpr std::uint8_t outcomeRow = 25;
 constexpr std::uint8_t outcomeWidth = platform::screenColumns - outcomeColumn + 1;
 
+// The key help of the list browsed now stands there too, until an export
+// tells its outcome, and again once the dialog opens.
+text::Text<> keyHelp;
+
 void showExportOutcome(const text::Text<>& outcome) {
-    screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, outcome), outcomeWidth));
+    const text::Text<>& shown = outcome.empty() ? keyHelp : outcome;
+    screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
 }
+
+constexpr std::uint8_t noticeColumn = 3;
+constexpr std::uint8_t noticeRow = 3;
+constexpr std::uint8_t noticeWidth = 76;  // to column 78, inside the title panel
 
 // A name that cannot be created writes nothing and the list goes on; the
 // row says why, and a run whose keys no person types also tells standard
 // error and ends with the failure's exit code.
-void writeReport(const text::Text<>& fileName) {
+void writeList(const text::Text<>& fileName, std::string_view header) {
     platform::DosFile file;
     if (const platform::FileResult created = platform::createForWriting(file, fileName.view()); !created) {
         const std::string reason = platform::reasonOf(*created.error);
@@ -67,53 +75,79 @@ void writeReport(const text::Text<>& fileName) {
         return;
     }
     const LineSink lines = fileLines(file);
+    if (!header.empty()) writeLine(lines, header);
     std::uint32_t count = lists::lineCount();
     for (std::uint32_t i = 1; i <= count; ++i) writeLine(lines, lists::getLine(i).view());
     platform::closeFile(file);
-    showExportOutcome("Exported " + std::to_string(count) + " lines to " + fileName);
+    showExportOutcome("Exported " + std::to_string(count + (header.empty() ? 0 : 1)) + " lines to " + fileName);
 }
 
 }  // namespace
 
 bool unattendedExportFailed = false;
 
-void runViewerScreen() {
+void showNotice(const text::Text<>& notice) {
+    screen::writeText(noticeColumn, noticeRow, windows::highlightForeground, windows::highlightBackground,
+                      text::padRight(text::leftPart(noticeWidth, notice), noticeWidth));
+}
+
+void showKeyHelp(const text::Text<>& help) {
+    keyHelp = help;
+    showExportOutcome({});
+}
+
+void runViewerScreen(const text::Text<>& notice) {
     unattendedExportFailed = false;
     std::uint8_t fg = windows::highlightForeground;
     std::uint8_t bg = windows::highlightBackground;
     windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, 1);
     screen::writeText(3, 2, fg, bg, titleLine);
-    screen::writeText(3, 3, fg, bg, noticeLine);
+    showNotice(notice);
     screen::fillBox(1, 5, 80, 23, 7, 0, shadeChar);
     screen::writeText(1, 24, 1, 0, text::repeatChar(80, ruleChar));
     screen::writeText(2, 25, 7, 0, "F1 Export");
+    keyHelp = reportKeyHelp;
+    screen::writeText(outcomeColumn, outcomeRow, 7, 0, keyHelp);
 
-    setSlot(listWindow, 3, frameTop, 77, 24, "");
-    windows::openWindow(listWindow);
-    screen::writeText(4, 5, 3, 0, columnHeader);
-    screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
-    windows::windowSlots[listWindow].top = listTop;
+    openListWindow(listWindow);
 
     // Enter only brings the bar back to the first line.
     while (!lists::browseList(listWindow, true, true, 1, 1).empty()) {
     }
 
-    windows::windowSlots[listWindow].top = frameTop;
-    windows::closeWindow(listWindow);
+    closeListWindow(listWindow);
 }
 
-void exportReport() {
-    windows::windowSlots[listWindow].top = frameTop;
-    setSlot(exportWindow, 27, 10, 50, 16, " Export ");
-    windows::openWindow(exportWindow);
+void openListWindow(std::uint8_t window) {
+    setSlot(window, 3, frameTop, 77, 24, "");
+    windows::openWindow(window);
+    screen::writeText(4, 5, 3, 0, columnHeader);
+    screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
+    windows::windowSlots[window].top = listTop;
+}
+
+void closeListWindow(std::uint8_t window) {
+    windows::windowSlots[window].top = frameTop;
+    windows::closeWindow(window);
+}
+
+void exportReport() { exportList(listWindow, frameTop, listTop, {}); }
+
+void exportListWindow(std::uint8_t window) { exportList(window, frameTop, listTop, {}); }
+
+void exportList(std::uint8_t window, std::uint8_t windowFrameTop, std::uint8_t windowListTop, std::string_view header) {
+    const auto dialog = static_cast<std::uint8_t>(window + 1);
+    windows::windowSlots[window].top = windowFrameTop;
+    setSlot(dialog, 27, 10, 50, 16, " Export ");
+    windows::openWindow(dialog);
     screen::writeText(29, 12, 7, 0, "Export to filename:");
 
     showExportOutcome({});
     text::Text<> fileName;
     windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
-    windows::closeWindow(exportWindow);
-    if (!fileName.empty()) writeReport(fileName);
-    windows::windowSlots[listWindow].top = listTop;
+    windows::closeWindow(dialog);
+    if (!fileName.empty()) writeList(fileName, header);
+    windows::windowSlots[window].top = windowListTop;
 }
 
 }  // namespace app

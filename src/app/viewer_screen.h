@@ -2,7 +2,10 @@
 // and the export of the report to a text file.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "text/bounded_text.h"
 
 namespace app {
 
@@ -13,7 +16,29 @@ inline constexpr std::string_view columnHeader =
 // could not be created: a script did not get what it asked for.
 extern bool unattendedExportFailed;
 
-void runViewerScreen();
+// The screen with notice on row 3 (what the list holds); returns when the
+// list is left with Escape.
+void runViewerScreen(const text::Text<>& notice = {});
+
+// Row 3's notice and row 25's key help, for the list browsed now.
+void showNotice(const text::Text<>& notice);
+void showKeyHelp(const text::Text<>& help);
+inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
+
+// A window laid out as the report's list (columns 3 to 77, rows 4 to 24,
+// the column header and its rule), opened at level window and set to be
+// browsed; and closed again. The window below must have its frame's top
+// in its slot.
+void openListWindow(std::uint8_t window);
+void closeListWindow(std::uint8_t window);
+
+// F1 in the report's list, and in a list window at another level.
 void exportReport();
+void exportListWindow(std::uint8_t window);
+
+// The export dialog over window listWindow, whose frame's top row is
+// frameTop and whose list's top is listTop while it is browsed: header,
+// when not empty, then every stored line, each ended by CR LF.
+void exportList(std::uint8_t listWindow, std::uint8_t frameTop, std::uint8_t listTop, std::string_view header);
 
 }  // namespace app

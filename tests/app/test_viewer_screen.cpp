@@ -112,14 +112,19 @@ protected:
 TEST_F(ViewerTest, ScreenAsLaidOutWhileBrowsing) {
     fill(40);
     platform::scriptKeys(f3 + "\x1b");
-    app::runViewerScreen();
+    const std::string notice = "every node, every day: 40 entries, total 1.00";
+    app::runViewerScreen(notice);
     const Screen& s = whileBrowsing;
 
-    // Title panel in the highlight colours, the banner's two lines inside it.
+    // Title panel in the highlight colours, the title and the notice inside
+    // it, the notice over the whole of columns 3 to 78.
     EXPECT_EQ(charOf(s, 1, 1), 0xDA);
     EXPECT_EQ(charOf(s, 80, 1), 0xBF);
     EXPECT_EQ(textOf(s, 2, 3, 45), "PVTALLY v1.3 - View Parvolo's billing file.");
-    EXPECT_EQ(textOf(s, 3, 3, 2 + static_cast<int>(app::noticeLine.size())), app::noticeLine);
+    EXPECT_EQ(textOf(s, 3, 3, 78), notice + std::string(76 - notice.size(), ' '));
+    EXPECT_EQ(attributeOf(s, 3, 3), 0x71);
+    EXPECT_EQ(attributeOf(s, 78, 3), 0x71);
+    EXPECT_EQ(charOf(s, 79, 3), ' ');
     EXPECT_EQ(attributeOf(s, 40, 2), 0x71);
     EXPECT_EQ(charOf(s, 1, 4), 0xC0);  // the panel's bottom edge outside window 1
     EXPECT_EQ(charOf(s, 2, 4), 0xC4);
@@ -291,7 +296,8 @@ TEST_F(ViewerTest, TheExportTellsItsOutcomeAfterTheHint) {
         platform::scriptKeys(f1 + c.keys + f3 + "\x1b");
         app::runViewerScreen();
         const Screen& s = whileBrowsing;
-        std::string row = c.outcome;
+        // No outcome: the list's key help stands there.
+        std::string row = c.outcome.empty() ? std::string(app::reportKeyHelp) : c.outcome;
         row.resize(68, ' ');
         EXPECT_EQ(textOf(s, 25, 13, 80), row);
         EXPECT_EQ(textOf(s, 25, 1, 12), " F1 Export  ");
@@ -317,8 +323,10 @@ TEST_F(ViewerTest, TheOutcomeStaysUntilTheDialogOpensAgain) {
     fill(3);
     platform::scriptKeys(f1 + "R.TXT\r" + down + f1 + "\x1b" + f3 + "\x1b");
     app::runViewerScreen();
-    EXPECT_EQ(textOf(whileExporting, 25, 13, 80), std::string(68, ' ')) << "wiped as the dialog opens";
-    EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), std::string(68, ' ')) << "Escape writes nothing there";
+    std::string help(app::reportKeyHelp);
+    help.resize(68, ' ');
+    EXPECT_EQ(textOf(whileExporting, 25, 13, 80), help) << "the key help again as the dialog opens";
+    EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), help) << "Escape writes nothing there";
     EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
 }
 

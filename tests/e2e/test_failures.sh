@@ -130,10 +130,10 @@ e2e_expect_eq "a refused export: the bell" 1 "$(e2e_bell_flag)"
 e2e_expect_eq "a refused export: nothing written" "" "$(ls -A "$work/ADIR")"
 e2e_keys F1
 e2e_wait_text "Export to filename:"
-e2e_expect_eq "the dialog wipes the outcome" "" "$(outcome)"
+e2e_expect_eq "the dialog puts the key help back" "Tab totals by node, F3 the node's entries, Esc ends" "$(outcome)"
 e2e_keys Escape
 e2e_wait_gone "Export to filename:"
-e2e_expect_eq "Escape writes no outcome" "" "$(outcome)"
+e2e_expect_eq "Escape writes no outcome" "Tab totals by node, F3 the node's entries, Esc ends" "$(outcome)"
 e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "a refused export typed on the terminal: exit code" 0 "$(e2e_exit_code)"

@@ -35,7 +35,7 @@ export_to() {
 expect_list_goes_on() {
     e2e_wait_gone "Export to filename:"
     e2e_keys End
-    e2e_wait_text "1638.6"
+    e2e_wait_text "1638.6 "
     e2e_keys Home
     e2e_wait_text "2:281/10"
     e2e_keys Escape

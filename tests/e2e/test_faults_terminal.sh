@@ -168,11 +168,11 @@ expect_flood_screen() {
     e2e_keys C-c
     expect_end "$1" 255
     e2e_screen | sed 's/ *$//' | sed -e ':a' -e '/^\n*$/{$d;N;ba' -e '}' >"$E2E_DIR/flood.tmux"
-    # A Tab (which does nothing in the list) after the Escape: Ctrl-Break
+    # A Ctrl-A (which does nothing in the list) after the Escape: Ctrl-Break
     # is seen at the next key read or console output, and without it a slow
     # run that reads Escape and Ctrl-C together would see it at the field's
     # last drawing, before the dialog closes.
-    (cd "$home" && { cat "$flood_file"; printf '\033OPzz'; sleep 0.2; printf '\033'; sleep 0.2; printf '\t\003'; } |
+    (cd "$home" && { cat "$flood_file"; printf '\033OPzz'; sleep 0.2; printf '\033'; sleep 0.2; printf '\001\003'; } |
         env PARVOLO="$home" LANG=C.UTF-8 TERM=xterm-256color "$PVTALLY" >"$E2E_DIR/flood.pipe" 2>&1)
     e2e_expect_eq "$1: the piped run's exit code" 255 "$?"
     e2e_expect_eq "$1: the screen of every key in order" "$(cat "$E2E_DIR/flood.pipe")" "$(cat "$E2E_DIR/flood.tmux")"
@@ -244,6 +244,6 @@ done
 # /dev/null; the run ends with Escape and leaves the screen in the file.
 (cd "$home" && PARVOLO="$home" LANG=C.UTF-8 timeout 10 "$PVTALLY" <&- >"$E2E_DIR/closed-input.out" 2>&1)
 e2e_expect_eq "standard input closed: exit code" 0 "$?"
-e2e_expect_contains "standard input closed: the last screen written" "Esc ends." "$(cat "$E2E_DIR/closed-input.out")"
+e2e_expect_contains "standard input closed: the last screen written" "every node, every day: 5000 entries" "$(cat "$E2E_DIR/closed-input.out")"
 
 e2e_finish

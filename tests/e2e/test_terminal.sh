@@ -20,7 +20,7 @@ e2e_wait_text "F1 Export"
 e2e_expect_contains "colours are used" "96" "$(e2e_colours | colour_parameters)"
 e2e_expect_contains "code page 437 frames in UTF-8" "╒═══" "$(e2e_screen)"
 e2e_keys End
-e2e_wait_text "1638.6"
+e2e_wait_text "1638.6 "
 e2e_keys Home
 e2e_wait_text "2:281/10"
 e2e_keys F1
@@ -48,17 +48,17 @@ e2e_expect_eq "settings back after a stop with a message" "$(e2e_stty_before)" "
 start TERM=rxvt
 e2e_wait_text "F1 Export"
 e2e_bytes 1b 4f 46            # SS3 F: End in application cursor mode
-e2e_wait_text "1638.6"
+e2e_wait_text "1638.6 "
 e2e_bytes 1b 5b 37 7e         # rxvt Home
 e2e_wait_text "2:281/10"
 e2e_bytes 1b 5b 38 7e         # rxvt End
-e2e_wait_text "1638.6"
+e2e_wait_text "1638.6 "
 e2e_bytes 1b 5b 31 7e         # VT220 Home
 e2e_wait_text "2:281/10"
 e2e_bytes 1b 5b
 sleep 0.3                     # longer than the Escape delay: the sequence still holds
 e2e_bytes 46
-e2e_wait_text "1638.6"
+e2e_wait_text "1638.6 "
 e2e_bytes 1b 5b 5b 41         # the Linux console's F1
 e2e_wait_text "Export to filename:"
 e2e_bytes 1b 78               # Alt-x: nothing
@@ -195,7 +195,7 @@ e2e_keys Enter
 e2e_wait_text "F1 Export"
 raw=$(e2e_stty_now)
 e2e_keys End
-e2e_wait_text "1638.6"
+e2e_wait_text "1638.6 "
 whole=$(e2e_screen)
 e2e_keys C-z
 e2e_wait_text "Stopped"
@@ -210,7 +210,7 @@ e2e_keys Enter
 e2e_wait_until "the whole screen after fg" eval '[ "$(e2e_screen)" = "$whole" ]'
 e2e_expect_eq "after fg: raw mode again" "$raw" "$(e2e_stty_now)"
 e2e_keys Home
-e2e_wait_gone "1638.6"
+e2e_wait_gone "1638.6 "
 e2e_keys Escape
 e2e_wait_gone "F1 Export"
 e2e_wait_until "the prompt after the end" _at_prompt

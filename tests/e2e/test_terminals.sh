@@ -404,7 +404,8 @@ e2e_expect_eq "100 x 40: nothing written beside or below the screen" "" \
 e2e_expect_eq "100 x 40: the screen's top-right corner" "80 1 9488" "$(awk '$1 == 1 && $2 == 80 { print $2, $1, $6 }' <<<"$cells")"
 expect_look "100 x 40: top-left cell" 1 1 "34 47 -"
 expect_look "100 x 40: the screen's last cell" 80 25 "37 40 -"
-e2e_expect_eq "100 x 40: the screen's last row" " F1 Export" "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
+e2e_expect_eq "100 x 40: the screen's last row" " F1 Export  Tab totals by node, F3 the node's entries, Esc ends" \
+    "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
 e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "100 x 40: exit code" 0 "$(e2e_exit_code)"

@@ -60,7 +60,8 @@ e2e_expect_eq "first line" "▒▒│  1      2:280/1             02-01-2025    
 e2e_expect_eq "row 23 is entry 17" "17" "$(sed -n 23p <<<"$screen" | awk '{print $2}')"
 e2e_expect_eq "bottom edge with the down mark" "──╘" "$(sed -n 24p <<<"$screen" | columns 1 3)"
 e2e_expect_eq "scroll mark" "↓═" "$(marks | columns 1 2)"
-e2e_expect_eq "key line" " F1 Export" "$(sed -n 25p <<<"$screen" | sed 's/ *$//')"
+e2e_expect_eq "key line" " F1 Export  Tab totals by node, F3 the node's entries, Esc ends" \
+    "$(sed -n 25p <<<"$screen" | sed 's/ *$//')"
 
 e2e_expect_eq "title panel colours" "fg=34 bg=47" "$(e2e_cell_style 2 10)"
 e2e_expect_eq "shade" "fg=37 bg=40" "$(e2e_cell_style 10 1)"

@@ -1,0 +1,211 @@
+#include "app/node_views.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/list_notice.h"
+#include "app/report_writer.h"
+#include "app/viewer_screen.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "screen/text_output.h"
+#include "text/exact_amount.h"
+#include "text/string_helpers.h"
+#include "windows/window_stack.h"
+
+namespace app {
+
+namespace {
+
+// Window 1 as the viewer screen lays it out.
+constexpr std::uint8_t listWindow = 1;
+constexpr std::uint8_t listFrameTop = 4;
+constexpr std::uint8_t listTop = 6;
+
+// The totals' window over it: a header and its rule under the top edge,
+// then the list; a line of the totals is 64 characters wide.
+constexpr std::uint8_t totalsWindow = 2;
+constexpr std::uint8_t totalsLeft = 6;
+constexpr std::uint8_t totalsFrameTop = 5;
+constexpr std::uint8_t totalsRight = 73;
+constexpr std::uint8_t totalsBottom = 23;
+constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
+constexpr std::string_view totalsTitle = " Totals by node ";
+constexpr std::uint8_t headerForeground = 3;
+constexpr std::uint8_t ruleForeground = 1;
+constexpr std::uint8_t ruleChar = 196;
+
+constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
+constexpr std::string_view nodeKeyHelp = "Esc back";
+
+const ViewerReport* shown = nullptr;
+std::string totalsHeader;
+
+// The hooks of the list browsed now, put back when it is left.
+struct ListHooks {
+    lists::ListHook f1;
+    lists::ListHook tab;
+    lists::ListLineHook f3;
+};
+
+ListHooks currentHooks() { return {lists::listF1Hook, lists::listTabHook, lists::listF3Hook}; }
+
+void setHooks(const ListHooks& hooks) {
+    lists::listF1Hook = hooks.f1;
+    lists::listTabHook = hooks.tab;
+    lists::listF3Hook = hooks.f3;
+}
+
+void doNothing() {}
+void doNothingWithLine(std::uint32_t) {}
+
+const NodeTotals* totalsOf(const ViewerReport& report, const NodeAddress& node) {
+    for (const NodeTotals& totals : report.nodes.nodes) {
+        if (sameAddress(totals.address, node)) return &totals;
+    }
+    return nullptr;
+}
+
+text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
+    const NodeTotals* totals = totalsOf(report, node);
+    const NodeTotals none{node, 0, 0, text::Cents{}};
+    return listNotice("node " + formatNodeAddress(node), periodText(report.query), (totals ? *totals : none).entries,
+                      text::centsToText((totals ? *totals : none).amount));
+}
+
+// The window of the node's entries shown now, for its F1.
+std::uint8_t nodeWindow = 0;
+
+void exportNodeEntries() { exportListWindow(nodeWindow); }
+
+// One node's entries in a window of their own at level window, over the
+// lists shown and laid out as the report's, browsed as the report is,
+// until Escape; then the list below as it was, its notice and its help.
+// The window below has its frame's top in its slot.
+void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text::Text<>& backNotice,
+                       std::string_view backHelp) {
+    lists::LineStore before = lists::takeLineStore();
+    buildNodeReport(*shown, node);
+    nodeWindow = window;
+    openListWindow(window);
+    showNotice(nodeNotice(*shown, node));
+    showKeyHelp(nodeKeyHelp);
+    const ListHooks saved = currentHooks();
+    setHooks({&exportNodeEntries, &doNothing, &doNothingWithLine});
+    // Enter only brings the bar back to the first line, as in the report.
+    while (!lists::browseList(window, true, true, 1, 1).empty()) {
+    }
+    setHooks(saved);
+    closeListWindow(window);
+    lists::freeLineStore();
+    lists::putLineStore(std::move(before));
+    showNotice(backNotice);
+    showKeyHelp(backHelp);
+}
+
+void showEntriesOfLine(std::uint32_t lineNumber) {
+    const std::optional<NodeAddress> node = nodeOfLine(*shown, lineNumber);
+    if (!node) return;
+    windows::windowSlots[listWindow].top = listFrameTop;
+    browseNodeEntries(listWindow + 1, *node, reportNotice(*shown), reportKeyHelp);
+    windows::windowSlots[listWindow].top = listTop;
+}
+
+// The totals' lines as --by-node writes them: the header above the list,
+// the rest in the line store.
+void takeTotalsLine(void*, std::string_view line) {
+    if (totalsHeader.empty()) {
+        totalsHeader = line;
+    } else {
+        lists::appendLine(text::Text<>(line));
+    }
+}
+
+void buildTotalsStore(const std::vector<NodeTotals>& nodes) {
+    lists::initLineStore();
+    totalsHeader.clear();
+    writeNodeTotalLines(nodes, ReportFormat::text, LineSink{takeTotalsLine, nullptr});
+}
+
+void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, totalsHeader); }
+
+void openTotalsWindow() {
+    windows::windowSlots[listWindow].top = listFrameTop;
+    windows::WindowSlot& slot = windows::windowSlots[totalsWindow];
+    slot.left = totalsLeft;
+    slot.top = totalsFrameTop;
+    slot.right = totalsRight;
+    slot.bottom = totalsBottom;
+    slot.title = text::Text<80>(totalsTitle);
+    windows::openWindow(totalsWindow);
+    screen::writeText(totalsLeft + 2, totalsFrameTop + 1, headerForeground, 0,
+                      text::leftPart(totalsRight - totalsLeft - 3, text::Text<>(totalsHeader)));
+    screen::writeText(totalsLeft + 1, totalsFrameTop + 2, ruleForeground, 0,
+                      text::repeatChar(totalsRight - totalsLeft - 2, ruleChar));
+    slot.top = totalsListTop;
+}
+
+void closeTotalsWindow() {
+    windows::windowSlots[totalsWindow].top = totalsFrameTop;
+    windows::closeWindow(totalsWindow);
+    windows::windowSlots[listWindow].top = listTop;
+}
+
+// A node's line of the totals: its entries over the totals. The rule and
+// the sum name no node.
+std::vector<NodeTotals> totalsShown;
+
+void showEntriesOfTotalsLine(std::uint32_t lineNumber) {
+    if (lineNumber < 1 || lineNumber > totalsShown.size()) return;
+    windows::windowSlots[totalsWindow].top = totalsFrameTop;
+    browseNodeEntries(totalsWindow + 1, totalsShown[lineNumber - 1].address, reportNotice(*shown), totalsKeyHelp);
+    windows::windowSlots[totalsWindow].top = totalsListTop;
+}
+
+// The line of the totals that the browser gave back.
+std::uint32_t lineNumberOf(const text::Text<>& chosen) {
+    for (std::uint32_t n = 1; n <= lists::lineCount(); ++n) {
+        if (lists::getLine(n).view() == chosen.view()) return n;
+    }
+    return 1;
+}
+
+void showTotals() {
+    totalsShown = nodesInOrder(shown->nodes);
+    lists::LineStore report = lists::takeLineStore();
+    buildTotalsStore(totalsShown);
+    const ListHooks saved = currentHooks();
+    setHooks({&exportTotals, &doNothing, &showEntriesOfTotalsLine});
+    openTotalsWindow();
+    showKeyHelp(totalsKeyHelp);
+    // Enter on a node is F3 there; the browse then goes on from its line.
+    std::uint32_t line = 1;
+    for (;;) {
+        const text::Text<> chosen = lists::browseList(totalsWindow, true, true, 1, line);
+        if (chosen.empty()) break;
+        line = lineNumberOf(chosen);
+        showEntriesOfTotalsLine(line);
+    }
+    closeTotalsWindow();
+    setHooks(saved);
+    lists::freeLineStore();
+    lists::putLineStore(std::move(report));
+    showKeyHelp(reportKeyHelp);
+}
+
+}  // namespace
+
+text::Text<> reportNotice(const ViewerReport& report) {
+    const NodeTotals all = sumOfNodes(report.nodes.nodes);
+    return listNotice(selectionText(report.query.nodes), periodText(report.query), all.entries,
+                      text::centsToText(all.amount));
+}
+
+void installNodeViews(const ViewerReport& report) {
+    shown = &report;
+    lists::listTabHook = &showTotals;
+    lists::listF3Hook = &showEntriesOfLine;
+}
+
+}  // namespace app
