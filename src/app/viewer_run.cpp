@@ -40,7 +40,7 @@ void runViewer(const CommandOptions& options) {
     screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
     lists::freeLineStore();
     screen::normalCursor();
-    platform::endProgram(unattendedExportFailed ? platform::failureExitCode : 0);
+    platform::endProgram(0);
 }
 
 }  // namespace app

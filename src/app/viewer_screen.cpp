@@ -69,8 +69,7 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
         showExportOutcome("Cannot create " + fileName + ": " + reason);
         screen::consoleWriteChar(platform::controlChar::bell);
         if (!platform::inputIsTerminal()) {
-            platform::writeDiagnosticAtEnd("cannot create " + fileName.str() + ": " + reason);
-            unattendedExportFailed = true;
+            platform::writeFailureAtEnd("cannot create " + fileName.str() + ": " + reason);
         }
         return;
     }
@@ -84,8 +83,6 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
 
 }  // namespace
 
-bool unattendedExportFailed = false;
-
 void showNotice(const text::Text<>& notice) {
     screen::writeText(noticeColumn, noticeRow, windows::highlightForeground, windows::highlightBackground,
                       text::padRight(text::leftPart(noticeWidth, notice), noticeWidth));
@@ -97,7 +94,6 @@ void showKeyHelp(const text::Text<>& help) {
 }
 
 void runViewerScreen(const text::Text<>& notice) {
-    unattendedExportFailed = false;
     std::uint8_t fg = windows::highlightForeground;
     std::uint8_t bg = windows::highlightBackground;
     windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, 1);

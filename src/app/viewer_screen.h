@@ -12,10 +12,6 @@ namespace app {
 inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";
 
-// Set when a file for an export of a run whose keys come from no terminal
-// could not be created: a script did not get what it asked for.
-extern bool unattendedExportFailed;
-
 // The screen with notice on row 3 (what the list holds); returns when the
 // list is left with Escape.
 void runViewerScreen(const text::Text<>& notice = {});

@@ -28,6 +28,7 @@ ErrorLineWriter errorLineWriter = nullptr;
 bool testOutputIsTerminal = true;
 bool testInputIsTerminal = false;
 std::vector<std::string> diagnosticsAtEnd;
+bool failedBeforeEnd = false;
 
 std::optional<std::size_t> freeBlockOverride;
 std::size_t measuredFreeBlock = 0;
@@ -128,6 +129,8 @@ void writeTextDiagnostic(std::string_view text) {
     giveTerminalBack();
     for (const std::string& kept : diagnosticsAtEnd) writeTextDiagnostic(kept);
     diagnosticsAtEnd.clear();
+    if (exitCode == 0 && failedBeforeEnd) exitCode = failureExitCode;
+    failedBeforeEnd = false;
     if (!reason.empty() && !standardOutputIsTerminal()) writeTextDiagnostic(reason);
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
@@ -192,6 +195,11 @@ void writeDiagnostic(std::string_view message) {
 
 void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.emplace_back(message); }
 
+void writeFailureAtEnd(std::string_view message) {
+    writeDiagnosticAtEnd(message);
+    failedBeforeEnd = true;
+}
+
 bool standardOutputIsTerminal() {
     if (testMode) return testOutputIsTerminal;
     return ::isatty(STDOUT_FILENO) == 1;
@@ -252,6 +260,7 @@ void startTestMode() {
     testOutputIsTerminal = true;
     testInputIsTerminal = false;
     diagnosticsAtEnd.clear();
+    failedBeforeEnd = false;
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;
 }

@@ -93,6 +93,11 @@ void writeDiagnostic(std::string_view message);
 // as do the messages of stops and error stops.
 void writeDiagnosticAtEnd(std::string_view message);
 
+// A failure that does not stop the run, as an export that a script asked
+// for and did not get: its message is kept as writeDiagnosticAtEnd keeps
+// one, and a run that then ends with 0 ends with failureExitCode instead.
+void writeFailureAtEnd(std::string_view message);
+
 // Whether the screen goes to a terminal; when it does not, stops also say
 // why on standard error, where a script or cron sees it.
 // Test mode answers what the test set, a terminal at its start.

@@ -61,6 +61,20 @@ using testing_support::keys::f1;
 using testing_support::keys::f3;
 using testing_support::keys::pageDown;
 
+// The exit code of an end that would be normal, what it kept for the end
+// caught.
+int exitCodeOfNormalEnd() {
+    int exitCode = -1;
+    testing_support::standardErrorOf([&] {
+        try {
+            platform::endProgram(0);
+        } catch (const platform::ProgramEnd& end) {
+            exitCode = end.exitCode;
+        }
+    });
+    return exitCode;
+}
+
 Screen whileBrowsing;
 Screen whileExporting;
 std::vector<std::uint8_t> topWhileExporting;
@@ -307,7 +321,7 @@ TEST_F(ViewerTest, TheExportTellsItsOutcomeAfterTheHint) {
         }
         EXPECT_EQ(platform::bellCount(), c.bells);
         EXPECT_EQ(attributeOf(s, 4, 7), 0x71) << "back in the list";
-        EXPECT_EQ(app::unattendedExportFailed, c.bells == 1) << "the keys are a script's";
+        EXPECT_EQ(exitCodeOfNormalEnd(), c.bells == 1 ? platform::failureExitCode : 0) << "the keys are a script's";
         // Window 1 gone, its shadow lifted: the text in the hint's own colours.
         EXPECT_EQ(rowText(25, 13, 80), row);
         EXPECT_EQ(attributeAt(13, 25), attributeAt(2, 25));

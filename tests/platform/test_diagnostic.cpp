@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process.h"
@@ -126,6 +127,34 @@ TEST(Diagnostic, KeptLinesComeAtTheEndOnce) {
             }
         });
         EXPECT_EQ(secondEnd, "") << "written once";
+    }
+}
+
+// A failure kept for the end is written as a kept line and turns a normal
+// end into a failed one; an end that has its own code keeps it. Once.
+TEST(Diagnostic, AFailureKeptForTheEndEndsTheRunWithOne) {
+    struct Case {
+        int endCode;
+        int exitCode;
+    };
+    const Case cases[] = {{0, platform::failureExitCode}, {platform::errorDiskWrite, platform::errorDiskWrite}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endCode);
+        platform::startTestMode();
+        platform::writeFailureAtEnd("cannot create A: Is a directory");
+        const auto endWith = [](int code) {
+            int exitCode = -1;
+            const std::string written = standardErrorOf([&] {
+                try {
+                    platform::endProgram(code);
+                } catch (const platform::ProgramEnd& end) {
+                    exitCode = end.exitCode;
+                }
+            });
+            return std::make_pair(exitCode, written);
+        };
+        EXPECT_EQ(endWith(c.endCode), std::make_pair(c.exitCode, std::string("pvtally: cannot create A: Is a directory\n")));
+        EXPECT_EQ(endWith(0), std::make_pair(0, std::string())) << "the failure counts once";
     }
 }
 
