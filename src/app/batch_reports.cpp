@@ -1,11 +1,13 @@
 #include "app/batch_reports.h"
 
+#include <optional>
 #include <string>
 
 #include "app/billing_history.h"
 #include "app/json_report.h"
 #include "app/month_report.h"
 #include "app/report_writer.h"
+#include "app/run_inputs.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
@@ -56,8 +58,13 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     }
     // Created only once the history is open and the address good.
     platform::DosFile exportFile;
-    if (const platform::FileResult created = platform::createPathForWriting(exportFile, exportPath); !created) {
-        const std::string reason = platform::reasonOf(*created.error);
+    std::optional<std::string> refusal = writingRefusal(exportPath);
+    if (!refusal) {
+        const platform::FileResult created = platform::createPathForWriting(exportFile, exportPath);
+        if (!created) refusal = platform::reasonOf(*created.error);
+    }
+    if (refusal) {
+        const std::string reason = *refusal;
         platform::closeFile(history.file);
         platform::writeDiagnostic("cannot create " + exportPath + ": " + reason);
         platform::endProgram(platform::failureExitCode);

@@ -1,6 +1,10 @@
 #include "app/viewer_screen.h"
 
+#include <optional>
+#include <string>
+
 #include "app/report_writer.h"
+#include "app/run_inputs.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
@@ -64,8 +68,13 @@ constexpr std::uint8_t noticeWidth = 76;  // to column 78, inside the title pane
 // error and ends with the failure's exit code.
 void writeList(const text::Text<>& fileName, std::string_view header) {
     platform::DosFile file;
-    if (const platform::FileResult created = platform::createForWriting(file, fileName.view()); !created) {
-        const std::string reason = platform::reasonOf(*created.error);
+    std::optional<std::string> refusal = writingRefusal(platform::mapDosName(fileName.view()));
+    if (!refusal) {
+        const platform::FileResult created = platform::createForWriting(file, fileName.view());
+        if (!created) refusal = platform::reasonOf(*created.error);
+    }
+    if (refusal) {
+        const std::string reason = *refusal;
         showExportOutcome("Cannot create " + fileName + ": " + reason);
         screen::consoleWriteChar(platform::controlChar::bell);
         if (!platform::inputIsTerminal()) {
