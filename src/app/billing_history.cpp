@@ -4,19 +4,30 @@
 #include <cstring>
 #include <string>
 
+#include "platform/code_page.h"
 #include "platform/process.h"
 
 namespace app {
 namespace {
 
-constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;  // 65,520 bytes
+constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;
+
+// A history that ends before the size it had at its opening gives no whole
+// report: the error stop for a read error, and why on standard error once
+// the terminal is back.
+[[noreturn]] void stopOnReadFailure(const platform::DosFile& file, const platform::FileError& error) {
+    if (error.fault == platform::FileFault::shrank) {
+        platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(error.path) + " " + platform::reasonOf(error));
+    }
+    platform::errorStop(platform::errorNumberOf(error), file.name);
+}
 
 }  // namespace
 
 BillingHistory openBillingHistory() {
     BillingHistory history;
-    if (!openHomeFile(history.file, "billhis.pv")) {
-        stopWithMessage("Cannot find " + homeDirectory + "BILLHIS.PV", true);
+    if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
+        stopOnHomeFile("Cannot find " + homeDirectory + "BILLHIS.PV", "Cannot find", *opened.error);
     }
     return history;
 }
@@ -48,7 +59,9 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
     std::array<std::uint8_t, blockSize> block;
     std::size_t carried = 0;
     for (;;) {
-        std::size_t got = platform::readBlock(history.file, block.data() + carried, blockSize - carried);
+        const platform::BlockRead read = platform::readUpTo(history.file, block.data() + carried, blockSize - carried);
+        if (read.error) stopOnReadFailure(history.file, *read.error);
+        const std::size_t got = read.count;
         if (got == 0) break;
         std::size_t filled = carried + got;
         std::size_t whole = filled - filled % billingRecordSize;

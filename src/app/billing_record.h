@@ -10,10 +10,9 @@
 namespace app {
 
 inline constexpr std::size_t billingRecordSize = 28;
-// Records a read asks for: 64 KB, where the old machine took 1400 bytes; a
-// read costs its call more than its bytes, and a million records then take
-// 428 reads instead of 20,000.
-inline constexpr std::size_t recordsPerBlock = 2340;
+// The history is read in blocks of whole records, the first number of them
+// that makes 64 KB or more: a whole read costs few system calls.
+inline constexpr std::size_t recordsPerBlock = 2341;
 
 struct DateStamp {
     std::uint16_t year = 0;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,13 @@
 #include "app/program_run.h"
 #include "app/startup.h"
 #include "lists/line_store.h"
+#include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "support/history_files.h"
 #include "support/scratch_files.h"
 #include "support/screen_cells.h"
+#include "support/standard_error.h"
 
 namespace fs = std::filesystem;
 using testing_support::Entry;
@@ -290,6 +293,42 @@ TEST_F(BatchReports, AnExportThatCannotBeCreatedEndsWithOne) {
     // A Linux path: not cut to 12 characters, no "\" read as a directory.
     EXPECT_EQ(run({"--export", "a long name with spaces\\and a backslash.txt"}), 0);
     EXPECT_TRUE(fs::exists(home / "a long name with spaces\\and a backslash.txt"));
+}
+
+// A history cut short between two reads of the reader gives no report:
+// the read error, why on standard error, and an export's old file whole
+// with nothing new beside it.
+fs::path shrinkingHistory;
+int readsOfTheHistory = 0;
+
+void cutTheHistoryAtTheSecondRead() {
+    if (++readsOfTheHistory == 2) fs::resize_file(shrinkingHistory, fs::file_size(shrinkingHistory) / 3);
+}
+
+TEST_F(BatchReports, AHistoryThatShrinksWhileItIsReadIsAFailure) {
+    shrinkingHistory = home / "BILLHIS.PV";
+    // Enough records for several reads.
+    const std::vector<Entry> many(3 * app::recordsPerBlock, Entry{{2, 280, 1, 0}, 2026, 3, 5, 3, 12.5});
+    for (const char* option : {"--print", "--by-node", "--export"}) {
+        testing_support::writeHome(home, many);
+        testing_support::writeWholeFile(home / "old.txt", "old report\r\n");
+        readsOfTheHistory = 0;
+        platform::setReadHookForTesting(&cutTheHistoryAtTheSecondRead);
+        int status = 0;
+        const std::string said = testing_support::standardErrorOf([&] {
+            status = std::string(option) == "--export" ? run({option, "old.txt"}) : run({option});
+        });
+        platform::setReadHookForTesting(nullptr);
+        platform::removeUnfinishedFiles();  // as the program's exit does
+        EXPECT_EQ(status, platform::errorDiskRead) << option;
+        EXPECT_NE(said.find("pvtally: " + shrinkingHistory.string() + " shrank while it was read\n"), std::string::npos)
+            << option << ": " << said;
+        EXPECT_EQ(fileText(home / "old.txt"), "old report\r\n") << option;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"BILLHIS.PV", "SETUP.PV", "old.txt"})) << option;
+    }
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ size=$(stat -c %s "$long/BILLHIS.PV")
     { head -c 1 >/dev/null; truncate -s $((size / 3)) "$long/BILLHIS.PV"; cat >/dev/null; }
 e2e_expect_eq "history cut short: exit code" 100 "$(cat "$E2E_DIR/print.exit")"
 e2e_expect_contains "history cut short: the read error" "Error 100: disk read error" "$(cat "$E2E_DIR/err")"
+e2e_expect_contains "history cut short: why" "pvtally: $long/BILLHIS.PV shrank while it was read" "$(cat "$E2E_DIR/err")"
 
 # --- A link that one user planted in a shared directory, leading to a
 # file of a second: the kernel lets that user neither follow it nor create
