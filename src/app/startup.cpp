@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <cerrno>
+#include <optional>
+#include <string>
+
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
@@ -97,20 +101,43 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     platform::stopProgram(message.view());
 }
 
+void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error) {
+    if (!platform::screenShown()) {
+        const std::optional<std::string> home = platform::environmentValue("PARVOLO");
+        if (home && home->size() > text::maxTextLength) {
+            platform::writeDiagnostic("PARVOLO is longer than " + std::to_string(text::maxTextLength) + " characters");
+        } else {
+            platform::writeDiagnostic(std::string(verb) + " " + error.path + ": " + platform::reasonOf(error));
+        }
+        platform::endProgram(platform::failureExitCode);
+    }
+    stopWithMessage(message, true);
+}
+
 // A home directory that was cut, or had no room for its "\", fills the
 // whole text, so the length alone tells whether the name is whole.
-bool openHomeFile(platform::DosFile& file, std::string_view fileName) {
-    if (homeDirectory.length() + fileName.size() > text::maxTextLength) return false;
-    return platform::openForReading(file, (homeDirectory + fileName).view()).ok();
+platform::FileResult openHomeFile(platform::DosFile& file, std::string_view fileName) {
+    if (homeDirectory.length() + fileName.size() > text::maxTextLength) {
+        std::string path = homeDirectory.str() + std::string(fileName);
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        return {platform::FileError{platform::FileStep::opening, platform::toLocaleEncoding(path),
+                                    platform::FileFault::refused, ENAMETOOLONG}};
+    }
+    return platform::openForReading(file, (homeDirectory + fileName).view());
 }
 
 void readSetupFile() {
     text::Text<> name = homeDirectory + "SETUP.PV";
     platform::DosFile file;
-    if (!openHomeFile(file, "SETUP.PV")) stopWithMessage("Cannot open " + name, true);
-    if (!platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size())) {
+    if (const platform::FileResult opened = openHomeFile(file, "SETUP.PV"); !opened) {
+        stopOnHomeFile("Cannot open " + name, "Cannot open", *opened.error);
+    }
+    if (const platform::FileResult read = platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
+        !read) {
         platform::closeFile(file);
-        stopWithMessage("Cannot read " + name, true);
+        stopOnHomeFile("Cannot read " + name, "Cannot read", *read.error);
     }
     platform::closeFile(file);
 }

@@ -47,10 +47,15 @@ bool isMonthOption(const text::Text<>& parameter);
 bool isYearOption(const text::Text<>& parameter);
 // Opens homeDirectory + fileName for reading. A name that does not fit
 // whole in a text is not opened: cut, it would name some other file.
-bool openHomeFile(platform::DosFile& file, std::string_view fileName);
+platform::FileResult openHomeFile(platform::DosFile& file, std::string_view fileName);
 void readSetupFile();
 // The message on the console, after a bell when withBell, then the stop;
 // a run without the screen writes it on standard error only.
 [[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
+// The stop for a file of the home that failed: message with its bell on
+// the screen; without the screen, on standard error, what was tried
+// (verb), the path as the system was given it and why, or that PARVOLO
+// is too long to name the file at all.
+[[noreturn]] void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error);
 
 }  // namespace app

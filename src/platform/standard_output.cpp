@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr int outputDescriptor = 1;
-// As cat ends where SIGPIPE is ignored, less its message.
+// As cat ends where SIGPIPE is ignored.
 constexpr int closedPipeExitCode = failureExitCode;
 
 // 64 KB: a pipe's whole buffer per write.
@@ -36,8 +36,12 @@ void handOver(const char* data, std::size_t size) {
             continue;
         }
         if (errno == EINTR) continue;
-        if (errno == EPIPE) endProgram(closedPipeExitCode);
-        errorStop(errorNumberFor(errno, true), standardOutputName);
+        const int error = errno;
+        if (error == EPIPE) {
+            writeDiagnostic(std::string("write error: ") + std::strerror(error));
+            endProgram(closedPipeExitCode);
+        }
+        errorStop(errorNumberFor(error, true), std::string(standardOutputName) + ": " + std::strerror(error));
     }
 }
 

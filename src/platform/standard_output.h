@@ -7,8 +7,9 @@
 namespace platform {
 
 // A reader that has gone away ends the run as it ends cat: by SIGPIPE, or
-// quietly with exit status 1 where that signal is ignored. Any other
-// refusal, a full disk among them, is the error stop.
+// where that signal is ignored with "write error: Broken pipe" on standard
+// error and exit status 1. Any other refusal, a full disk among them, is
+// the error stop, which names the system's reason.
 void writeStandardOutput(std::string_view bytes);
 void flushStandardOutput();
 

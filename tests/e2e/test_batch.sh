@@ -176,7 +176,8 @@ e2e_expect_eq "bad year before a missing history: exit code" 1 "$?"
 e2e_expect_eq "bad year before a missing history: the message" "pvtally: No valid year specified: /Y0" "$(err)"
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DIR/no-history" setsid "$PVTALLY" --print >"$E2E_DIR/out" 2>"$E2E_DIR/err" </dev/null)
 e2e_expect_eq "missing history: exit code" 1 "$?"
-e2e_expect_eq "missing history: the message" "pvtally: Cannot find $E2E_DIR/no-history\\BILLHIS.PV" "$(err)"
+e2e_expect_eq "missing history: the message" \
+    "pvtally: Cannot find $E2E_DIR/no-history/billhis.pv: No such file or directory" "$(err)"
 
 # A bad date is a usage error, found before the setup file is looked for.
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DIR/nowhere" setsid "$PVTALLY" --print --from 2026-02-29 \
@@ -241,8 +242,9 @@ for sig in TERM INT HUP; do
 done
 rm -rf "$work/kept.txt" "$long"
 
-# --- A closed pipe ends the run quietly, as it ends cat; a full disk is
-# the error stop 101.
+# --- A closed pipe ends the run quietly, as it ends cat, and where SIGPIPE
+# is ignored with cat's line and status 1; a full disk is the error stop
+# 101 with the system's reason.
 big="$E2E_DIR/big"
 "$BIN_DIR/pvhome" --random 100000 --seed 3 --out "$big" >/dev/null || e2e_fail "pvhome could not write the big home"
 for option in --print --csv; do
@@ -252,6 +254,12 @@ for option in --print --csv; do
     e2e_expect_eq "$option | head -n 1: one line" 1 "$(wc -l <<<"$first")"
     e2e_expect_eq "$option | head -n 1: nothing on standard error" "" "$(err)"
     e2e_expect_eq "$option | head -n 1: ended by SIGPIPE, as cat is" "status 141" "$(cat "$E2E_DIR/status")"
+    first=$(cd "$work" && env -i PATH="$PATH" PARVOLO="$big" setsid bash -c \
+        'trap "" PIPE; "$0" "$1" 2>"$2" | head -n 1; echo "status ${PIPESTATUS[0]}" >"$3"' \
+        "$PVTALLY" "$option" "$E2E_DIR/err" "$E2E_DIR/status" </dev/null)
+    e2e_expect_eq "$option | head -n 1, SIGPIPE ignored: one line" 1 "$(wc -l <<<"$first")"
+    e2e_expect_eq "$option | head -n 1, SIGPIPE ignored: why" "pvtally: write error: Broken pipe" "$(err)"
+    e2e_expect_eq "$option | head -n 1, SIGPIPE ignored: status 1, as cat's" "status 1" "$(cat "$E2E_DIR/status")"
 done
 batch_full() {
     (cd "$work" && env -i PATH="$PATH" PARVOLO="$home" setsid "$PVTALLY" "$@" </dev/null >/dev/full 2>"$E2E_DIR/err")
@@ -259,7 +267,8 @@ batch_full() {
 for option in --print --csv --by-node; do
     batch_full "$option"
     e2e_expect_eq "$option >/dev/full: exit code" 101 "$?"
-    e2e_expect_eq "$option >/dev/full: the error line" "pvtally: Error 101: disk write error (standard output)" "$(err)"
+    e2e_expect_eq "$option >/dev/full: the error line" \
+        "pvtally: Error 101: disk write error (standard output: No space left on device)" "$(err)"
 done
 
 e2e_finish

@@ -20,20 +20,22 @@ mkdir -p "$work"
 out="$E2E_DIR/out.txt"
 err="$E2E_DIR/err.txt"
 
-# The stops: a label, the home, the message, the parameters after a "--".
+# The stops: a label, the home, the message, the parameters after a "--",
+# and the line without the screen where it says more: a file's Linux path
+# and the reason.
 stops=(
-    "no setup file|$E2E_DIR/empty|Cannot open $E2E_DIR/empty\\SETUP.PV|"
-    "a short setup file|$short|Cannot read $short\\SETUP.PV|"
-    "a bad month option|$home|No valid month specified: /M13|/M13"
-    "no billing file|$nohistory|Cannot find $nohistory\\BILLHIS.PV|"
-    "a refused node address|$home|Incorrect nodenumber: 2:0/1|2:0/1 /M3"
-    "a home named in UTF-8|$E2E_DIR/café|Cannot open $E2E_DIR/café\\SETUP.PV|"
+    "no setup file|$E2E_DIR/empty|Cannot open $E2E_DIR/empty\\SETUP.PV||Cannot open $E2E_DIR/empty/SETUP.PV: No such file or directory"
+    "a short setup file|$short|Cannot read $short\\SETUP.PV||Cannot read $short/SETUP.PV: too short"
+    "a bad month option|$home|No valid month specified: /M13|/M13|"
+    "no billing file|$nohistory|Cannot find $nohistory\\BILLHIS.PV||Cannot find $nohistory/billhis.pv: No such file or directory"
+    "a refused node address|$home|Incorrect nodenumber: 2:0/1|2:0/1 /M3|"
+    "a home named in UTF-8|$E2E_DIR/café|Cannot open $E2E_DIR/café\\SETUP.PV||Cannot open $E2E_DIR/café/SETUP.PV: No such file or directory"
 )
 
 # Keys and screen without a terminal: standard input used up, standard
 # output and standard error to files.
 for row in "${stops[@]}"; do
-    IFS='|' read -r what dir message params <<<"$row"
+    IFS='|' read -r what dir message params _ <<<"$row"
     # shellcheck disable=SC2086 # the parameters are words on purpose
     (cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$dir" setsid "$PVTALLY" $params </dev/null >"$out" 2>"$err")
     e2e_expect_eq "$what, no terminal: exit code" 1 "$?"
@@ -42,10 +44,11 @@ for row in "${stops[@]}"; do
     e2e_expect_contains "$what, no terminal: the screen as text" "$message" "$(tr -d '\n' <"$out")"
 done
 
-# Keys from the terminal, the screen to a file: the same line, and the
-# terminal's settings as they were.
+# Keys from the terminal, the screen to a file: a run without the screen,
+# its line on standard error, and the terminal's settings as they were.
 for row in "${stops[@]}"; do
-    IFS='|' read -r what dir message params <<<"$row"
+    IFS='|' read -r what dir message params plain <<<"$row"
+    [ -n "$plain" ] && message=$plain
     # shellcheck disable=SC2086
     e2e_start "$work" PARVOLO="$dir" -- bash -c 'out=$1 err=$2; shift 2; exec "$0" "$@" >"$out" 2>"$err"' \
         "$PVTALLY" "$out" "$err" $params
@@ -60,14 +63,14 @@ done
 (cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$E2E_DIR/café" setsid "$PVTALLY" --print </dev/null \
     >"$out" 2>"$err")
 e2e_expect_eq "--print, a home named in UTF-8: exit code" 1 "$?"
-e2e_expect_eq "--print, a home named in UTF-8: standard error" "pvtally: Cannot open $E2E_DIR/café\\SETUP.PV" \
-    "$(cat "$err")"
+e2e_expect_eq "--print, a home named in UTF-8: standard error" \
+    "pvtally: Cannot open $E2E_DIR/café/SETUP.PV: No such file or directory" "$(cat "$err")"
 e2e_expect_eq "--print, a home named in UTF-8: nothing on standard output" "" "$(cat "$out")"
 
 # The screen on the terminal: the message there under the banner, exit
 # code 1, and nothing on standard error.
 for row in "${stops[@]}"; do
-    IFS='|' read -r what dir message params <<<"$row"
+    IFS='|' read -r what dir message params _ <<<"$row"
     # shellcheck disable=SC2086
     e2e_start "$work" PARVOLO="$dir" -- bash -c 'err=$1; shift; exec "$0" "$@" 2>"$err"' "$PVTALLY" "$err" $params
     e2e_wait_end

@@ -1,6 +1,6 @@
 // Standard output for the reports without the screen: every byte in
-// order however it was split, a full disk as the error stop 101, a reader
-// that has gone as a quiet end.
+// order however it was split, a full disk as the error stop 101 with the
+// system's reason, a reader that has gone as the end cat makes.
 #include "platform/standard_output.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "support/standard_error.h"
 
 namespace {
 
@@ -73,21 +74,25 @@ TEST(StandardOutput, AFullDiskIsTheErrorStop) {
     platform::startTestMode();
     const int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    EXPECT_EQ(withStandardOutputOn(full, writeALot), platform::errorDiskWrite);
+    const std::string said = testing_support::standardErrorOf(
+        [&] { EXPECT_EQ(withStandardOutputOn(full, writeALot), platform::errorDiskWrite); });
+    EXPECT_EQ(said, "pvtally: Error 101: disk write error (standard output: No space left on device)\n");
     close(full);
 }
 
-TEST(StandardOutput, AReaderThatHasGoneEndsTheRunQuietly) {
+TEST(StandardOutput, AReaderThatHasGoneEndsTheRunAsItEndsCat) {
     platform::startTestMode();
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);
     // Where SIGPIPE is ignored the write fails instead of ending the
-    // process; the run still ends, without the error stop.
+    // process; the run still ends, without the error stop, and says why.
     struct sigaction ignore {}, former {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &former);
-    EXPECT_EQ(withStandardOutputOn(ends[1], writeALot), 1);
+    const std::string said =
+        testing_support::standardErrorOf([&] { EXPECT_EQ(withStandardOutputOn(ends[1], writeALot), 1); });
+    EXPECT_EQ(said, "pvtally: write error: Broken pipe\n");
     sigaction(SIGPIPE, &former, nullptr);
     close(ends[1]);
 }

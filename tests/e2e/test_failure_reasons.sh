@@ -1,0 +1,73 @@
+# Failures that say why, without the screen: a history or setup file that
+# cannot be read names its Linux path and the reason; a PARVOLO too long
+# to name a file says so. The screen's own texts are the other tests'.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+# A root run reads any file, so the unreadable rows run as nobody.
+e2e_prepare_unprivileged
+unprivileged=("${E2E_UNPRIVILEGED[@]}")
+
+fresh_home() {
+    rm -rf "$1"
+    e2e_demo_home "$1"
+    chmod 755 "$1"
+    chmod 644 "$1"/*.PV
+}
+
+# ROW HOME EXPECTED [--nobody]: --print, standard input closed; exit code 1
+# and EXPECTED as the one line on standard error.
+expect_reason() {
+    local row=$1 home=$2 expected=$3
+    local -a runner=("$PVTALLY")
+    [ "${4:-}" = --nobody ] && runner=("${unprivileged[@]}" "$E2E_DIR/bin/pvtally")
+    local status=0
+    (cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" ASAN_OPTIONS=detect_leaks=0 \
+        "${runner[@]}" --print </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err") || status=$?
+    e2e_expect_eq "$row: exit code" 1 "$status"
+    e2e_expect_eq "$row: why" "pvtally: $expected" "$(cat "$E2E_DIR/err")"
+    e2e_expect_eq "$row: nothing on standard output" "" "$(cat "$E2E_DIR/out")"
+}
+
+home="$E2E_DIR/home"
+
+if [ ${#unprivileged[@]} -gt 0 ]; then
+    fresh_home "$home"
+    chmod 000 "$home/BILLHIS.PV"
+    expect_reason "an unreadable history" "$home" "Cannot find $home/BILLHIS.PV: Permission denied" --nobody
+    fresh_home "$home"
+    chmod 000 "$home/SETUP.PV"
+    expect_reason "an unreadable setup file" "$home" "Cannot open $home/SETUP.PV: Permission denied" --nobody
+else
+    echo "SKIP: not root, so no other user to meet an unreadable file" >&2
+fi
+
+fresh_home "$home"
+rm "$home/BILLHIS.PV"
+mkdir "$home/BILLHIS.PV"
+expect_reason "a history that is a directory" "$home" "Cannot find $home/BILLHIS.PV: Is a directory"
+
+fresh_home "$home"
+rm "$home/BILLHIS.PV"
+mkfifo "$home/BILLHIS.PV"
+expect_reason "a history that is a FIFO" "$home" "Cannot find $home/BILLHIS.PV: not a regular file"
+
+fresh_home "$home"
+ln -sf /dev/zero "$home/BILLHIS.PV"
+expect_reason "a history that is /dev/zero" "$home" "Cannot find $home/BILLHIS.PV: not a regular file"
+
+fresh_home "$home"
+rm "$home/BILLHIS.PV"
+expect_reason "no history" "$home" "Cannot find $home/billhis.pv: No such file or directory"
+
+fresh_home "$home"
+truncate -s 13799 "$home/SETUP.PV"
+expect_reason "a short setup file" "$home" "Cannot read $home/SETUP.PV: too short"
+
+# A whole home there, which the program cannot name in its 255 characters.
+long="$E2E_DIR/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 120))/f"
+mkdir -p "$(dirname "$long")"
+fresh_home "$long"
+expect_reason "a PARVOLO longer than 255 characters" "$long" "PARVOLO is longer than 255 characters"
+
+e2e_finish
