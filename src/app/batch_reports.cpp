@@ -51,7 +51,7 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     const ReportQuery query = makeReportQuery(parameters, options, history);
     const std::string& exportPath = options.report.exportPath;
     if (exportPath.empty()) {
-        writeReport(options.report, history, query, standardOutputLines());
+        writeReport(options.report, history, query, standardOutputLines(options.report.crLf));
         noteShortYearWithoutEntries(query, history);
         platform::flushStandardOutput();
         return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/node_pattern.h"
 #include "platform/code_page.h"
 #include "platform/process.h"
 
@@ -35,14 +36,18 @@ BillingHistory openBillingHistory() {
 ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
                             BillingHistory& history) {
     ReportQuery query;
-    if (!parameters.nodeText.empty()) {
-        const ParsedAddress parsed = parseNodeAddress(parameters.nodeText, setupRecord.ownAddress());
-        if (!parsed.ok) {
+    auto takePattern = [&](const text::Text<>& typed) {
+        const PatternReading reading = readNodePattern(typed.view(), setupRecord.ownAddress());
+        if (!reading.ok) {
             platform::closeFile(history.file);
-            stopWithMessage("Incorrect nodenumber: " + parameters.nodeText, true);
+            stopWithMessage("Incorrect nodenumber: " + typed, true);
         }
-        query.nodes.address = parsed.address;
-    }
+        query.nodes.patterns.push_back(reading.pattern);
+    };
+    if (!parameters.nodeText.empty()) takePattern(parameters.nodeText);
+    // Read again with the own address, which may refuse what the options'
+    // pass let through: a zone without a net where the own net is 0.
+    for (const std::string& typed : options.nodePatterns) takePattern(text::Text<>(platform::fromLocaleEncoding(typed)));
     query.month = monthFilter;
     query.year = parameters.year;
     query.days = options.days;
@@ -50,7 +55,7 @@ ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOpti
 }
 
 text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
-    std::uint16_t entryNumber = 0;
+    std::uint64_t recordNumber = 0;
     text::Real48Sum reportTotal;
 
     // Whole records are taken from each block; the bytes of a record split
@@ -66,13 +71,13 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
         std::size_t filled = carried + got;
         std::size_t whole = filled - filled % billingRecordSize;
         for (std::size_t offset = 0; offset < whole; offset += billingRecordSize) {
-            ++entryNumber;  // every record counts, listed or not; wraps at 65536
+            ++recordNumber;  // every record counts, listed or not
             ++history.recordsRead;
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
             if (!listsRecord(query, record)) continue;
             ++history.listedRecords;
             history.recordBytes = block.data() + offset;
-            sink.take(sink.context, record, entryNumber);
+            sink.take(sink.context, record, recordNumber);
             text::addToSum(reportTotal, record.amount);
         }
         carried = filled - whole;

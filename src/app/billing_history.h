@@ -35,18 +35,22 @@ BillingHistory openBillingHistory();
 ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
                             BillingHistory& history);
 
-// Takes each listed record, with its entry number, in file order; the
-// context is the sink's own.
+// A record's place in the history, counting from 1, never wrapping; the
+// report's entry number is its low 16 bits, which wrap from 65535 to 0.
+inline std::uint16_t entryNumberOf(std::uint64_t recordNumber) { return static_cast<std::uint16_t>(recordNumber); }
+
+// Takes each listed record, with its place in the history, in file order;
+// the context is the sink's own.
 struct RecordSink {
-    void (*take)(void* context, const BillingRecord& record, std::uint16_t entryNumber);
+    void (*take)(void* context, const BillingRecord& record, std::uint64_t recordNumber);
     void* context;
 };
 
-// A sink over any callable taker(record, entryNumber), which must outlive it.
+// A sink over any callable taker(record, recordNumber), which must outlive it.
 template <typename Taker>
 RecordSink recordSinkOf(Taker& taker) {
-    return {[](void* context, const BillingRecord& record, std::uint16_t entryNumber) {
-                (*static_cast<Taker*>(context))(record, entryNumber);
+    return {[](void* context, const BillingRecord& record, std::uint64_t recordNumber) {
+                (*static_cast<Taker*>(context))(record, recordNumber);
             },
             &taker};
 }

@@ -36,20 +36,23 @@ struct ReportRequest {
     ReportKind kind = ReportKind::records;
     ReportFormat format = ReportFormat::text;
     std::string exportPath;  // a Linux path, not a DOS name; empty: standard output
+    bool crLf = false;       // lines end CR LF as F1 writes them: every --export, "-" too
 };
 
 struct CommandOptions {
     RunMode mode = RunMode::viewer;
     ReportRequest report;  // for RunMode::report
     DaySpan days;  // the days that --from, --to and every --period let through
+    std::vector<std::string> nodePatterns;  // of --node, as typed
+    std::optional<std::string> home;        // of --home, in the locale's encoding
     std::string usageMessage;  // for usageError, without "pvtally: "
     bool suggestHelp = false;  // the usage error is a wrong option, not a wrong value
     std::vector<std::string> parameters;  // the rest, in their order
 };
 
 // The pass over argv (argv[0] is the program). Options are whole argv
-// words; the words left are the parameters, which platform::setCommandLine
-// splits again at every character up to 32.
+// words up to a "--"; the words left are the parameters, which
+// platform::setCommandLine splits again at every character up to 32.
 CommandOptions readCommandOptions(int argc, const char* const* argv);
 
 extern const std::string_view usageText;

@@ -39,7 +39,7 @@ const std::string& quotedNode(QuotedNodes& known, const NodeAddress& address) {
         if (known.keys[probed] == key) return known.texts[probed];
     }
     known.texts[slot].clear();
-    text::appendJsonString(known.texts[slot], formatNodeAddress(address).view());
+    text::appendJsonString(known.texts[slot], wholeNodeAddress(address).view());
     known.keys[slot] = key;
     known.filled[slot] = true;
     return known.texts[slot];
@@ -85,7 +85,7 @@ void writeNodeObjects(BillingHistory& history, const ReportQuery& query, const L
     GroupTable table;
     table.columns.push_back(GroupColumn{"node", "Node", 20});
     for (const NodeTotals& node : nodesInOrder(grouping)) {
-        table.rows.push_back(GroupRow{{std::string(formatNodeAddress(node.address).view())},
+        table.rows.push_back(GroupRow{{std::string(wholeNodeAddress(node.address).view())},
                                       node.entries, node.files, node.amount, false});
         table.total.entries += node.entries;
         table.total.files += node.files;

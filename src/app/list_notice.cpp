@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/node_address.h"
+#include "app/node_pattern.h"
 #include "app/report_period.h"
 
 namespace app {
@@ -62,8 +64,14 @@ std::string daysText(const DaySpan& days) {
 }  // namespace
 
 text::Text<> selectionText(const NodeSelection& nodes) {
-    if (!nodes.address) return "every node";
-    return "node " + std::string(formatNodeAddress(*nodes.address).view());
+    const std::vector<NodePattern>& patterns = nodes.patterns;
+    if (patterns.empty()) return "every node";
+    for (const NodePattern& pattern : patterns)
+        if (pattern.reach == PatternReach::every) return "every node";
+    if (patterns.size() == 1 && patterns[0].reach == PatternReach::node) return "node " + patternText(patterns[0]);
+    std::string text = "nodes";
+    for (const NodePattern& pattern : patterns) text += (&pattern == &patterns[0] ? " " : ", ") + patternText(pattern);
+    return text;
 }
 
 text::Text<> periodText(const ReportQuery& query) {

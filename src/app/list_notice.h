@@ -13,7 +13,7 @@ namespace app {
 // The notice's room: columns 3 to 78.
 inline constexpr std::size_t noticeWidth = 76;
 
-// "every node", "node 2:280/1".
+// "every node", "node 2:280/1", "nodes 2:280/*, 1:*".
 text::Text<> selectionText(const NodeSelection& nodes);
 
 // "every day", "2026", "March 2026", "March of every year", "from

@@ -41,7 +41,7 @@ void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportF
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthTotals& totals = months[i];
         GroupRow row = rowOf(totals);
-        std::string node(formatNodeAddress(totals.address).view());
+        std::string node(wholeNodeAddress(totals.address).view());
         if (byNode) row.keys.push_back(node);
         std::string month;
         appendMonth(month, totals.year, totals.month);

@@ -50,6 +50,12 @@ text::Text<20> formatNodeAddress(const NodeAddress& address) {
     return result;
 }
 
+text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address) {
+    text::Text<> result = numberText(address.zone) + ":" + numberText(address.net) + "/" + numberText(address.node);
+    if (address.point != 0) result += "." + numberText(address.point);
+    return result;
+}
+
 ParsedAddress parseNodeAddress(const text::Text<>& typed, const NodeAddress& defaults) {
     ParsedAddress parsed;
     if (typed.empty()) return parsed;

@@ -2,6 +2,7 @@
 // of a typed address completed from defaults, and the byte-block match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "text/bounded_text.h"
@@ -20,6 +21,11 @@ static_assert(sizeof(NodeAddress) == 8);
 NodeAddress nodeAddressFromBytes(const std::uint8_t* eightBytes);
 
 text::Text<20> formatNodeAddress(const NodeAddress& address);
+
+// The address as data: zone:net/node always, .point when it is not 0,
+// nothing cut, so that no two addresses share a text (0:0/0 for zeros).
+inline constexpr std::size_t wholeAddressLength = 23;  // 65535:65535/65535.65535
+text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address);
 
 struct ParsedAddress {
     NodeAddress address;

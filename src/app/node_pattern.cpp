@@ -68,6 +68,23 @@ PatternReading readNodePattern(std::string_view typed, const NodeAddress& own) {
     return reading;
 }
 
+std::string patternText(const NodePattern& pattern) {
+    const NodeAddress& a = pattern.address;
+    switch (pattern.reach) {
+        case PatternReach::node:
+            return wholeNodeAddress(a).str();
+        case PatternReach::points:
+            return wholeNodeAddress(NodeAddress{a.zone, a.net, a.node, 0}).str() + ".*";
+        case PatternReach::net:
+            return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/*";
+        case PatternReach::zone:
+            return std::to_string(a.zone) + ":*";
+        case PatternReach::every:
+            break;
+    }
+    return "*";
+}
+
 bool patternMatches(const NodePattern& pattern, const NodeAddress& address) {
     const NodeAddress& wanted = pattern.address;
     switch (pattern.reach) {

@@ -3,6 +3,7 @@
 // ZONE:NET/* a net, ZONE:* a zone, * every node.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct PatternReading {
 // Parts left out come from the own address as for a typed address; an
 // empty text is refused, unlike an empty address.
 PatternReading readNodePattern(std::string_view typed, const NodeAddress& own);
+
+// As the operator may type it again: "2:280/1.5", "2:280/1.*", "2:280/*",
+// "2:*", "*"; every word whole.
+std::string patternText(const NodePattern& pattern);
 
 bool patternMatches(const NodePattern& pattern, const NodeAddress& address);
 bool anyPatternMatches(const std::vector<NodePattern>& patterns, const NodeAddress& address);

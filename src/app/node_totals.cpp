@@ -4,18 +4,9 @@
 
 namespace app {
 
-namespace {
-
-std::uint64_t nodeKey(const NodeAddress& a) {
-    return std::uint64_t{a.zone} << 48 | std::uint64_t{a.net} << 32 | std::uint64_t{a.node} << 16 | a.point;
-}
-
-}  // namespace
-
 void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files, const text::Real48& amount) {
-    const std::uint64_t key = nodeKey(address);
-    if (grouping.last >= grouping.nodes.size() || nodeKey(grouping.nodes[grouping.last].address) != key) {
-        const auto [found, added] = grouping.index.try_emplace(key, grouping.nodes.size());
+    if (grouping.last >= grouping.nodes.size() || !sameAddress(grouping.nodes[grouping.last].address, address)) {
+        const auto [found, added] = grouping.index.try_emplace(addressKey(address), grouping.nodes.size());
         if (added) grouping.nodes.push_back(NodeTotals{address, 0, 0, text::Cents{}});
         grouping.last = found->second;
     }
@@ -28,7 +19,7 @@ void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t
 std::vector<NodeTotals> nodesInOrder(const NodeGrouping& grouping) {
     std::vector<NodeTotals> nodes = grouping.nodes;
     std::sort(nodes.begin(), nodes.end(),
-              [](const NodeTotals& a, const NodeTotals& b) { return nodeKey(a.address) < nodeKey(b.address); });
+              [](const NodeTotals& a, const NodeTotals& b) { return addressKey(a.address) < addressKey(b.address); });
     return nodes;
 }
 

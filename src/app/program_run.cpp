@@ -19,7 +19,7 @@ namespace {
 // so nothing touches the terminal and an error stop's line goes to
 // standard error.
 [[noreturn]] void runReport(const CommandOptions& options) {
-    const ParameterChoice parameters = readStartUpInputs();
+    const ParameterChoice parameters = readStartUpInputs(options.home);
     writeBatchReport(options, parameters);
     platform::endProgram(0);
 }
@@ -75,6 +75,15 @@ int runProgram(int argc, const char* const* argv) {
             CommandOptions options = readCommandOptions(argc, argv);
             options.mode = modeForStandardStreams(options.mode);
             keepParameters(argc > 0 ? argv[0] : "pvtally", options.parameters);
+            if (options.mode == RunMode::viewer || options.mode == RunMode::report) {
+                // Refused before anything is read or shown, the viewer too.
+                std::string problem = parameterProblem(!options.nodePatterns.empty());
+                if (!problem.empty()) {
+                    options.mode = RunMode::usageError;
+                    options.usageMessage = std::move(problem);
+                    options.suggestHelp = true;
+                }
+            }
             if (options.mode == RunMode::report) runReport(options);
             if (options.mode != RunMode::viewer) answerWithoutScreen(options);
             runViewer(options);

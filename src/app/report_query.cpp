@@ -3,7 +3,7 @@
 namespace app {
 
 bool selectsNode(const NodeSelection& nodes, const NodeAddress& address) {
-    return !nodes.address || sameAddress(*nodes.address, address);
+    return nodes.patterns.empty() || anyPatternMatches(nodes.patterns, address);
 }
 
 bool listsRecord(const ReportQuery& query, const BillingRecord& record) {

@@ -4,16 +4,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/billing_record.h"
 #include "app/node_address.h"
+#include "app/node_pattern.h"
 #include "app/report_period.h"
 
 namespace app {
 
-// The nodes listed: one address, all four words alike, or every node.
+// The nodes listed: those of any of the patterns, or every node when
+// there is none.
 struct NodeSelection {
-    std::optional<NodeAddress> address;
+    std::vector<NodePattern> patterns;
 };
 
 struct ReportQuery {

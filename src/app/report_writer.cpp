@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/node_address.h"
+#include "app/node_totals.h"
 #include "app/report_fields.h"
 #include "app/report_lines.h"
 #include "platform/decimal_digits.h"
@@ -30,32 +30,6 @@ std::string numberText(std::uint64_t value) {
     return out;
 }
 
-// One node's sums over its listed records, added in file order.
-struct ListedTotals {
-    NodeAddress address;
-    std::uint64_t entries = 0;
-    std::uint64_t files = 0;
-    text::Real48 amount;
-};
-
-// One entry per node, found by its address; first seen, first stored.
-struct NodeTally {
-    std::vector<ListedTotals> nodes;
-    std::unordered_map<std::uint64_t, std::size_t> index;
-    std::size_t last = 0;  // a history bills the same node many times in a row
-
-    void operator()(const BillingRecord& record, std::uint16_t) {
-        if (last >= nodes.size() || !sameAddress(nodes[last].address, record.address)) {
-            const auto [found, added] = index.try_emplace(addressKey(record.address), nodes.size());
-            if (added) nodes.push_back(ListedTotals{record.address, 0, 0, text::Real48{}});
-            last = found->second;
-        }
-        ListedTotals& totals = nodes[last];
-        ++totals.entries;
-        totals.files += record.files;
-        totals.amount = text::addReal48(totals.amount, record.amount);
-    }
-};
 
 // Node, entries, files and amount in aligned columns; the amount is never
 // cut.
@@ -81,7 +55,14 @@ std::string nodeLine(std::string_view node, std::string_view entries, std::strin
 
 }  // namespace
 
-LineSink standardOutputLines() {
+LineSink standardOutputLines(bool crLf) {
+    if (crLf) {
+        return {[](void*, std::string_view line) {
+                    platform::writeStandardOutput(line);
+                    platform::writeStandardOutput("\r\n");
+                },
+                nullptr};
+    }
     return {[](void*, std::string_view line) {
                 platform::writeStandardOutput(line);
                 platform::writeStandardOutput("\n");
@@ -101,8 +82,8 @@ LineSink fileLines(platform::DosFile& file) {
 void writeRecordLines(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
     ReportLayout layout;
     text::Text<> line;  // laid out anew for every record
-    auto take = [&](const BillingRecord& record, std::uint16_t entryNumber) {
-        layOutReportLine(record, entryNumber, layout, line);
+    auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
+        layOutReportLine(record, entryNumberOf(recordNumber), layout, line);
         writeLine(sink, keptPart(line));
     };
     const text::Real48 total = readListedRecords(history, query, recordSinkOf(take));
@@ -111,57 +92,40 @@ void writeRecordLines(BillingHistory& history, const ReportQuery& query, const L
 }
 
 void writeRecordRows(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
-    writeLine(sink, "entry,node,date,files,amount");
+    writeLine(sink, "entry,node,date,files,amount,record");
     std::string row;  // kept, so that its room is taken once
-    auto take = [&](const BillingRecord& record, std::uint16_t entryNumber) {
+    auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
         row.clear();
-        appendNumber(row, entryNumber);
+        appendNumber(row, entryNumberOf(recordNumber));
         row += ',';
-        row += formatNodeAddress(record.address).view();
+        row += wholeNodeAddress(record.address).view();
         row += ',';
         appendDate(row, record.date);
         row += ',';
         appendNumber(row, record.files);
         row += ',';
-        row += text::realToText(record.amount, 2).view();
+        row += text::centsToText(text::centsOf(record.amount)).view();
+        row += ',';
+        appendNumber(row, recordNumber);
         writeLine(sink, row);
     };
     readListedRecords(history, query, recordSinkOf(take));
 }
 
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
-    NodeTally tally;
-    const text::Real48 reportTotal = readListedRecords(history, query, recordSinkOf(tally));
-    std::vector<ListedTotals>& nodes = tally.nodes;
-    std::sort(nodes.begin(), nodes.end(),
-              [](const ListedTotals& a, const ListedTotals& b) { return addressKey(a.address) < addressKey(b.address); });
-    const bool asCsv = format == ReportFormat::csv;
-    writeLine(sink, asCsv ? std::string("node,entries,files,amount") : nodeLine("Node", "Entries", "Files", "Amount"));
-    std::uint64_t entries = 0;
-    std::uint64_t files = 0;
-    for (const ListedTotals& totals : nodes) {
-        const text::Text<20> node = formatNodeAddress(totals.address);
-        const text::Text<> amount = text::realToText(totals.amount, 2);
-        if (asCsv) {
-            writeLine(sink, std::string(node.view()) + ',' + numberText(totals.entries) + ',' +
-                                numberText(totals.files) + ',' + std::string(amount.view()));
-        } else {
-            writeLine(sink, nodeLine(node.view(), numberText(totals.entries), numberText(totals.files), amount.view()));
-        }
-        entries += totals.entries;
-        files += totals.files;
-    }
-    if (asCsv) return;
-    writeLine(sink, nodeLine(std::string(nodeColumns, '-'), std::string(entriesColumns, '-'),
-                             std::string(filesColumns, '-'), std::string(amountColumns, '-')));
-    writeLine(sink, nodeLine("Total", numberText(entries), numberText(files), text::realToText(reportTotal, 2).view()));
+    NodeGrouping grouping;
+    auto take = [&](const BillingRecord& record, std::uint64_t) {
+        addToNode(grouping, record.address, record.files, record.amount);
+    };
+    readListedRecords(history, query, recordSinkOf(take));
+    writeNodeTotalLines(nodesInOrder(grouping), format, sink);
 }
 
 void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
     const bool asCsv = format == ReportFormat::csv;
     writeLine(sink, asCsv ? std::string("node,entries,files,amount") : nodeLine("Node", "Entries", "Files", "Amount"));
     for (const NodeTotals& totals : nodes) {
-        const text::Text<20> node = formatNodeAddress(totals.address);
+        const auto node = wholeNodeAddress(totals.address);
         const text::Text<> amount = text::centsToText(totals.amount);
         if (asCsv) {
             writeLine(sink, std::string(node.view()) + ',' + numberText(totals.entries) + ',' +

@@ -22,8 +22,8 @@ struct LineSink {
 
 inline void writeLine(const LineSink& sink, std::string_view line) { sink.take(sink.context, line); }
 
-// Each line ended by LF on standard output.
-LineSink standardOutputLines();
+// Each line ended by LF on standard output, or CR LF as in an export.
+LineSink standardOutputLines(bool crLf);
 // Each line ended by CR LF in file, which must outlive the sink.
 LineSink fileLines(platform::DosFile& file);
 

@@ -8,7 +8,9 @@
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
+#include "platform/terminal_traits.h"
 #include "screen/console.h"
+#include "text/shown_value.h"
 #include "text/string_helpers.h"
 
 namespace app {
@@ -38,8 +40,9 @@ void writeBanner() {
     screen::consoleAttribute = lightGrey;
 }
 
-void readHomeDirectory() {
-    homeDirectory = text::Text<>(platform::environmentValue("PARVOLO").value_or(""));
+void readHomeDirectory(const std::optional<std::string>& home) {
+    homeDirectory = text::Text<>(home ? platform::fromLocaleEncoding(*home)
+                                      : platform::environmentValue("PARVOLO").value_or(""));
     if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
 }
 
@@ -142,16 +145,35 @@ void readSetupFile() {
     platform::closeFile(file);
 }
 
-ParameterChoice startUp() {
+std::string parameterProblem(bool nodeOptionGiven) {
+    const bool utf8 = platform::localeIsUtf8(platform::currentEnvironment());
+    for (int i = 2; i <= platform::paramCount(); ++i) {
+        const text::Text<> parameter(platform::paramStr(i));
+        if (!isMonthOption(parameter) && !isYearOption(parameter)) {
+            return "unexpected parameter " + text::shownValue(platform::paramBytes(i), utf8) +
+                   ": the node address comes first";
+        }
+    }
+    if (nodeOptionGiven && platform::paramCount() >= 1) {
+        const text::Text<> first(platform::paramStr(1));
+        if (!isMonthOption(first) && !isYearOption(first)) {
+            return "the node address " + text::shownValue(platform::paramBytes(1), utf8) +
+                   " and --node go one at a time";
+        }
+    }
+    return {};
+}
+
+ParameterChoice startUp(const std::optional<std::string>& home) {
     screen::hideCursor();
     screen::consoleAttribute = lightGrey;
     screen::clearConsole();
     writeBanner();
-    return readStartUpInputs();
+    return readStartUpInputs(home);
 }
 
-ParameterChoice readStartUpInputs() {
-    readHomeDirectory();
+ParameterChoice readStartUpInputs(const std::optional<std::string>& home) {
+    readHomeDirectory(home);
     readSetupFile();
     return readCommandLine();
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/node_address.h"
@@ -37,10 +39,16 @@ struct ParameterChoice {
 };
 ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year);
 
-ParameterChoice startUp();
+// home: the --home directory, which wins over PARVOLO; in the locale's
+// encoding, as the environment gives PARVOLO.
+ParameterChoice startUp(const std::optional<std::string>& home);
 // The stages after the banner: home directory, setup file, command line;
 // the start of a report written without the screen.
-ParameterChoice readStartUpInputs();
+ParameterChoice readStartUpInputs(const std::optional<std::string>& home);
+// Why the parameters cannot be honoured, or the empty text: one after the
+// first that is neither a month nor a year option, or a node address
+// beside --node. Asked before anything is read or shown.
+std::string parameterProblem(bool nodeOptionGiven);
 // A parameter /Mn or -Mn, in either case.
 bool isMonthOption(const text::Text<>& parameter);
 // A parameter /Yn or -Yn, in either case.

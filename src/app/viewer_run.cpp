@@ -27,7 +27,7 @@ void startLowerLayers() {
 
 void runViewer(const CommandOptions& options) {
     startLowerLayers();
-    const ParameterChoice parameters = startUp();
+    const ParameterChoice parameters = startUp(options.home);
     const ViewerReport report = buildBillingReport(parameters, options);
     lists::listF1Hook = &exportReport;
     installNodeViews(report);

@@ -237,6 +237,11 @@ std::string paramStr(int index) {
     return fromLocaleEncoding(params[static_cast<std::size_t>(index - 1)]);
 }
 
+std::string paramBytes(int index) {
+    if (index < 1 || index > paramCount()) return {};
+    return params[static_cast<std::size_t>(index - 1)];
+}
+
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;

@@ -114,6 +114,8 @@ void setStandardInputIsTerminalForTesting(bool isTerminal);
 void setCommandLine(int argc, const char* const* argv);
 int paramCount();
 std::string paramStr(int index);
+// The same parameter in the locale's encoding, as it came, for messages.
+std::string paramBytes(int index);
 
 // An environment variable, or nothing when it is not set.
 std::optional<std::string> environmentValue(const char* name);

@@ -173,7 +173,11 @@ TEST_F(BatchReports, FiltersApplyAsInTheViewer) {
         {{"--print", "/Y2026"}, {2, 3, 5}},
         {{"--print", "/Y2026", "/M3"}, {2, 3}},
         {{"--print", "/Y94"}, {4}},
-        {{"--print", "/Y2026", "2:280/1"}, {2, 3, 5}},  // the address in second place is ignored
+        {{"--print", "--node", "2:280/*"}, {1, 3, 4}},
+        {{"--print", "--node", "2:280/1", "--node=2:512/30"}, {1, 2, 4}},
+        {{"--print", "2:*", "/M3"}, {1, 2, 3}},  // a pattern in first place
+        {{"--print", "--", "2:280/1"}, {1, 4}},
+        {{"--print", "--node", "65535:*", "/Y2026"}, {5}},
         {{"--print", "--from", "2026-03-01", "--to", "2026-03-17"}, {2, 3}},
         {{"--print", "--from=2026-03-02"}, {3, 5}},
         {{"--print", "--to", "2025-12-31"}, {1, 4}},
@@ -196,20 +200,36 @@ TEST_F(BatchReports, CsvRowsHoldTheRecordsValues) {
     testing_support::writeHome(home, history);
     ASSERT_EQ(run({"--csv", "/M3"}), 0);
     EXPECT_EQ(output(),
-              "entry,node,date,files,amount\n"
-              "1,2:280/1,2025-03-05,3,12.50\n"
-              "2,2:512/30,2026-03-01,1,1.00\n"
-              "3,2:280/12.3,2026-03-17,14,234.50\n");
+              "entry,node,date,files,amount,record\n"
+              "1,2:280/1,2025-03-05,3,12.50,1\n"
+              "2,2:512/30,2026-03-01,1,1.00,2\n"
+              "3,2:280/12.3,2026-03-17,14,234.50,3\n");
     ASSERT_EQ(run({"--csv", "/Y94"}), 0);
-    EXPECT_EQ(outputLines().at(1), "4,2:280/1,0094-12-03,2,0.75");  // the year with four digits
+    EXPECT_EQ(outputLines().at(1), "4,2:280/1,0094-12-03,2,0.75,4");  // the year with four digits
     ASSERT_EQ(run({"--csv", "/M4"}), 0);
-    EXPECT_EQ(outputLines().at(1), "5,65535:65535/65535.65,2026-04-30,65535,1000000.00");  // not cut to a column
+    EXPECT_EQ(outputLines().at(1), "5,65535:65535/65535.65535,2026-04-30,65535,1000000.00,5");  // never cut
+}
+
+// Past 65,535 records the entry number wraps as the report's does; the
+// record's place goes on, so each row keeps a key of its own.
+TEST_F(BatchReports, CsvRecordsKeepTheirPlaceWhereEntryNumbersWrap) {
+    std::vector<Entry> entries(65537, Entry{{2, 280, 1, 0}, 2026, 1, 1, 1, 0.01});
+    entries.back() = Entry{{0, 0, 0, 0}, 2026, 1, 2, 1, -0.001};
+    testing_support::writeHome(home, entries);
+    ASSERT_EQ(run({"--csv", "--from", "2026-01-02"}), 0);
+    EXPECT_EQ(outputLines().at(1), "1,0:0/0,2026-01-02,1,0.00,65537");  // never -0.00
+    ASSERT_EQ(run({"--csv"}), 0);
+    const std::vector<std::string> lines = outputLines();
+    ASSERT_EQ(lines.size(), 65538u);
+    EXPECT_EQ(lines.at(65535), "65535,2:280/1,2026-01-01,1,0.01,65535");
+    EXPECT_EQ(lines.at(65536), "0,2:280/1,2026-01-01,1,0.01,65536");
 }
 
 // A node billed far more than another, then the other many times: every
-// addition to the large total rounds up, so the sum of the nodes' totals
-// is not the report's total, which is added in file order.
-TEST_F(BatchReports, ByNodeTotalIsTheReportsTotal) {
+// addition of the reals to the large total rounds up, so the report's own
+// total line, added in file order, is not the sum of the nodes; the total
+// of --by-node is, to the cent, and 2^40 keeps its twelve digits.
+TEST_F(BatchReports, ByNodeTotalIsTheExactSumOfItsRows) {
     std::vector<Entry> entries{{{2, 280, 9, 0}, 2026, 1, 1, 1, 1099511627776.0}};  // 2^40
     for (int i = 0; i < 100; ++i) entries.push_back({{2, 280, 1, 0}, 2026, 1, 2, 2, 1.0});
     entries.push_back({{1, 999, 1, 0}, 2026, 1, 3, 7, 0.5});
@@ -224,9 +244,9 @@ TEST_F(BatchReports, ByNodeTotalIsTheReportsTotal) {
         "Node                     Entries         Files            Amount",
         "1:999/1                        1             7              0.50",
         "2:280/1                      100           200            100.00",
-        "2:280/9                        1             1  1099511627800.00",
+        "2:280/9                        1             1  1099511627780.00",
         "--------------------  ----------  ------------  ----------------",
-        "Total                        102           208  1099511628000.00",
+        "Total                        102           208  1099511627880.50",
     };
     EXPECT_EQ(outputLines(), lines);
 
@@ -235,7 +255,7 @@ TEST_F(BatchReports, ByNodeTotalIsTheReportsTotal) {
               "node,entries,files,amount\n"
               "1:999/1,1,7,0.50\n"
               "2:280/1,100,200,100.00\n"
-              "2:280/9,1,1,1099511627800.00\n");
+              "2:280/9,1,1,1099511627780.00\n");
 }
 
 TEST_F(BatchReports, ByNodeSortsByEachWordAsANumber) {
@@ -284,6 +304,29 @@ TEST_F(BatchReports, StopsWriteNothingAndLeaveTheScreenAlone) {
         EXPECT_TRUE(screenUntouched()) << label;
         EXPECT_FALSE(fs::exists(home / "out.txt")) << label << ": no export on a stop";
     }
+}
+
+TEST_F(BatchReports, AnExportToTheDashGoesToStandardOutputAsTheFileWould) {
+    testing_support::writeHome(home, history);
+    ASSERT_EQ(run({"--export", "out.txt", "/M3"}), 0);
+    ASSERT_EQ(run({"--export", "-", "/M3"}), 0);
+    EXPECT_EQ(output(), fileText(home / "out.txt"));
+    EXPECT_NE(output().find("\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home / "-"));
+}
+
+TEST_F(BatchReports, TheHomeOptionWinsOverTheEnvironment) {
+    const fs::path other = home / "other home";
+    fs::create_directories(other);
+    testing_support::writeHome(home, history);
+    testing_support::writeHome(other, {{{3, 1, 1, 0}, 2026, 5, 1, 1, 2.5}});
+    ASSERT_EQ(run({"--csv", "--home", other.c_str()}), 0);
+    EXPECT_EQ(output(), "entry,node,date,files,amount,record\n1,3:1/1,2026-05-01,1,2.50,1\n");
+    unsetenv("PARVOLO");
+    ASSERT_EQ(run({"--csv", "--home=other home"}), 0);  // relative to the current directory
+    EXPECT_EQ(outputLines().size(), 2u);
+    ASSERT_EQ(run({"--csv"}), 0);  // unset: the current directory
+    EXPECT_EQ(outputLines().size(), history.size() + 1);
 }
 
 TEST_F(BatchReports, AnExportThatCannotBeCreatedEndsWithOne) {

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "support/screen_cells.h"
+#include "support/standard_error.h"
 
 namespace {
 
@@ -40,12 +41,16 @@ TEST(CommandOptions, AreTakenOutInAnyPlaceAndTheRestKeepsItsOrder) {
         {{"2:280/1", "/M3", "--help"}, RunMode::help, "", ""},
         {{"--version"}, RunMode::version, "", ""},
         {{"/M3", "--version", "2:280/1"}, RunMode::version, "", ""},
-        {{"--bogus"}, RunMode::usageError, "", "unknown option --bogus"},
-        {{"2:280/1", "--x=1"}, RunMode::usageError, "", "unknown option --x=1"},
-        {{"--"}, RunMode::usageError, "", "unknown option --"},
-        {{"--help=x"}, RunMode::usageError, "", "unknown option --help=x"},
+        {{"--bogus"}, RunMode::usageError, "", "unknown option '--bogus'"},
+        {{"2:280/1", "--x=1"}, RunMode::usageError, "", "unknown option '--x=1'"},
+        {{"--help=x"}, RunMode::usageError, "", "unknown option '--help=x'"},
+        {{"--\xFF"}, RunMode::usageError, "", "unknown option '--\\xFF'"},
         // The first of them from the left decides.
-        {{"--bogus", "--help"}, RunMode::usageError, "", "unknown option --bogus"},
+        {{"--bogus", "--help"}, RunMode::usageError, "", "unknown option '--bogus'"},
+        // "--" ends the options: what follows is parameters, whatever it looks like.
+        {{"--"}, RunMode::viewer, "", ""},
+        {{"--", "2:280/1"}, RunMode::viewer, "2:280/1", ""},
+        {{"/M3", "--", "--help", "--"}, RunMode::viewer, "/M3 --help --", ""},
         {{"--help", "--bogus"}, RunMode::help, "", ""},
         {{"--version", "-h"}, RunMode::version, "", ""},
         // Single dashes keep their meaning: a node address in first place,
@@ -112,8 +117,19 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
         {{"--export", "a", "--export", "b"}, Mode::exportFile, "", "b", ""},
         {{"--from", "2026-03-01", "--to", "2026-03-31"}, Mode::viewer, "", "", ""},
         {{"--from=2026-03-01", "--to=2026-03-01"}, Mode::viewer, "", "", ""},
+        {{"--export", "-"}, Mode::print, "", "", ""},  // standard output, with CR LF
         {{"--export"}, Mode::usageError, "", "", "option --export needs a value"},
-        {{"--export="}, Mode::usageError, "", "", "option --export needs a file name"},
+        {{"--export="}, Mode::usageError, "", "", "invalid file name --export '': is empty"},
+        {{"--node", "2:280/*", "--node=1.*"}, Mode::viewer, "", "", ""},
+        {{"--node"}, Mode::usageError, "", "", "option --node needs a value"},
+        {{"--node="}, Mode::usageError, "", "", "invalid node pattern --node '': is empty"},
+        {{"--node", "2:*/1"}, Mode::usageError, "", "",
+         "invalid node pattern --node '2:*/1': a * stands only for a whole last part: ADDR.*, NET/*, ZONE:NET/*, "
+         "ZONE:* or *"},
+        {{"--node", "2:0/1"}, Mode::usageError, "", "", "invalid node pattern --node '2:0/1': is not a node address"},
+        {{"--node", "\xC3("}, Mode::usageError, "", "", "invalid node pattern --node '\\xC3(': is not a node address"},
+        {{"--home", "/srv/parvolo"}, Mode::viewer, "", "", ""},
+        {{"--home="}, Mode::usageError, "", "", "invalid directory --home '': is empty"},
         {{"--from"}, Mode::usageError, "", "", "option --from needs a value"},
         {{"--print=1"}, Mode::usageError, "", "", "option --print takes no value"},
         {{"--print", "--csv"}, Mode::usageError, "", "",
@@ -121,25 +137,25 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
         {{"--export", "a", "--by-node"}, Mode::usageError, "", "",
          oneAtATime},
         {{"--from", "2026-02-30"}, Mode::usageError, "", "",
-         "invalid date --from 2026-02-30: no day 30 in 2026-02 (it has 28)"},
+         "invalid date --from '2026-02-30': no day 30 in 2026-02 (it has 28)"},
         {{"--to", "tomorrow"}, Mode::usageError, "", "",
-         "invalid date --to tomorrow: not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn"},
+         "invalid date --to 'tomorrow': not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn"},
         {{"--from", "2026-13"}, Mode::usageError, "", "",
-         "invalid date --from 2026-13: no month 13 (months are 01 to 12)"},
+         "invalid date --from '2026-13': no month 13 (months are 01 to 12)"},
         {{"--period", "2026-Q5"}, Mode::usageError, "", "",
-         "invalid period 2026-Q5: no quarter 5 (quarters are Q1 to Q4)"},
+         "invalid period '2026-Q5': no quarter 5 (quarters are Q1 to Q4)"},
         {{"--period=2026-03..2026-02"}, Mode::usageError, "", "",
-         "invalid period 2026-03..2026-02: it begins on 2026-03-01, after its end on 2026-02-28"},
-        {{"--period", "2026", "--period="}, Mode::usageError, "", "", "invalid period : it is empty"},
+         "invalid period '2026-03..2026-02': it begins on 2026-03-01, after its end on 2026-02-28"},
+        {{"--period", "2026", "--period="}, Mode::usageError, "", "", "invalid period '': it is empty"},
         {{"--period"}, Mode::usageError, "", "", "option --period needs a value"},
         {{"--from", "2026-04", "--to", "2026-03"}, Mode::usageError, "", "",
-         "invalid date range: --from 2026-04 is after --to 2026-03"},
+         "invalid date range: --from '2026-04' is after --to '2026-03'"},
         // A period beside them may list nothing: an empty report, no slip.
         {{"--from", "2026-04", "--period", "2026-03", "--csv"}, Mode::csv, "", "", ""},
         {{"--from", "2026-04-01", "--to", "2026-03-31"}, Mode::usageError, "", "",
-         "invalid date range: --from 2026-04-01 is after --to 2026-03-31"},
+         "invalid date range: --from '2026-04-01' is after --to '2026-03-31'"},
         // An unknown option is found in the pass, before any date is read.
-        {{"--from", "x", "--bogus"}, Mode::usageError, "", "", "unknown option --bogus"},
+        {{"--from", "x", "--bogus"}, Mode::usageError, "", "", "unknown option '--bogus'"},
         {{"--from", "x", "--help"}, Mode::help, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -152,6 +168,11 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
             EXPECT_EQ(options.report.exportPath, c.exportPath) << label;
         }
     }
+    const app::CommandOptions values = optionsOf({"--node", "2:280/*", "--export", "-", "--node=1.*", "--home", "/h"});
+    EXPECT_EQ(values.nodePatterns, (std::vector<std::string>{"2:280/*", "1.*"}));
+    EXPECT_TRUE(values.report.crLf);
+    EXPECT_EQ(values.home, "/h");
+    EXPECT_FALSE(optionsOf({"--print"}).report.crLf);
     // Every one of --from, --to and --period holds: the days they all let through.
     struct Days {
         std::vector<const char*> words;
@@ -265,9 +286,41 @@ TEST_F(AnswersWithoutScreen, AnUnknownOptionEndsWithTwoBeforeAnythingElse) {
     EXPECT_TRUE(screenUntouched());
 }
 
+// Parameters that cannot be honoured: a usage error before the setup file
+// is looked for and before the screen, in the viewer as in a report.
+TEST_F(AnswersWithoutScreen, ParametersThatCannotBeHonouredEndWithTwo) {
+    setenv("PARVOLO", "/nonexistent", 1);
+    const std::string hint = "\nTry 'pvtally --help'.\n";
+    struct Case {
+        std::vector<const char*> words;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--print", "/M3", "/Y2026", "2:280/1"},
+         "pvtally: unexpected parameter '2:280/1': the node address comes first" + hint},
+        {{"/M3", "2:280/1"}, "pvtally: unexpected parameter '2:280/1': the node address comes first" + hint},
+        {{"2:280/1", "/M3", "x\xFF"}, "pvtally: unexpected parameter 'x\\xFF': the node address comes first" + hint},
+        {{"--csv", "2:280/1", "--", "--print"},
+         "pvtally: unexpected parameter '--print': the node address comes first" + hint},
+        {{"--by-node", "2:280/1", "--node", "2:280/2"},
+         "pvtally: the node address '2:280/1' and --node go one at a time" + hint},
+        {{"1", "--node", "1"}, "pvtally: the node address '1' and --node go one at a time" + hint},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        const std::string error = testing_support::standardErrorOf([&] { status = run(c.words); });
+        EXPECT_EQ(status, app::usageExitCode) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(platform::capturedStandardOutput(), "") << c.message;
+        EXPECT_TRUE(screenUntouched()) << c.message;
+    }
+    unsetenv("PARVOLO");
+}
+
 TEST(UsageText, NamesEveryOptionItTakes) {
-    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--period", "--from", "--to", "--print", "--export",
-                               "--csv", "--json", "--by-node", "--by-month", "PARVOLO", "man pvtally", "Exit status"}) {
+    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--period", "--from", "--to", "--print",
+                               "--export", "--csv", "--json", "--by-node", "--by-month", "--node", "--home", "--",
+                               "PARVOLO", "man pvtally", "Exit status"}) {
         EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
     }
     for (std::string_view rest = app::usageText; !rest.empty();) {

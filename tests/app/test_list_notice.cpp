@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,11 +14,20 @@ using app::dayKey;
 TEST(ListNotice, TheSelectionNamesTheNodeOrEveryNode) {
     app::NodeSelection every;
     EXPECT_EQ(app::selectionText(every).str(), "every node");
-    app::NodeSelection one;
-    one.address = app::NodeAddress{2, 280, 1, 0};
-    EXPECT_EQ(app::selectionText(one).str(), "node 2:280/1");
-    one.address = app::NodeAddress{2, 280, 5, 1};
-    EXPECT_EQ(app::selectionText(one).str(), "node 2:280/5.1");
+    using app::PatternReach;
+    struct Case {
+        std::vector<app::NodePattern> patterns;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{PatternReach::node, {2, 280, 1, 0}}}, "node 2:280/1"},
+        {{{PatternReach::node, {2, 280, 5, 1}}}, "node 2:280/5.1"},
+        {{{PatternReach::node, {0, 0, 0, 0}}}, "node 0:0/0"},
+        {{{PatternReach::points, {2, 280, 1, 0}}}, "nodes 2:280/1.*"},
+        {{{PatternReach::net, {2, 280, 0, 0}}, {PatternReach::zone, {1, 0, 0, 0}}}, "nodes 2:280/*, 1:*"},
+        {{{PatternReach::node, {2, 280, 1, 0}}, {PatternReach::every, {}}}, "every node"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::selectionText(app::NodeSelection{c.patterns}).str(), c.text);
 }
 
 struct PeriodCase {

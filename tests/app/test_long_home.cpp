@@ -81,7 +81,7 @@ protected:
         Outcome outcome;
         try {
             outcome.inSetup = true;
-            const app::ParameterChoice parameters = app::startUp();
+            const app::ParameterChoice parameters = app::startUp(std::nullopt);
             outcome.inSetup = false;
             app::buildBillingReport(parameters, {});
         } catch (const platform::ProgramEnd& end) {

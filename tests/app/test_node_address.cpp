@@ -132,3 +132,21 @@ TEST_F(NodeAddresses, BlocksEqual) {
 }
 
 }  // namespace
+
+TEST_F(NodeAddresses, WholeAddressesKeepEveryWord) {
+    struct Case {
+        NodeAddress address;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {{2, 280, 1, 0}, "2:280/1"},
+        {{2, 280, 1, 5}, "2:280/1.5"},
+        {{0, 0, 0, 0}, "0:0/0"},
+        {{0, 0, 0, 3}, "0:0/0.3"},
+        {{2, 0, 5, 0}, "2:0/5"},
+        {{65535, 65535, 65535, 65531}, "65535:65535/65535.65531"},
+        {{65535, 65535, 65535, 65532}, "65535:65535/65535.65532"},
+        {{65535, 65535, 65535, 65}, "65535:65535/65535.65"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::wholeNodeAddress(c.address).view(), c.whole) << show(c.address);
+}

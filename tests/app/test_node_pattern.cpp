@@ -63,6 +63,27 @@ TEST(NodePatterns, ListExactlyTheRecordsTheyName) {
     }
 }
 
+TEST(NodePatterns, AreWrittenWholeAsTheyCanBeTypedAgain) {
+    struct Case {
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1", "2:280/1"},         {".7", "2:280/5.7"}, {"1.*", "2:280/1.*"}, {"280/*", "2:280/*"},
+        {"3:*", "3:*"},           {"*", "*"},          {"65535:65535/65535.65531", "65535:65535/65535.65531"},
+    };
+    for (const Case& c : cases) {
+        const app::PatternReading reading = app::readNodePattern(c.typed, ownAddress);
+        const std::string text = app::patternText(reading.pattern);
+        EXPECT_EQ(text, c.text) << c.typed;
+        // Whole, so no other own address changes what it names.
+        const app::PatternReading again = app::readNodePattern(text, NodeAddress{9, 9, 9, 9});
+        EXPECT_TRUE(again.ok) << c.typed;
+        EXPECT_EQ(again.pattern.reach, reading.pattern.reach) << c.typed;
+        EXPECT_EQ(app::patternText(again.pattern), text) << c.typed;
+    }
+}
+
 TEST(NodePatterns, AnyOfSeveralLists) {
     std::vector<app::NodePattern> patterns;
     for (const char* typed : {"2:281/*", "1.*", "3:280/1"}) patterns.push_back(app::readNodePattern(typed, ownAddress).pattern);

@@ -57,7 +57,7 @@ protected:
         platform::setCommandLine(static_cast<int>(params.size()), params.data());
         Outcome outcome;
         try {
-            const app::ParameterChoice parameters = app::startUp();
+            const app::ParameterChoice parameters = app::startUp(std::nullopt);
             outcome.nodeText = parameters.firstParameter;
             outcome.year = parameters.year;
         } catch (const platform::ProgramEnd& end) {

@@ -102,13 +102,13 @@ e2e_expect_eq "--export, cannot create: nothing on standard output" "" "$(out)"
 # --- --csv, read back by a CSV reader.
 batch --csv
 e2e_expect_eq "--csv: exit code" 0 "$?"
-e2e_expect_eq "--csv: the bytes" "entry,node,date,files,amount
-1,2:280/1,2025-03-05,3,12.50
-2,2:512/30,2026-03-01,1,1.00
-3,2:280/12.3,2026-03-17,14,234.50
-4,2:280/1,0094-12-03,2,0.75
-5,65535:65535/65535.65,2026-04-30,65535,1000000.00
-6,2:280/1,2026-03-31,5,2.25" "$(out)"
+e2e_expect_eq "--csv: the bytes" "entry,node,date,files,amount,record
+1,2:280/1,2025-03-05,3,12.50,1
+2,2:512/30,2026-03-01,1,1.00,2
+3,2:280/12.3,2026-03-17,14,234.50,3
+4,2:280/1,0094-12-03,2,0.75,4
+5,65535:65535/65535.65535,2026-04-30,65535,1000000.00,5
+6,2:280/1,2026-03-31,5,2.25,6" "$(out)"
 if LC_ALL=C grep -q $'\r' "$E2E_DIR/out"; then e2e_fail "--csv: a carriage return"; fi
 if command -v python3 >/dev/null; then
     parsed=$(python3 -c '
@@ -116,15 +116,15 @@ import csv, sys
 rows = list(csv.DictReader(open(sys.argv[1], newline="")))
 print(len(rows), sum(int(r["files"]) for r in rows), "%.2f" % sum(float(r["amount"]) for r in rows))
 for r in rows:
-    print(r["entry"], r["node"], r["date"], r["files"], r["amount"])
+    print(r["entry"], r["node"], r["date"], r["files"], r["amount"], r["record"])
 ' "$E2E_DIR/out")
     e2e_expect_eq "--csv: the records' values as a CSV reader sees them" "6 65560 1000251.00
-1 2:280/1 2025-03-05 3 12.50
-2 2:512/30 2026-03-01 1 1.00
-3 2:280/12.3 2026-03-17 14 234.50
-4 2:280/1 0094-12-03 2 0.75
-5 65535:65535/65535.65 2026-04-30 65535 1000000.00
-6 2:280/1 2026-03-31 5 2.25" "$parsed"
+1 2:280/1 2025-03-05 3 12.50 1
+2 2:512/30 2026-03-01 1 1.00 2
+3 2:280/12.3 2026-03-17 14 234.50 3
+4 2:280/1 0094-12-03 2 0.75 4
+5 65535:65535/65535.65535 2026-04-30 65535 1000000.00 5
+6 2:280/1 2026-03-31 5 2.25 6" "$parsed"
 else
     e2e_fail "python3 is needed to read the CSV back"
 fi
@@ -143,12 +143,15 @@ expect_entries "/Y2026 /M3" "2 3 6" /Y2026 /M3
 expect_entries "/M3 alone, every year" "1 2 3 6" /M3
 expect_entries "-y94: the year as stored" "4" -y94
 expect_entries "/Y1994 is not 94" "" /Y1994
-expect_entries "a year option first: no node" "2 3 5 6" /Y2026 2:280/1
+expect_entries "--node after the options" "1 4 6" --node 2:280/1
+expect_entries "--node twice" "1 2 4 6" --node 2:280/1 --node '2:512/*'
+expect_entries "a pattern first" "1 3 4 6" '2:280/*'
+expect_entries "-- before the node" "1 4 6" -- 2:280/1
 expect_entries "node and year" "6" 2:280/1 /Y2026
 expect_entries "--from --to" "2 3" --from 2026-03-01 --to 2026-03-17
 expect_entries "--from alone, with /M3" "3 6" /M3 --from 2026-03-02
 expect_entries "--to alone" "1 4" --to 2025-12-31
-batch --csv /Y2026 /M3 2:280/1
+batch --csv /Y2026 /M3
 e2e_expect_eq "--csv /Y2026 /M3: rows" "2 3 6" "$(tail -n +2 "$E2E_DIR/out" | cut -d, -f1 | tr '\n' ' ' | sed 's/ $//')"
 
 # --- Stops: their message on standard error only, exit status 1.
@@ -183,15 +186,16 @@ e2e_expect_eq "missing history: the message" \
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DIR/nowhere" setsid "$PVTALLY" --print --from 2026-02-29 \
     >"$E2E_DIR/out" 2>"$E2E_DIR/err" </dev/null)
 e2e_expect_eq "invalid date: exit code" 2 "$?"
-e2e_expect_eq "invalid date: the message" "pvtally: invalid date --from 2026-02-29: no day 29 in 2026-02 (it has 28)" "$(err)"
+e2e_expect_eq "invalid date: the message" "pvtally: invalid date --from '2026-02-29': no day 29 in 2026-02 (it has 28)" "$(err)"
 batch --print --from 2026-04-01 --to 2026-03-31
 e2e_expect_eq "--from after --to: exit code" 2 "$?"
 e2e_expect_contains "--from after --to: the message" "pvtally: invalid date range" "$(err)"
 
 # --- --by-node where the order of addition matters: a node billed 2^40
-# first, then another billed 1.00 a hundred times, each addition to the
-# large running total rounding up. The grand total is the report's, not
-# the sum of the nodes' totals.
+# first, then another billed 1.00 a hundred times, each addition of the
+# reals to the large running total rounding up. The report's own total
+# line shows that sum; --by-node's Total is the exact sum of its rows, and
+# 2^40 keeps its twelve digits.
 order_home="$E2E_DIR/order"
 mkdir -p "$order_home"
 {
@@ -206,16 +210,16 @@ e2e_expect_eq "--by-node: the table" \
 "Node                     Entries         Files            Amount
 1:999/1                        1             7              0.50
 2:280/1                      100           200            100.00
-2:280/9                        1             1  1099511627800.00
+2:280/9                        1             1  1099511627780.00
 --------------------  ----------  ------------  ----------------
-Total                        102           208  1099511628000.00" "$(out)"
+Total                        102           208  1099511627880.50" "$(out)"
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$order_home" setsid "$PVTALLY" --print </dev/null >"$E2E_DIR/out" 2>&1)
 e2e_expect_eq "--by-node: the report's own total" "1099511628000.0" "$(tail -n 1 "$E2E_DIR/out" | tr -d ' ')"
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$order_home" setsid "$PVTALLY" --by-node --csv </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
 e2e_expect_eq "--by-node --csv: the rows" "node,entries,files,amount
 1:999/1,1,7,0.50
 2:280/1,100,200,100.00
-2:280/9,1,1,1099511627800.00" "$(out)"
+2:280/9,1,1,1099511627780.00" "$(out)"
 
 # --- --export ended by a signal part-way through a long history: stopped
 # as soon as its new file appears, signalled, continued. The old report

@@ -1,8 +1,8 @@
 # Faults of the command line, on the real binary in tmux: parameters of
 # a thousand characters, control characters, thousands of month options
 # and an address with 65535 in every part each give the stop or the report
-# the rules give, the exit code as defined (1 for a stop, 0 for the report)
-# and the terminal as it was.
+# the rules give, the exit code as defined (1 for a stop, 2 for a usage
+# error, 0 for the report) and the terminal as it was.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -25,6 +25,16 @@ expect_stop() {
     shift 2
     e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
     expect_end "$row" 1
+    e2e_expect_contains "$row: message" "$message" "$(screen_joined)"
+    e2e_expect_not_contains "$row: no viewer screen" "F1 Export" "$(e2e_screen)"
+}
+
+# ROW MESSAGE ARG...: a usage error with MESSAGE before the viewer screen.
+expect_usage_error() {
+    local row=$1 message=$2
+    shift 2
+    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
+    expect_end "$row" 2
     e2e_expect_contains "$row: message" "$message" "$(screen_joined)"
     e2e_expect_not_contains "$row: no viewer screen" "F1 Export" "$(e2e_screen)"
 }
@@ -77,9 +87,10 @@ month="/M$digits"
 month=${month:0:1000}
 expect_stop "1000-character month option" "No valid month specified: ${month:0:229}" "$month"
 e2e_expect_not_contains "1000-character month option: cut" "${month:0:230}" "$(screen_joined)"
-# In second place a long parameter is passed over.
-report_of "1000-character second parameter" /M5 "$digits"
-e2e_expect_eq "1000-character second parameter: every May entry" "$(demo_entries "" 05)" "$(report_count)"
+# In second place a parameter that is no month or year option is refused,
+# and named whole, however long.
+expect_usage_error "1000-character second parameter" \
+    "pvtally: unexpected parameter '$digits': the node address comes first" /M5 "$digits"
 
 # --- Control characters split parameters as blanks do.
 report_of "control character between parameters" $'12\x01/M3'
@@ -91,8 +102,11 @@ e2e_expect_eq "control character: no other node" 0 "$(other_nodes 2:280/12)"
 report_of "only control characters" $'\t\x01\x02\x1f' " "
 e2e_expect_eq "only control characters: every entry" "$(demo_entries "" "")" "$(report_count)"
 
-# Inside a month option a control character ends it: "/M" alone is no month.
-expect_stop "control character in a month option" "No valid month specified: /M" $'/M\x013'
+# Inside a month option a control character ends it: "/M" alone is no
+# month, and what followed is a parameter of its own.
+expect_stop "control character ending a month option" "No valid month specified: /M" $'/M\x01'
+expect_usage_error "control character in a month option" \
+    "pvtally: unexpected parameter '3': the node address comes first" $'/M\x013'
 
 # An escape sequence in a parameter is cut apart at its ESC and BEL and
 # shown as text; the terminal never sees it.

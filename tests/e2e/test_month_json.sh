@@ -209,10 +209,10 @@ put_word $((0 * 28 + 10)) 65535
 put_word $((1 * 28 + 12)) 0
 put_word $((2 * 28 + 10)) 0
 put_word $((2 * 28 + 12)) 65535
-expect_report "entry,node,date,files,amount
-1,2:280/1,2026-65535-05,1,1.00
-2,2:280/1,2026-05-00,2,2.00
-3,2:280/1,2026-00-65535,3,3.00" --home-dir "$odd_home" --csv
+expect_report "entry,node,date,files,amount,record
+1,2:280/1,2026-65535-05,1,1.00,1
+2,2:280/1,2026-05-00,2,2.00,2
+3,2:280/1,2026-00-65535,3,3.00,3" --home-dir "$odd_home" --csv
 expect_report '{"entry":1,"node":"2:280/1","date":"2026-65535-05","files":1,"amount":1.00,"record":1}
 {"entry":2,"node":"2:280/1","date":"2026-05-00","files":2,"amount":2.00,"record":2}
 {"entry":3,"node":"2:280/1","date":"2026-00-65535","files":3,"amount":3.00,"record":3}' --home-dir "$odd_home" --json

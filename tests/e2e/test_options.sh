@@ -43,7 +43,7 @@ e2e_expect_eq "--version: one line end" "$(printf '%s\n' "$expected_version" | o
 
 run_on_terminal "--bogus" 2 2:280/1 --bogus
 e2e_expect_eq "--bogus: nothing on standard output" "" "$(cat "$E2E_DIR/out")"
-e2e_expect_eq "--bogus: the message" "pvtally: unknown option --bogus
+e2e_expect_eq "--bogus: the message" "pvtally: unknown option '--bogus'
 Try 'pvtally --help'." "$(cat "$E2E_DIR/err")"
 
 # Standard output on the terminal itself: the text from its first row,
@@ -66,6 +66,6 @@ e2e_expect_eq "-h on the terminal: settings" "$(e2e_stty_before)" "$(e2e_stty_af
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$work" setsid "$PVTALLY" --bogus </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
 e2e_expect_eq "--bogus without a terminal: exit code" 2 "$?"
 e2e_expect_eq "--bogus without a terminal: standard output" "" "$(cat "$E2E_DIR/out")"
-e2e_expect_contains "--bogus without a terminal: the message" "pvtally: unknown option --bogus" "$(cat "$E2E_DIR/err")"
+e2e_expect_contains "--bogus without a terminal: the message" "pvtally: unknown option '--bogus'" "$(cat "$E2E_DIR/err")"
 
 e2e_finish

@@ -88,18 +88,18 @@ expect_refused() {
     e2e_expect_eq "[$*]: the message" "pvtally: $message" "$(err)"
     e2e_expect_eq "[$*]: nothing on standard output" "" "$(out)"
 }
-expect_refused "invalid period 2026-13: no month 13 (months are 01 to 12)" --print --period 2026-13
-expect_refused "invalid period 2026-Q5: no quarter 5 (quarters are Q1 to Q4)" --csv --period 2026-Q5
-expect_refused "invalid period 2026-02-30: no day 30 in 2026-02 (it has 28)" --period 2026-02-30
-expect_refused "invalid period 2100-02-29: no day 29 in 2100-02 (it has 28)" --period 2100-02-29
-expect_refused "invalid period 2026-03..2026-01: it begins on 2026-03-01, after its end on 2026-01-31" \
+expect_refused "invalid period '2026-13': no month 13 (months are 01 to 12)" --print --period 2026-13
+expect_refused "invalid period '2026-Q5': no quarter 5 (quarters are Q1 to Q4)" --csv --period 2026-Q5
+expect_refused "invalid period '2026-02-30': no day 30 in 2026-02 (it has 28)" --period 2026-02-30
+expect_refused "invalid period '2100-02-29': no day 29 in 2100-02 (it has 28)" --period 2100-02-29
+expect_refused "invalid period '2026-03..2026-01': it begins on 2026-03-01, after its end on 2026-01-31" \
     --print --period 2026-03..2026-01
-expect_refused "invalid period : it is empty" --print --period=
-expect_refused "invalid period ..: a range needs at least one end" --print --period ..
-expect_refused "invalid period march: not YYYY, YYYY-MM, YYYY-MM-DD, YYYY-Qn or a range A..B" --period march
-expect_refused "invalid date --to 2026-13: no month 13 (months are 01 to 12)" --print --to 2026-13
-expect_refused "invalid date --from 2026-02-29: no day 29 in 2026-02 (it has 28)" --print --from 2026-02-29
-expect_refused "invalid date range: --from 2026-04 is after --to 2026-03" --print --from 2026-04 --to 2026-03
+expect_refused "invalid period '': it is empty" --print --period=
+expect_refused "invalid period '..': a range needs at least one end" --print --period ..
+expect_refused "invalid period 'march': not YYYY, YYYY-MM, YYYY-MM-DD, YYYY-Qn or a range A..B" --period march
+expect_refused "invalid date --to '2026-13': no month 13 (months are 01 to 12)" --print --to 2026-13
+expect_refused "invalid date --from '2026-02-29': no day 29 in 2026-02 (it has 28)" --print --from 2026-02-29
+expect_refused "invalid date range: --from '2026-04' is after --to '2026-03'" --print --from 2026-04 --to 2026-03
 
 # --- A year of 1 to 99 is the year as stored; a run that lists nothing
 # under one says so, and ends well.
