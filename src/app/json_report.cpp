@@ -57,9 +57,9 @@ void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const
     // Laid out in place, field by field: the longest node text escaped
     // whole and an amount of every digit stay far below it.
     char object[512];
-    auto take = [&](const BillingRecord& record, std::uint16_t entryNumber) {
+    auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
         char* at = put(object, "{\"entry\":");
-        at = platform::putDecimal(at, entryNumber);
+        at = platform::putDecimal(at, entryNumberOf(recordNumber));
         at = put(at, ",\"node\":");
         at = put(at, quotedNode(nodes, record.address));
         at = put(at, ",\"date\":\"");
@@ -69,7 +69,7 @@ void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const
         at = put(at, ",\"amount\":");
         at = put(at, text::centsToText(text::centsOf(record.amount)).view());
         at = put(at, ",\"record\":");
-        at = platform::putDecimal(at, history.recordsRead);
+        at = platform::putDecimal(at, recordNumber);
         *at++ = '}';
         writeLine(sink, std::string_view(object, static_cast<std::size_t>(at - object)));
     };
@@ -78,7 +78,7 @@ void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const
 
 void writeNodeObjects(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
     NodeGrouping grouping;
-    auto take = [&grouping](const BillingRecord& record, std::uint16_t) {
+    auto take = [&grouping](const BillingRecord& record, std::uint64_t) {
         addToNode(grouping, record.address, record.files, record.amount);
     };
     readListedRecords(history, query, recordSinkOf(take));

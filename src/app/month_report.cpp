@@ -30,7 +30,7 @@ void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportF
                       const LineSink& sink) {
     MonthGrouping grouping;
     grouping.byNode = byNode;
-    auto take = [&grouping](const BillingRecord& record, std::uint16_t) { addToMonth(grouping, record); };
+    auto take = [&grouping](const BillingRecord& record, std::uint64_t) { addToMonth(grouping, record); };
     readListedRecords(history, query, recordSinkOf(take));
 
     GroupTable table;

@@ -119,8 +119,9 @@ check_json_against_csv() {
     cp "$E2E_DIR/out" "$E2E_DIR/csv"
     batch "$@" --json
     python3 - "$E2E_DIR/csv" "$E2E_DIR/out" <<'EOF_PY' >"$E2E_DIR/check" 2>&1 || e2e_fail "$what: $(cat "$E2E_DIR/check")"
-import csv, json, re, sys
+import csv, decimal, json, re, sys
 from decimal import Decimal
+decimal.getcontext().prec = 100  # sums of amounts of 39 digits and more, exactly
 rows = list(csv.DictReader(open(sys.argv[1], newline="")))
 raw = open(sys.argv[2], "rb").read()
 raw.decode("utf-8")  # valid UTF-8 throughout
@@ -188,6 +189,28 @@ e2e_expect_contains "wide amounts: a zero never negative" "2:280/2              
 e2e_expect_not_contains "wide amounts: no -0.00" "-0.00" "$(out)"
 check_json_against_csv "wide amounts, by node and month" --home-dir "$wide_home" --by-month --by-node
 check_json_against_csv "wide amounts, by month" --home-dir "$wide_home" --by-month
+
+# The records of the same kinds, and of a billion and more, a negative zero
+# and nodes that differ only past their 20th character: JSON and CSV give
+# the same amounts and whole addresses.
+odd_amounts="$E2E_DIR/odd-amounts"
+mkdir -p "$odd_amounts"
+"$BIN_DIR/pvhome" --out "$odd_amounts" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the odd amounts"
+own 2:280/5
+65535:65535/65535.65531  2026-01-05   1   1.7e38
+65535:65535/65535.65532  2026-01-06   2   1234567890.12
+65535:65535/65535.65     2026-02-07   3   -0.00
+0:0/0                    2026-02-08   4   -0.004
+EOF_HOME
+check_json_against_csv "odd amounts, records" --home-dir "$odd_amounts"
+check_json_against_csv "odd amounts, by node" --home-dir "$odd_amounts" --by-node
+batch --home-dir "$odd_amounts" --json
+e2e_expect_eq "odd amounts: whole nodes and exact amounts" \
+    '65535:65535/65535.65531 170000000000000000000000000000000000000.00
+65535:65535/65535.65532 1234567890.12
+65535:65535/65535.65 0.00
+0:0/0 0.00' \
+    "$(sed -E 's/.*"node":"([^"]*)".*"amount":([^,]*),.*/\1 \2/' "$E2E_DIR/out")"
 
 # --- Date words beyond the calendar: a month of 65535 and a day of 0, as
 # the file holds them, the same in --csv and --json and a month of their
