@@ -1,0 +1,98 @@
+// The totals by node over the viewer's report of the 1,000,000-record home:
+// Tab, which opens their window over the list, a key in it, and Enter on a
+// node, which lists that node's entries. Each is timed as a browse that
+// reads its keys and then Escape against one that reads only the keys
+// before it, from the same start, so the difference is its own work and
+// the redraws after it.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/billing_report.h"
+#include "app/node_views.h"
+#include "app_setup.h"
+#include "figures.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string tab(1, static_cast<char>(platform::keyCode::tab));
+const std::string enter(1, static_cast<char>(platform::keyCode::enter));
+const std::string escape(1, static_cast<char>(platform::keyCode::escape));
+const std::string down = std::string("\0", 1) + static_cast<char>(platform::scanCode::down);
+
+// The report of one home at a time, with the views' hooks installed.
+app::ViewerReport& reportOf(const std::string& home) {
+    static app::ViewerReport report;
+    static std::string built;
+    if (built != home) {
+        startModules();
+        useHome(home);
+        setListWindow();
+        report = app::buildBillingReport(app::parameterChoiceOf("", 0), {});
+        app::installNodeViews(report);
+        built = home;
+    }
+    return report;
+}
+
+double timeBrowse(const std::string& keyCodes) {
+    platform::scriptKeys(keyCodes);
+    const auto start = Clock::now();
+    lists::browseList(1, true, true, 1, 1);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct TotalsCase {
+    const char* figure;
+    const char* label;
+    std::string before;  // read in both browses
+    std::string keys;    // read in the timed one only
+};
+const TotalsCase totalsCases[] = {
+    {"totals.open", "Tab: the totals' window opened and closed", "", tab + escape},
+    {"totals.down", "Down in the totals", tab, down},
+    {"totals.node", "Enter on the first node: its entries listed, and Escape", tab, enter + escape},
+};
+
+void BM_Totals(benchmark::State& state) {
+    const TotalsCase& c = totalsCases[state.range(0)];
+    reportOf(settings().bigHome);
+    state.SetLabel(std::string(c.label) + ", 1,000,000 records");
+    const std::string closeTotals = c.before.empty() ? "" : escape;
+    for (auto _ : state) {
+        const double alone = timeBrowse(c.before + closeTotals);
+        const double keyed = timeBrowse(c.before + c.keys + closeTotals);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample(c.figure, seconds);
+    }
+}
+
+// Every record billed to a node of its own: the totals have 1,000,000 lines.
+void BM_TotalsOfDistinctNodes(benchmark::State& state) {
+    reportOf(settings().nodesHome);
+    state.SetLabel("Tab: the totals' window opened and closed, 1,000,000 distinct nodes");
+    for (auto _ : state) {
+        const double alone = timeBrowse("");
+        const double keyed = timeBrowse(tab + escape);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample("totals.open.distinct", seconds);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TotalsOfDistinctNodes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Totals)->DenseRange(0, std::size(totalsCases) - 1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace bench
