@@ -70,7 +70,7 @@ const NodeTotals* totalsOf(const ViewerReport& report, const NodeAddress& node) 
 text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
     const NodeTotals* totals = totalsOf(report, node);
     const NodeTotals none{node, 0, 0, text::Cents{}};
-    return listNotice("node " + formatNodeAddress(node), periodText(report.query), (totals ? *totals : none).entries,
+    return listNotice("node " + wholeNodeAddress(node), periodText(report.query), (totals ? *totals : none).entries,
                       text::centsToText((totals ? *totals : none).amount));
 }
 

@@ -29,7 +29,8 @@ finish_run() {
     e2e_expect_eq "$1: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 }
 
-# --- The notice for every selection.
+# --- The notice for every selection: every node, a node, patterns, a
+# month, a year, spans of days and none.
 check_notice() {
     local expected=$1
     shift
@@ -46,6 +47,8 @@ check_notice "every node, June 2025: 9 entries, total 47.90" --period 2025-06
 check_notice "every node, 2025-06-01 to 2025-08-31: 34 entries, total 196.65" --period 2025-06..2025-08
 check_notice "every node, from 2026-03-05: 138 entries, total 739.55" --from 2026-03-05
 check_notice "node 2:999/1, every day: no entries, total 0.00" 2:999/1
+check_notice "nodes 2:280/*, every day: 255 entries, total 1122.40" --node '2:280/*'
+check_notice "nodes 2:280/12.*, 1:120/3, every day: 79 entries, total 278.45" --node '2:280/12.*' --node 1:120/3
 
 # --- Tab: the totals by node, line for line and their sum as --by-node
 # gives them; the key help names the keys of each list.
