@@ -40,6 +40,9 @@ printf '%s\r\n' \
     "                                                         3.5" >"$expected_march_2026"
 expected_totals_2026="$E2E_DIR/totals-2026.expected"
 printf '%s\n' "node,entries,files,amount" "2:280/1,1,4,3.50" "2:280/12.3,1,14,234.50" >"$expected_totals_2026"
+expected_entries_2026="$E2E_DIR/entries-2026.expected"
+printf '%s\n' "entry,node,date,files,amount,record" "3,2:280/12.3,2026-03-17,14,234.50,3" \
+    "6,2:280/1,2026-03-09,4,3.50,6" >"$expected_entries_2026"
 # And the first quarter of 2026 per node and month, as CSV and as JSON.
 expected_q1_csv="$E2E_DIR/q1-2026.csv.expected"
 printf '%s\n' "node,month,entries,files,amount" "2:280/1,2026-03,1,4,3.50" "2:280/12.3,2026-03,1,14,234.50" \
@@ -82,6 +85,7 @@ run_batch_example() {
     case $file in
         march-2026.txt) cmp -s "$expected_march_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
         totals-2026.csv) cmp -s "$expected_totals_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
+        entries-2026.csv) cmp -s "$expected_entries_2026" "$work/$file" || e2e_fail "$what: $file differs" ;;
         q1-2026.csv) cmp -s "$expected_q1_csv" "$work/$file" || e2e_fail "$what: $file differs" ;;
         q1-2026.jsonl) cmp -s "$expected_q1_json" "$work/$file" || e2e_fail "$what: $file differs" ;;
         *) e2e_fail "$what: wrote [$file], not one of the files the examples name" ;;
@@ -106,10 +110,17 @@ if [ "$(wc -l <<<"$readme_command")" != 1 ] || [ -z "$readme_command" ]; then
 else
     run_example "README example" "$readme_command"
 fi
-e2e_expect_eq "README.md: four examples without the screen" 4 "$(grep -c pvtally <<<"$readme_batch")"
+e2e_expect_eq "README.md: five examples without the screen" 5 "$(grep -c pvtally <<<"$readme_batch")"
 while read -r line; do
     run_batch_example "README example [$line]" "$line"
 done <<<"$readme_batch"
+
+# The spreadsheet check the README describes: the SUM of each amount column
+# is the Total of --by-node.
+sum_of() { python3 -c 'import csv, sys; from decimal import Decimal; print(sum((Decimal(r["amount"]) for r in csv.DictReader(open(sys.argv[1]))), Decimal("0.00")))' "$1"; }
+total_2026=$(PARVOLO="$home" "$PVTALLY" --by-node /Y2026 </dev/null | tail -n 1 | tr -s ' ' | cut -d' ' -f4)
+e2e_expect_eq "the SUM of totals-2026.csv is the Total" "$total_2026" "$(sum_of "$expected_totals_2026")"
+e2e_expect_eq "the SUM of entries-2026.csv is the Total" "$total_2026" "$(sum_of "$expected_entries_2026")"
 
 # --- The manual page: its printf example as the page shows it.
 page="$source_dir/doc/pvtally.1"
