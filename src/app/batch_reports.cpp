@@ -31,11 +31,7 @@ void writeReport(const ReportRequest& request, BillingHistory& history, const Re
             }
             break;
         case ReportKind::byNode:
-            if (format == ReportFormat::json) {
-                writeNodeObjects(history, query, sink);
-            } else {
-                writeNodeTotals(history, query, format, sink);
-            }
+            writeNodeTotals(history, query, format, sink);
             break;
         case ReportKind::byMonth:
         case ReportKind::byNodeAndMonth:

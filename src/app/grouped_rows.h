@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/command_options.h"
-#include "app/report_writer.h"
+#include "app/line_sinks.h"
 #include "text/exact_amount.h"
 
 namespace app {

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/grouped_rows.h"
-#include "app/node_totals.h"
 #include "app/report_fields.h"
 #include "platform/decimal_digits.h"
 #include "text/json_text.h"
@@ -74,24 +72,6 @@ void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const
         writeLine(sink, std::string_view(object, static_cast<std::size_t>(at - object)));
     };
     readListedRecords(history, query, recordSinkOf(take));
-}
-
-void writeNodeObjects(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
-    NodeGrouping grouping;
-    auto take = [&grouping](const BillingRecord& record, std::uint64_t) {
-        addToNode(grouping, record.address, record.files, record.amount);
-    };
-    readListedRecords(history, query, recordSinkOf(take));
-    GroupTable table;
-    table.columns.push_back(GroupColumn{"node", "Node", 20});
-    for (const NodeTotals& node : nodesInOrder(grouping)) {
-        table.rows.push_back(GroupRow{{std::string(wholeNodeAddress(node.address).view())},
-                                      node.entries, node.files, node.amount, false});
-        table.total.entries += node.entries;
-        table.total.files += node.files;
-        text::addCents(table.total.amount, node.amount);
-    }
-    writeGroupTable(table, ReportFormat::json, sink);
 }
 
 }  // namespace app

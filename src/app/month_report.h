@@ -6,7 +6,7 @@
 #include "app/billing_history.h"
 #include "app/command_options.h"
 #include "app/report_query.h"
-#include "app/report_writer.h"
+#include "app/line_sinks.h"
 
 namespace app {
 

@@ -204,6 +204,8 @@ own 2:280/5
 EOF_HOME
 check_json_against_csv "odd amounts, records" --home-dir "$odd_amounts"
 check_json_against_csv "odd amounts, by node" --home-dir "$odd_amounts" --by-node
+batch --home-dir "$odd_amounts" --by-node
+e2e_expect_eq "odd amounts: --by-node's lines all one width" 1 "$(awk '{ print length }' "$E2E_DIR/out" | sort -u | wc -l)"
 batch --home-dir "$odd_amounts" --json
 e2e_expect_eq "odd amounts: whole nodes and exact amounts" \
     '65535:65535/65535.65531 170000000000000000000000000000000000000.00
