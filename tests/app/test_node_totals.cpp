@@ -51,3 +51,23 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
 }
 
 }  // namespace
+
+// More nodes than the index first has room for, billed in turn as a
+// history does: each is found again however many came since.
+TEST(NodeTotals, ManyNodesInTurnEachKeepTheirOwn) {
+    app::NodeGrouping grouping;
+    constexpr std::uint16_t nodes = 5000;
+    for (int round = 1; round <= 3; ++round) {
+        for (std::uint16_t n = 0; n < nodes; ++n) {
+            app::addToNode(grouping, NodeAddress{2, static_cast<std::uint16_t>(n % 7), n, 0}, n, real48Of(0.5));
+        }
+    }
+    const std::vector<app::NodeTotals> inOrder = app::nodesInOrder(grouping);
+    ASSERT_EQ(inOrder.size(), nodes);
+    for (const app::NodeTotals& totals : inOrder) {
+        ASSERT_EQ(totals.entries, 3u) << show(totals);
+        ASSERT_EQ(totals.files, 3u * totals.address.node) << show(totals);
+        ASSERT_EQ(text::centsToText(totals.amount).str(), "1.50") << show(totals);
+    }
+    EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), "7500.00");
+}
