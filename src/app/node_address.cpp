@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/decimal_digits.h"
 #include "platform/little_endian.h"
 #include "text/number_text.h"
 #include "text/string_helpers.h"
@@ -50,10 +51,22 @@ text::Text<20> formatNodeAddress(const NodeAddress& address) {
     return result;
 }
 
+char* putWholeNodeAddress(char* at, const NodeAddress& address) {
+    at = platform::putDecimal(at, address.zone);
+    *at++ = ':';
+    at = platform::putDecimal(at, address.net);
+    *at++ = '/';
+    at = platform::putDecimal(at, address.node);
+    if (address.point != 0) {
+        *at++ = '.';
+        at = platform::putDecimal(at, address.point);
+    }
+    return at;
+}
+
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address) {
-    text::Text<> result = numberText(address.zone) + ":" + numberText(address.net) + "/" + numberText(address.node);
-    if (address.point != 0) result += "." + numberText(address.point);
-    return result;
+    char whole[wholeAddressLength];
+    return text::Text<wholeAddressLength>(std::string_view(whole, static_cast<std::size_t>(putWholeNodeAddress(whole, address) - whole)));
 }
 
 ParsedAddress parseNodeAddress(const text::Text<>& typed, const NodeAddress& defaults) {

@@ -26,6 +26,8 @@ text::Text<20> formatNodeAddress(const NodeAddress& address);
 // nothing cut, so that no two addresses share a text (0:0/0 for zeros).
 inline constexpr std::size_t wholeAddressLength = 23;  // 65535:65535/65535.65535
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address);
+// The same written at `at` (room for wholeAddressLength), giving back the end.
+char* putWholeNodeAddress(char* at, const NodeAddress& address);
 
 struct ParsedAddress {
     NodeAddress address;

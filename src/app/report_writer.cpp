@@ -9,6 +9,7 @@
 #include "app/node_totals.h"
 #include "app/report_fields.h"
 #include "app/report_lines.h"
+#include "platform/decimal_digits.h"
 #include "text/exact_amount.h"
 #include "text/number_text.h"
 
@@ -28,21 +29,21 @@ void writeRecordLines(BillingHistory& history, const ReportQuery& query, const L
 
 void writeRecordRows(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
     writeLine(sink, "entry,node,date,files,amount,record");
-    std::string row;  // kept, so that its room is taken once
+    // Laid out in place, field by field, far below the room it has.
+    char row[2 * maxDateLength + text::maxCentsLength + wholeAddressLength + 3 * platform::maxDecimalDigits];
     auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
-        row.clear();
-        appendWhole(row, entryNumberOf(recordNumber));
-        row += ',';
-        row += wholeNodeAddress(record.address).view();
-        row += ',';
-        appendDate(row, record.date);
-        row += ',';
-        appendWhole(row, record.files);
-        row += ',';
-        row += text::centsToText(text::centsOf(record.amount)).view();
-        row += ',';
-        appendWhole(row, recordNumber);
-        writeLine(sink, row);
+        char* at = platform::putDecimal(row, entryNumberOf(recordNumber));
+        *at++ = ',';
+        at = putWholeNodeAddress(at, record.address);
+        *at++ = ',';
+        at = putDate(at, record.date);
+        *at++ = ',';
+        at = platform::putDecimal(at, record.files);
+        *at++ = ',';
+        at = text::putCents(at, text::centsOf(record.amount));
+        *at++ = ',';
+        at = platform::putDecimal(at, recordNumber);
+        writeLine(sink, std::string_view(row, static_cast<std::size_t>(at - row)));
     };
     readListedRecords(history, query, recordSinkOf(take));
 }

@@ -1,5 +1,8 @@
 #include "text/exact_amount.h"
 
+#include <cstring>
+
+#include "platform/decimal_digits.h"
 #include "platform/process.h"
 
 namespace text {
@@ -88,31 +91,40 @@ void addCents(Cents& total, const Cents& amount) {
 
 bool isNegative(const Cents& value) { return (value.words[wordCount - 1] >> 63) != 0; }
 
-Text<> centsToText(const Cents& value) {
-    // 2^255 has 77 digits; a sign and a point make 79.
-    char buffer[80];
-    char* at = buffer + sizeof buffer;
+char* putCents(char* at, const Cents& value) {
     const bool negative = isNegative(value);
     Cents magnitude = negative ? negated(value) : value;
-    int written = 0;
+    if (negative) *at++ = '-';
+    // The usual amount is one word and needs no wide division.
+    if (magnitude.words[1] == 0 && magnitude.words[2] == 0 && magnitude.words[3] == 0) {
+        const std::uint64_t cents = magnitude.words[0];
+        at = platform::putDecimal(at, cents / 100);
+        *at++ = '.';
+        return platform::putDecimal(at, cents % 100, 2);
+    }
+    // Chunks of 19 digits from the right, the last without leading zeros;
+    // a value past one word has more than two of them.
+    char digits[maxCentsLength];
+    char* first = digits + sizeof digits;
     do {
-        // The usual amount is one word below 10^19 and needs no division.
-        const bool oneWord = magnitude.words[1] == 0 && magnitude.words[2] == 0 && magnitude.words[3] == 0 &&
-                             magnitude.words[0] < tenToThe19;
-        std::uint64_t chunk = oneWord ? magnitude.words[0] : divideBy(magnitude, tenToThe19);
-        if (oneWord) magnitude.words[0] = 0;
+        std::uint64_t chunk = divideBy(magnitude, tenToThe19);
         const bool last = isZero(magnitude);
-        // Whole chunks of 19 digits, the last without its leading zeros but
-        // with the three digits that a point and two decimals need.
-        for (int i = 0; i < 19 && (!last || chunk != 0 || written < 3); ++i) {
-            if (written == 2) *--at = '.';
-            *--at = static_cast<char>('0' + chunk % 10);
+        for (int i = 0; i < 19 && (!last || chunk != 0); ++i) {
+            *--first = static_cast<char>('0' + chunk % 10);
             chunk /= 10;
-            ++written;
         }
     } while (!isZero(magnitude));
-    if (negative) *--at = '-';
-    return Text<>(std::string_view(at, static_cast<std::size_t>(buffer + sizeof buffer - at)));
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+    std::memcpy(at, first, count - 2);
+    at += count - 2;
+    *at++ = '.';
+    std::memcpy(at, first + count - 2, 2);
+    return at + 2;
+}
+
+Text<> centsToText(const Cents& value) {
+    char text[maxCentsLength];
+    return Text<>(std::string_view(text, static_cast<std::size_t>(putCents(text, value) - text)));
 }
 
 }  // namespace text

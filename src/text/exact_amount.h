@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "text/bounded_text.h"
@@ -31,7 +32,10 @@ void addCents(Cents& total, const Cents& amount);
 bool isNegative(const Cents& value);
 
 // "-1234.56", "0.05", "0.00": every integer digit, two decimals, never a
-// minus before a zero. At most 80 characters.
+// minus before a zero. At most maxCentsLength characters.
+inline constexpr std::size_t maxCentsLength = 80;
 Text<> centsToText(const Cents& value);
+// The same written at `at`, giving back the end, for a row laid out in place.
+char* putCents(char* at, const Cents& value);
 
 }  // namespace text
