@@ -1,5 +1,6 @@
 #include "app/node_views.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/viewer_screen.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/video.h"
 #include "screen/text_output.h"
 #include "text/exact_amount.h"
 #include "text/string_helpers.h"
@@ -24,11 +26,13 @@ constexpr std::uint8_t listFrameTop = 4;
 constexpr std::uint8_t listTop = 6;
 
 // The totals' window over it: a header and its rule under the top edge,
-// then the list; a line of the totals is 64 characters wide.
+// then the list. It is as wide as their lines (64 characters, more where an
+// address or an amount widens the columns), centred, and at most as wide
+// as the list's window.
 constexpr std::uint8_t totalsWindow = 2;
-constexpr std::uint8_t totalsLeft = 6;
+constexpr std::size_t totalsMinimumWidth = 68;
+constexpr std::size_t totalsMaximumWidth = 75;
 constexpr std::uint8_t totalsFrameTop = 5;
-constexpr std::uint8_t totalsRight = 73;
 constexpr std::uint8_t totalsBottom = 23;
 constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
@@ -132,17 +136,20 @@ void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, to
 
 void openTotalsWindow() {
     windows::windowSlots[listWindow].top = listFrameTop;
+    // A space, the line, a space, and the frame on either side.
+    const std::size_t width = std::clamp(totalsHeader.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
+    const auto left = static_cast<std::uint8_t>((platform::screenColumns - width) / 2);
+    const auto right = static_cast<std::uint8_t>(left + width - 1);
     windows::WindowSlot& slot = windows::windowSlots[totalsWindow];
-    slot.left = totalsLeft;
+    slot.left = left;
     slot.top = totalsFrameTop;
-    slot.right = totalsRight;
+    slot.right = right;
     slot.bottom = totalsBottom;
     slot.title = text::Text<80>(totalsTitle);
     windows::openWindow(totalsWindow);
-    screen::writeText(totalsLeft + 2, totalsFrameTop + 1, headerForeground, 0,
-                      text::leftPart(totalsRight - totalsLeft - 3, text::Text<>(totalsHeader)));
-    screen::writeText(totalsLeft + 1, totalsFrameTop + 2, ruleForeground, 0,
-                      text::repeatChar(totalsRight - totalsLeft - 2, ruleChar));
+    screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, 0,
+                      text::leftPart(right - left - 3, text::Text<>(totalsHeader)));
+    screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, 0, text::repeatChar(right - left - 2, ruleChar));
     slot.top = totalsListTop;
 }
 

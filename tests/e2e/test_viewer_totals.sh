@@ -130,4 +130,24 @@ e2e_wait_gone "Totals by node"
 e2e_keys Escape
 finish_run "the totals of March"
 
+# --- An address of every digit widens the totals' columns, and their
+# window with them: each line is shown whole, as --by-node writes it.
+wide="$E2E_DIR/wide"
+printf 'own 2:280/5\n65535:65535/65535.65535 2026-03-01 65535 1234567890.12\n2:280/1 2026-03-02 1 0.05\n' |
+    "$BIN_DIR/pvhome" --out "$wide" - >/dev/null || e2e_fail "pvhome could not write the wide home"
+e2e_start "$wide" PARVOLO="$wide" -- "$PVTALLY"
+e2e_wait_text "F1 Export"
+e2e_keys Tab
+e2e_wait_text "Totals by node"
+lines=$(cd "$wide" && env -i PATH="$PATH" PARVOLO="$wide" "$PVTALLY" --by-node </dev/null)
+e2e_expect_eq "the widest line's length" 67 "$(sed -n 3p <<<"$lines" | wc -L)"
+screen=$(e2e_screen)
+while IFS= read -r line; do
+    e2e_expect_contains "the whole line [$line]" "│ $line │" "$screen"
+done < <(grep -v '^--' <<<"$lines")
+e2e_keys Escape
+e2e_wait_gone "Totals by node"
+e2e_keys Escape
+finish_run "the wide totals"
+
 e2e_finish
