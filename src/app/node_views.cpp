@@ -20,12 +20,7 @@ namespace app {
 
 namespace {
 
-// Window 1 as the viewer screen lays it out.
-constexpr std::uint8_t listWindow = 1;
-constexpr std::uint8_t listFrameTop = 4;
-constexpr std::uint8_t listTop = 6;
-
-// The totals' window over it: a header and its rule under the top edge,
+// The totals' window over the list: a header and its rule under the top edge,
 // then the list. It is as wide as their lines (64 characters, more where an
 // address or an amount widens the columns), centred, and at most as wide
 // as the list's window.
@@ -38,7 +33,6 @@ constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
 constexpr std::uint8_t headerForeground = 3;
 constexpr std::uint8_t ruleForeground = 1;
-constexpr std::uint8_t ruleChar = 196;
 
 constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
 constexpr std::string_view nodeKeyHelp = "Esc back";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/list_notice.h"
 #include "app/report_writer.h"
 #include "app/run_inputs.h"
 #include "app/startup.h"
@@ -25,11 +26,7 @@ namespace app {
 
 namespace {
 
-constexpr std::uint8_t listWindow = 1;
-constexpr std::uint8_t frameTop = 4;  // window 1's frame row
-constexpr std::uint8_t listTop = 6;   // the row above the list: the header's rule
 constexpr std::uint8_t shadeChar = 177;
-constexpr std::uint8_t ruleChar = 196;
 constexpr std::uint8_t fileNameClass = 1;
 constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
 
@@ -61,7 +58,6 @@ void showExportOutcome(const text::Text<>& outcome) {
 
 constexpr std::uint8_t noticeColumn = 3;
 constexpr std::uint8_t noticeRow = 3;
-constexpr std::uint8_t noticeWidth = 76;  // to column 78, inside the title panel
 
 // A name that cannot be created writes nothing and the list goes on; the
 // row says why, and a run whose keys no person types also tells standard
@@ -124,7 +120,7 @@ void runViewerScreen(const text::Text<>& notice) {
 }
 
 void openListWindow(std::uint8_t window) {
-    setSlot(window, 3, frameTop, 77, 24, "");
+    setSlot(window, 3, listFrameTop, 77, 24, "");
     windows::openWindow(window);
     screen::writeText(4, 5, 3, 0, columnHeader);
     screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
@@ -132,13 +128,13 @@ void openListWindow(std::uint8_t window) {
 }
 
 void closeListWindow(std::uint8_t window) {
-    windows::windowSlots[window].top = frameTop;
+    windows::windowSlots[window].top = listFrameTop;
     windows::closeWindow(window);
 }
 
-void exportReport() { exportList(listWindow, frameTop, listTop, {}); }
+void exportReport() { exportList(listWindow, listFrameTop, listTop, {}); }
 
-void exportListWindow(std::uint8_t window) { exportList(window, frameTop, listTop, {}); }
+void exportListWindow(std::uint8_t window) { exportList(window, listFrameTop, listTop, {}); }
 
 void exportList(std::uint8_t window, std::uint8_t windowFrameTop, std::uint8_t windowListTop, std::string_view header) {
     const auto dialog = static_cast<std::uint8_t>(window + 1);

@@ -9,6 +9,13 @@
 
 namespace app {
 
+// Window 1, the report's list: its frame's top row, and the row above the
+// list while it is browsed (the header's rule).
+inline constexpr std::uint8_t listWindow = 1;
+inline constexpr std::uint8_t listFrameTop = 4;
+inline constexpr std::uint8_t listTop = 6;
+inline constexpr std::uint8_t ruleChar = 196;  // the header's rule and the one above the key line
+
 inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";
 
