@@ -165,7 +165,7 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
         } else if (name == "--by-month") {
             seen.byMonth = true;
         } else if (name == "--export") {
-            if (value.empty()) return fail("invalid file name --export '': is empty", false);
+            if (value.empty()) return fail("invalid file name --export '': it is empty", false);
             seen.exportFile = true;
             options.report.exportPath = value == "-" ? std::string() : value;
             options.report.crLf = true;
@@ -174,7 +174,7 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
             if (!reading.ok) return fail("invalid node pattern --node " + shown(value) + ": " + std::string(reading.problem), false);
             options.nodePatterns.push_back(value);
         } else if (name == "--home") {
-            if (value.empty()) return fail("invalid directory --home '': is empty", false);
+            if (value.empty()) return fail("invalid directory --home '': it is empty", false);
             options.home = value;
         } else if (name == "--from") {
             seen.from = true;

@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view notAnAddress = "is not a node address";
+constexpr std::string_view notAnAddress = "it is not a node address";
 
 bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
@@ -33,7 +33,7 @@ constexpr Wildcard wildcards[] = {
 PatternReading readNodePattern(std::string_view typed, const NodeAddress& own) {
     PatternReading reading;
     if (typed.empty()) {
-        reading.problem = "is empty";
+        reading.problem = "it is empty";
         return reading;
     }
     if (typed == "*") {

@@ -27,7 +27,7 @@ struct NodePattern {
 struct PatternReading {
     bool ok = false;
     NodePattern pattern;
-    std::string_view problem;  // what is wrong, when not ok: "is not a node address"
+    std::string_view problem;  // what is wrong, when not ok: "it is not a node address"
 };
 
 // Parts left out come from the own address as for a typed address; an

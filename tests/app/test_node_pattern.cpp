@@ -101,22 +101,22 @@ TEST(NodePatterns, RefusalsSayWhatIsWrong) {
         std::string problem;
     };
     const Case cases[] = {
-        {"", "is empty"},
+        {"", "it is empty"},
         {"2:*/1", wildcard},
         {"*.5", wildcard},
         {"2:280/*.*", wildcard},
         {"*/*", wildcard},
         {"*:280/1", wildcard},
         {"2:280/1.**", wildcard},
-        {"x.*", "is not a node address"},
-        {"0:*", "is not a node address"},    // zone 0
-        {"2:0/*", "is not a node address"},  // net 0
-        {":*", "is not a node address"},
-        {"/*", "is not a node address"},
-        {"2:280/1.5.*", "is not a node address"},
-        {"2:280/1/*", "is not a node address"},
-        {"2:280/1.", "is not a node address"},
-        {std::string(300, ' ') + "1", "is not a node address"},  // not cut into a good one
+        {"x.*", "it is not a node address"},
+        {"0:*", "it is not a node address"},    // zone 0
+        {"2:0/*", "it is not a node address"},  // net 0
+        {":*", "it is not a node address"},
+        {"/*", "it is not a node address"},
+        {"2:280/1.5.*", "it is not a node address"},
+        {"2:280/1/*", "it is not a node address"},
+        {"2:280/1.", "it is not a node address"},
+        {std::string(300, ' ') + "1", "it is not a node address"},  // not cut into a good one
     };
     for (const Case& c : cases) {
         const app::PatternReading reading = app::readNodePattern(c.typed, ownAddress);

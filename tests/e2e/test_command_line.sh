@@ -53,10 +53,10 @@ expect_refused "the node address '2:280/1' and --node go one at a time
 $hint" --by-node 2:280/1 --node 2:512/30
 expect_refused "invalid node pattern --node '2:*/1': a * stands only for a whole last part: ADDR.*, NET/*, ZONE:NET/*, ZONE:* or *" \
     --csv --node '2:*/1'
-expect_refused "invalid node pattern --node '': is empty" --csv --node=
-expect_refused "invalid node pattern --node '2:0/*': is not a node address" --csv --node '2:0/*'
-expect_refused "invalid directory --home '': is empty" --csv --home=
-expect_refused "invalid file name --export '': is empty" --export=
+expect_refused "invalid node pattern --node '': it is empty" --csv --node=
+expect_refused "invalid node pattern --node '2:0/*': it is not a node address" --csv --node '2:0/*'
+expect_refused "invalid directory --home '': it is empty" --csv --home=
+expect_refused "invalid file name --export '': it is empty" --export=
 expect_refused "invalid date --from '': it is empty" --print --from=
 expect_refused "unknown option '--nodes'
 $hint" --nodes 1
