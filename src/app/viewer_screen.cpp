@@ -136,9 +136,9 @@ void exportReport() { exportList(listWindow, listFrameTop, listTop, {}); }
 
 void exportListWindow(std::uint8_t window) { exportList(window, listFrameTop, listTop, {}); }
 
-void exportList(std::uint8_t window, std::uint8_t windowFrameTop, std::uint8_t windowListTop, std::string_view header) {
+void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsedTop, std::string_view header) {
     const auto dialog = static_cast<std::uint8_t>(window + 1);
-    windows::windowSlots[window].top = windowFrameTop;
+    windows::windowSlots[window].top = frameTop;
     setSlot(dialog, 27, 10, 50, 16, " Export ");
     windows::openWindow(dialog);
     screen::writeText(29, 12, 7, 0, "Export to filename:");
@@ -148,7 +148,7 @@ void exportList(std::uint8_t window, std::uint8_t windowFrameTop, std::uint8_t w
     windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
     windows::closeWindow(dialog);
     if (!fileName.empty()) writeList(fileName, header);
-    windows::windowSlots[window].top = windowListTop;
+    windows::windowSlots[window].top = browsedTop;
 }
 
 }  // namespace app

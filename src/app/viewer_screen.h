@@ -39,9 +39,9 @@ void closeListWindow(std::uint8_t window);
 void exportReport();
 void exportListWindow(std::uint8_t window);
 
-// The export dialog over window listWindow, whose frame's top row is
-// frameTop and whose list's top is listTop while it is browsed: header,
-// when not empty, then every stored line, each ended by CR LF.
-void exportList(std::uint8_t listWindow, std::uint8_t frameTop, std::uint8_t listTop, std::string_view header);
+// The export dialog over window, whose frame's top row is frameTop and
+// whose list's top is browsedTop while it is browsed: header, when not
+// empty, then every stored line, each ended by CR LF.
+void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsedTop, std::string_view header);
 
 }  // namespace app
