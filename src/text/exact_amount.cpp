@@ -53,6 +53,13 @@ std::uint64_t divideBy(Cents& value, std::uint64_t divisor) {
     return static_cast<std::uint64_t>(rest);
 }
 
+// Whether the value is its first word taken as signed, the others only
+// that word's sign.
+bool fitsOneWord(const Cents& value) {
+    const std::uint64_t extension = (value.words[0] >> 63) != 0 ? ~std::uint64_t{0} : 0;
+    return value.words[1] == extension && value.words[2] == extension && value.words[3] == extension;
+}
+
 bool isZero(const Cents& value) {
     for (std::uint64_t word : value.words)
         if (word != 0) return false;
@@ -76,6 +83,16 @@ Cents centsOf(const Real48& amount) {
 }
 
 void addCents(Cents& total, const Cents& amount) {
+    // The usual sum fits one signed word: added there, and only a sum that
+    // would overflow it takes the four words.
+    std::int64_t narrow = 0;
+    if (fitsOneWord(total) && fitsOneWord(amount) &&
+        !__builtin_add_overflow(static_cast<std::int64_t>(total.words[0]), static_cast<std::int64_t>(amount.words[0]),
+                                &narrow)) {
+        const std::uint64_t extension = narrow < 0 ? ~std::uint64_t{0} : 0;
+        total.words = {static_cast<std::uint64_t>(narrow), extension, extension, extension};
+        return;
+    }
     const bool totalNegative = isNegative(total);
     const bool sameSign = totalNegative == isNegative(amount);
     std::uint64_t carry = 0;
