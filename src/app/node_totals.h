@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "app/node_address.h"
@@ -21,11 +20,15 @@ struct NodeTotals {
     text::Cents amount;
 };
 
-// The nodes as their records come, first seen first stored.
+// The nodes as their records come, first seen first stored. Found by
+// their address keys in one flat table of slots, at most half of them
+// taken, so that a million nodes cost what a few dozen do.
 struct NodeGrouping {
     std::vector<NodeTotals> nodes;
-    std::unordered_map<std::uint64_t, std::size_t> index;
+    std::vector<std::uint64_t> slotKeys;
+    std::vector<std::uint32_t> slotNodes;  // a place in nodes, or emptySlot
     std::size_t last = 0;  // a history bills the same node many times in a row
+    static constexpr std::uint32_t emptySlot = UINT32_MAX;
 };
 
 void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files, const text::Real48& amount);
