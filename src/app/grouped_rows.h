@@ -5,14 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/command_options.h"
 #include "app/line_sinks.h"
+#include "app/node_address.h"
 #include "text/exact_amount.h"
 
 namespace app {
+
+// What a group column shows of its row.
+enum class GroupKey { node, month };
 
 // A column that names the group: its name in CSV and JSON, its heading and
 // least width in the aligned text.
@@ -20,14 +23,19 @@ struct GroupColumn {
     const char* name;
     const char* heading;
     std::size_t width;
+    GroupKey key;
 };
 
+// A row keeps its keys as values; their texts are written only where the
+// row is, so a million rows cost no text of their own.
 struct GroupRow {
-    std::vector<std::string> keys;  // one per group column
+    NodeAddress node{};
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
     std::uint64_t entries = 0;
     std::uint64_t files = 0;
     text::Cents amount;
-    bool subtotal = false;  // of the rows above it; in the aligned text only
+    bool subtotal = false;  // of the rows above it, its month "Total"; in the aligned text only
 };
 
 struct GroupTable {

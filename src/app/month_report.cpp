@@ -1,7 +1,5 @@
 #include "app/month_report.h"
 
-#include <string>
-
 #include "app/grouped_rows.h"
 #include "app/month_totals.h"
 #include "app/report_fields.h"
@@ -12,6 +10,9 @@ namespace {
 
 GroupRow rowOf(const MonthTotals& totals) {
     GroupRow row;
+    row.node = totals.address;
+    row.year = totals.year;
+    row.month = totals.month;
     row.entries = totals.entries;
     row.files = totals.files;
     row.amount = totals.amount;
@@ -34,24 +35,18 @@ void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportF
     readListedRecords(history, query, recordSinkOf(take));
 
     GroupTable table;
-    if (byNode) table.columns.push_back(GroupColumn{"node", "Node", 20});
-    table.columns.push_back(GroupColumn{"month", "Month", 7});
+    if (byNode) table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
+    table.columns.push_back(GroupColumn{"month", "Month", 7, GroupKey::month});
     const std::vector<MonthTotals> months = monthsInOrder(grouping);
     GroupRow nodeSum;
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthTotals& totals = months[i];
-        GroupRow row = rowOf(totals);
-        std::string node(wholeNodeAddress(totals.address).view());
-        if (byNode) row.keys.push_back(node);
-        std::string month;
-        appendMonth(month, totals.year, totals.month);
-        row.keys.push_back(month);
-        table.rows.push_back(row);
+        table.rows.push_back(rowOf(totals));
         addTo(table.total, totals);
         if (!byNode) continue;
         addTo(nodeSum, totals);
         if (i + 1 == months.size() || !sameAddress(months[i + 1].address, totals.address)) {
-            nodeSum.keys = {node, "Total"};
+            nodeSum.node = totals.address;
             nodeSum.subtotal = true;
             table.rows.push_back(nodeSum);
             nodeSum = GroupRow{};

@@ -59,13 +59,12 @@ void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFo
 
 void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
     GroupTable table;
-    table.columns.push_back(GroupColumn{"node", "Node", 20});
-    for (const NodeTotals& totals : nodes) {
-        table.rows.push_back(GroupRow{{std::string(wholeNodeAddress(totals.address).view())},
-                                      totals.entries, totals.files, totals.amount, false});
-    }
+    table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
+    table.rows.reserve(nodes.size());
+    for (const NodeTotals& totals : nodes)
+        table.rows.push_back(GroupRow{totals.address, 0, 0, totals.entries, totals.files, totals.amount, false});
     const NodeTotals all = sumOfNodes(nodes);
-    table.total = GroupRow{{}, all.entries, all.files, all.amount, false};
+    table.total = GroupRow{{}, 0, 0, all.entries, all.files, all.amount, false};
     writeGroupTable(table, format, sink);
 }
 
