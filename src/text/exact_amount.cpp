@@ -69,6 +69,24 @@ bool isZero(const Cents& value) {
 }  // namespace
 
 Cents centsOf(const Real48& amount) {
+    const int exponentByte = amount.bytes[0];
+    if (exponentByte == 0 || exponentByte > largestCentExponentByte) return centsByDecimalScale(amount);
+    // Below 2^33 the value is mantissa * 2^-shift with shift at least 7, and
+    // mantissa * 100 stays below 2^47: the cents are that product shifted
+    // down with a half added, exact in one word.
+    std::uint64_t mantissa = amount.bytes[5] & 0x7Fu;
+    for (int i = 4; i >= 1; --i) mantissa = mantissa << 8 | amount.bytes[static_cast<std::size_t>(i)];
+    mantissa |= std::uint64_t{1} << 39;
+    const int shift = 168 - exponentByte;
+    const std::uint64_t hundredfold = mantissa * 100;
+    const std::uint64_t cents = shift > 48 ? 0 : (hundredfold + (std::uint64_t{1} << (shift - 1))) >> shift;
+    const bool negative = (amount.bytes[5] & 0x80u) != 0;
+    const std::uint64_t word = negative ? 0 - cents : cents;
+    const std::uint64_t extension = negative && cents != 0 ? ~std::uint64_t{0} : 0;
+    return Cents{{word, extension, extension, extension}};
+}
+
+Cents centsByDecimalScale(const Real48& amount) {
     Cents cents;
     if (text::isZero(amount)) return cents;
     // The rounding step is 10^-scale: the cent, or the twelfth significant

@@ -24,6 +24,10 @@ struct Cents {
 // its twelfth significant digit where that lies further left (from ten
 // billion up): a real holds twelve digits and nothing below them is kept.
 Cents centsOf(const Real48& amount);
+// The same by the general way, through the amount's decimal exponent and
+// a scaled magnitude, which centsOf takes from ten billion up; apart so
+// that the two can be held to each other.
+Cents centsByDecimalScale(const Real48& amount);
 
 // Exact; a sum past the 256 bits would be the fatal error stop
 // platform::errorFloatingOverflow, which no history can reach.

@@ -105,6 +105,30 @@ Real48 randomAmount(std::mt19937_64& random) {
     return real48(exponentByte, fraction, random() & 1);
 }
 
+// The one-word way below ten billion against the general way, word for
+// word (a zero without a sign, a negative amount's words all extended):
+// at every exponent byte, with fractions of every bit, exact halves among
+// them, and at random.
+TEST_F(ExactAmount, TheOneWordWayIsTheGeneralWay) {
+    const std::uint64_t allFraction = (std::uint64_t{1} << 39) - 1;
+    std::mt19937_64 random(53);
+    for (int exponentByte = 1; exponentByte <= 255; ++exponentByte) {
+        std::vector<std::uint64_t> fractions = {0, allFraction, std::uint64_t{1} << 38};
+        for (int bit = 0; bit < 39; ++bit) {
+            fractions.push_back(std::uint64_t{1} << bit);
+            fractions.push_back(allFraction & ~((std::uint64_t{1} << bit) - 1));
+        }
+        for (int i = 0; i < 400; ++i) fractions.push_back(random() & allFraction);
+        for (const std::uint64_t fraction : fractions) {
+            for (const bool negative : {false, true}) {
+                const Real48 amount = real48(exponentByte, fraction, negative);
+                ASSERT_EQ(text::centsOf(amount), text::centsByDecimalScale(amount))
+                    << exponentByte << " " << fraction << " " << negative;
+            }
+        }
+    }
+}
+
 TEST_F(ExactAmount, EveryAmountAsTheFullExpansionRoundsIt) {
     std::mt19937_64 random(1812);
     for (int i = 0; i < 20000; ++i) {
