@@ -59,7 +59,8 @@ ViewerReport buildBillingReport(const ParameterChoice& parameters, const Command
     lists::setLineLayout(report.layout);
     auto take = [&history, &report](const BillingRecord& record, std::uint16_t) {
         lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
-        addToNode(report.nodes, record.address, record.files, record.amount);
+        ++report.entries;
+        text::addCents(report.amount, text::centsOf(record.amount));
     };
     const text::Real48 total = readListedRecords(history, report.query, recordSinkOf(take));
     read.size = history.recordsRead * billingRecordSize;
@@ -82,6 +83,22 @@ void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
     });
     lists::appendLine(keptPart(ruleLine()));
     lists::appendLine(keptPart(totalLine(total)));
+}
+
+NodeGrouping groupByNode(const ViewerReport& report) {
+    NodeGrouping grouping;
+    if (report.history == nullptr) return grouping;
+    std::uint32_t line = 1;
+    std::optional<lists::LineKey> key = lists::lineKey(line);
+    readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
+        if (!key || historyPlaceOf(*key) != place) return;
+        if (historyLineKey(place, bytes) != *key) historyChangedWhileShown(*report.history, "changed");
+        const BillingRecord record = billingRecordFromBytes(bytes);
+        addToNode(grouping, record.address, record.files, record.amount);
+        key = lists::lineKey(++line);
+    });
+    if (key) historyChangedWhileShown(*report.history, "shrank");
+    return grouping;
 }
 
 std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber) {

@@ -19,13 +19,15 @@ namespace app {
 // What the report was made from and what it adds up to: the query, the
 // history's records read for it (records appended since are none of its),
 // the history itself, open for the lists made from it, and the listed
-// records' totals per node.
+// records' number and exact total. Their totals per node are made only
+// when a view asks for them (groupByNode).
 struct ViewerReport {
     ReportQuery query;
     std::uint64_t historyRecords = 0;
     std::shared_ptr<platform::DosFile> history;
     lists::LineLayout layout;  // of the report's lines, for lists made of them
-    NodeGrouping nodes;
+    std::uint64_t entries = 0;
+    text::Cents amount;
 };
 
 // The records that the parameters and options choose. Stops on a missing
@@ -37,6 +39,12 @@ ViewerReport buildBillingReport(const ParameterChoice& parameters, const Command
 // report's are, then the rule and their total: the report that the query
 // for that node alone would give.
 void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
+
+// The listed records' totals per node, from the history read again by the
+// places of the report's lines, which must be the line store's. A history
+// changed or cut short since they were listed is the error stop for a read
+// error.
+NodeGrouping groupByNode(const ViewerReport& report);
 
 // The node of a line of the report, or of a node's report made from it;
 // nothing for the closing lines.

@@ -8,6 +8,12 @@
 #include "platform/process.h"
 
 namespace app {
+
+void historyChangedWhileShown(const platform::DosFile& history, const char* how) {
+    platform::writeDiagnosticAtEnd(std::string("BILLHIS.PV ") + how + " while it was shown");
+    platform::errorStop(platform::errorDiskRead, history.name);
+}
+
 namespace {
 
 // A key: the record's place in its low 47 bits, the check in the 16 above.
@@ -33,10 +39,7 @@ std::uint16_t recordCheck(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(mixed);
 }
 
-[[noreturn]] void historyChanged(HistoryLines& lines, const char* how) {
-    platform::writeDiagnosticAtEnd(std::string("BILLHIS.PV ") + how + " while it was shown");
-    platform::errorStop(platform::errorDiskRead, lines.file.name);
-}
+[[noreturn]] void historyChanged(HistoryLines& lines, const char* how) { historyChangedWhileShown(lines.file, how); }
 
 // The record at place, read with the records around it: the rows on screen
 // and an export's run of lines come from one read.

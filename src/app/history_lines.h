@@ -20,6 +20,10 @@ lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordByt
 // The place a key was made with.
 std::uint64_t historyPlaceOf(lists::LineKey key);
 
+// The error stop for a read error, for a history that changed ("changed",
+// "shrank") under the lines listed from it.
+[[noreturn]] void historyChangedWhileShown(const platform::DosFile& history, const char* how);
+
 // The history the lines were listed from, open while they are shown. Only
 // what it held then is read: records appended since are not the report's.
 struct HistoryLines {

@@ -1,6 +1,7 @@
 #include "app/node_views.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,15 +59,26 @@ void setHooks(const ListHooks& hooks) {
 void doNothing() {}
 void doNothingWithLine(std::uint32_t) {}
 
-const NodeTotals* totalsOf(const ViewerReport& report, const NodeAddress& node) {
-    for (const NodeTotals& totals : report.nodes.nodes) {
+// The report's totals per node, made when a view first needs them and
+// kept: the start only adds up the whole.
+std::optional<NodeGrouping> grouped;
+
+// Made while the report's own lines are the line store's, which Tab and
+// F3 over the report's list are first.
+const NodeGrouping& groupedNodes() {
+    if (!grouped) grouped = groupByNode(*shown);
+    return *grouped;
+}
+
+const NodeTotals* totalsOf(const NodeGrouping& grouping, const NodeAddress& node) {
+    for (const NodeTotals& totals : grouping.nodes) {
         if (sameAddress(totals.address, node)) return &totals;
     }
     return nullptr;
 }
 
 text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
-    const NodeTotals* totals = totalsOf(report, node);
+    const NodeTotals* totals = totalsOf(groupedNodes(), node);
     const NodeTotals none{node, 0, 0, text::Cents{}};
     return listNotice("node " + wholeNodeAddress(node), periodText(report.query), (totals ? *totals : none).entries,
                       text::centsToText((totals ? *totals : none).amount));
@@ -83,11 +95,12 @@ void exportNodeEntries() { exportListWindow(nodeWindow); }
 // The window below has its frame's top in its slot.
 void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text::Text<>& backNotice,
                        std::string_view backHelp) {
+    const text::Text<> notice = nodeNotice(*shown, node);  // while the list below is the store
     lists::LineStore before = lists::takeLineStore();
     buildNodeReport(*shown, node);
     nodeWindow = window;
     openListWindow(window);
-    showNotice(nodeNotice(*shown, node));
+    showNotice(notice);
     showKeyHelp(nodeKeyHelp);
     const ListHooks saved = currentHooks();
     setHooks({&exportNodeEntries, &doNothing, &doNothingWithLine});
@@ -173,7 +186,7 @@ std::uint32_t lineNumberOf(const text::Text<>& chosen) {
 }
 
 void showTotals() {
-    totalsShown = nodesInOrder(shown->nodes);
+    totalsShown = nodesInOrder(groupedNodes());
     lists::LineStore report = lists::takeLineStore();
     buildTotalsStore(totalsShown);
     const ListHooks saved = currentHooks();
@@ -198,13 +211,13 @@ void showTotals() {
 }  // namespace
 
 text::Text<> reportNotice(const ViewerReport& report) {
-    const NodeTotals all = sumOfNodes(report.nodes.nodes);
-    return listNotice(selectionText(report.query.nodes), periodText(report.query), all.entries,
-                      text::centsToText(all.amount));
+    return listNotice(selectionText(report.query.nodes), periodText(report.query), report.entries,
+                      text::centsToText(report.amount));
 }
 
 void installNodeViews(const ViewerReport& report) {
     shown = &report;
+    grouped.reset();
     lists::listTabHook = &showTotals;
     lists::listF3Hook = &showEntriesOfLine;
 }

@@ -23,6 +23,7 @@
 #include "platform/video.h"
 #include "screen/console.h"
 #include "support/history_files.h"
+#include "text/exact_amount.h"
 
 namespace {
 
@@ -162,6 +163,58 @@ TEST_F(BillingReportTest, NodeAndMonthFilters) {
         std::string total = totalLine();
         EXPECT_EQ(total.substr(total.find_first_not_of(' ')), c.total);
     }
+}
+
+// The start keeps only the listed records' number and exact total; their
+// totals per node are read again from the places of the report's lines,
+// and a history changed since is the error stop for a read error.
+TEST_F(BillingReportTest, TotalsPerNodeAreOfTheListedRecordsReadAgain) {
+    const std::vector<Entry> entries = {
+        {{2, 280, 1, 0}, 2026, 3, 1, 1, 0.125},  // half a cent: up
+        {{2, 280, 1, 5}, 2026, 3, 2, 2, 2},
+        {{2, 280, 1, 0}, 2026, 4, 3, 3, 4},    // not listed
+        {{2, 280, 2, 0}, 2026, 3, 4, 4, -8.5},
+        {{2, 280, 1, 0}, 2026, 3, 5, 5, 16.25},
+    };
+    writeHistory(entries);
+    app::monthFilter = 3;
+    const app::ViewerReport report = app::buildBillingReport(app::parameterChoiceOf("", 0), {});
+    EXPECT_EQ(report.entries, 4u);
+    EXPECT_EQ(text::centsToText(report.amount).str(), "9.88");
+    const app::NodeGrouping grouping = app::groupByNode(report);
+    struct Expected {
+        std::string address;
+        std::uint64_t entries, files;
+        const char* amount;
+    };
+    const std::vector<Expected> expected = {
+        {"2:280/1", 2, 6, "16.38"}, {"2:280/1.5", 1, 2, "2.00"}, {"2:280/2", 1, 4, "-8.50"}};
+    ASSERT_EQ(grouping.nodes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].address);
+        EXPECT_EQ(app::wholeNodeAddress(grouping.nodes[i].address).str(), expected[i].address);
+        EXPECT_EQ(grouping.nodes[i].entries, expected[i].entries);
+        EXPECT_EQ(grouping.nodes[i].files, expected[i].files);
+        EXPECT_EQ(text::centsToText(grouping.nodes[i].amount).str(), expected[i].amount);
+    }
+    EXPECT_EQ(app::sumOfNodes(grouping.nodes).amount, report.amount);
+
+    const auto stopCodeGrouping = [&report] {
+        try {
+            app::groupByNode(report);
+        } catch (const platform::ProgramEnd& end) {
+            return end.exitCode;
+        }
+        return -1;
+    };
+    std::vector<Entry> changed = entries;
+    changed[3].amount = 8.5;
+    writeHistory(changed);
+    EXPECT_EQ(stopCodeGrouping(), platform::errorDiskRead) << "a listed record written over";
+    writeHistory(std::vector<Entry>(entries.begin(), entries.begin() + 4));
+    EXPECT_EQ(stopCodeGrouping(), platform::errorDiskRead) << "cut before the last listed";
+    writeHistory(entries);
+    EXPECT_EQ(app::groupByNode(report).nodes.size(), expected.size()) << "as it was";
 }
 
 TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
