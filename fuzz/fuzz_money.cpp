@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in{data, size};
     text::Cents total;
+    text::CentsTotal running;
     testing_support::DecimalInteger expectedTotal;
     while (in.left() >= 6) {
         std::uint8_t bytes[6];
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string totalShown = text::centsToText(total).str();
         check(totalShown == testing_support::centsText(expectedTotal), "the exact total", totalShown);
         check(text::isNegative(total) == expectedTotal.negative, "the total's sign", totalShown);
+        text::addToTotal(running, amount);
+        check(text::centsOfTotal(running) == total, "the running total", totalShown);
     }
     return 0;
 }

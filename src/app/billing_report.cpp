@@ -57,12 +57,14 @@ ViewerReport buildBillingReport(const ParameterChoice& parameters, const Command
     HistoryLines& read = *lines;
     report.layout = historyLineLayout(std::move(lines));
     lists::setLineLayout(report.layout);
-    auto take = [&history, &report](const BillingRecord& record, std::uint16_t) {
+    text::CentsTotal amount;
+    auto take = [&history, &report, &amount](const BillingRecord& record, std::uint16_t) {
         lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
         ++report.entries;
-        text::addCents(report.amount, text::centsOf(record.amount));
+        text::addToTotal(amount, record.amount);
     };
     const text::Real48 total = readListedRecords(history, report.query, recordSinkOf(take));
+    report.amount = text::centsOfTotal(amount);
     read.size = history.recordsRead * billingRecordSize;
     report.historyRecords = history.recordsRead;
     lists::appendLine(keptPart(ruleLine()));

@@ -66,24 +66,53 @@ bool isZero(const Cents& value) {
     return true;
 }
 
+Cents wordAsCents(std::int64_t word) {
+    const std::uint64_t extension = word < 0 ? ~std::uint64_t{0} : 0;
+    return Cents{{static_cast<std::uint64_t>(word), extension, extension, extension}};
+}
+
+bool inOneWord(const Real48& amount) {
+    return amount.bytes[0] != 0 && amount.bytes[0] <= largestCentExponentByte;
+}
+
+// For an amount inOneWord: below 2^33 the value is mantissa * 2^-shift with
+// shift at least 7, and mantissa * 100 stays below 2^47, so the cents are
+// that product shifted down with a half added, exact in one word.
+std::int64_t oneWordCents(const Real48& amount) {
+    std::uint64_t mantissa = 0;
+    std::memcpy(&mantissa, amount.bytes.data() + 1, 5);  // little-endian, as the real's bytes
+    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | std::uint64_t{1} << 39;
+    const int shift = 168 - amount.bytes[0];
+    const std::uint64_t hundredfold = mantissa * 100;
+    const auto cents =
+        static_cast<std::int64_t>(shift > 48 ? 0 : (hundredfold + (std::uint64_t{1} << (shift - 1))) >> shift);
+    return (amount.bytes[5] & 0x80u) != 0 ? -cents : cents;
+}
+
 }  // namespace
 
 Cents centsOf(const Real48& amount) {
-    const int exponentByte = amount.bytes[0];
-    if (exponentByte == 0 || exponentByte > largestCentExponentByte) return centsByDecimalScale(amount);
-    // Below 2^33 the value is mantissa * 2^-shift with shift at least 7, and
-    // mantissa * 100 stays below 2^47: the cents are that product shifted
-    // down with a half added, exact in one word.
-    std::uint64_t mantissa = amount.bytes[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i) mantissa = mantissa << 8 | amount.bytes[static_cast<std::size_t>(i)];
-    mantissa |= std::uint64_t{1} << 39;
-    const int shift = 168 - exponentByte;
-    const std::uint64_t hundredfold = mantissa * 100;
-    const std::uint64_t cents = shift > 48 ? 0 : (hundredfold + (std::uint64_t{1} << (shift - 1))) >> shift;
-    const bool negative = (amount.bytes[5] & 0x80u) != 0;
-    const std::uint64_t word = negative ? 0 - cents : cents;
-    const std::uint64_t extension = negative && cents != 0 ? ~std::uint64_t{0} : 0;
-    return Cents{{word, extension, extension, extension}};
+    return inOneWord(amount) ? wordAsCents(oneWordCents(amount)) : centsByDecimalScale(amount);
+}
+
+void addToTotal(CentsTotal& total, const Real48& amount) {
+    if (!inOneWord(amount)) {
+        if (!text::isZero(amount)) addCents(total.wide, centsByDecimalScale(amount));
+        return;
+    }
+    const std::int64_t cents = oneWordCents(amount);
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(total.narrow, cents, &sum)) {
+        addCents(total.wide, wordAsCents(total.narrow));  // the word is full: what it held goes to the wide words
+        sum = cents;
+    }
+    total.narrow = sum;
+}
+
+Cents centsOfTotal(const CentsTotal& total) {
+    Cents sum = total.wide;
+    addCents(sum, wordAsCents(total.narrow));
+    return sum;
 }
 
 Cents centsByDecimalScale(const Real48& amount) {

@@ -33,6 +33,16 @@ Cents centsByDecimalScale(const Real48& amount);
 // platform::errorFloatingOverflow, which no history can reach.
 void addCents(Cents& total, const Cents& amount);
 
+// A running total for a pass over many amounts, as centsOf and addCents
+// give it: the usual amounts added in one signed word while the sum fits
+// it, the others and a full word in the wide words beside it.
+struct CentsTotal {
+    std::int64_t narrow = 0;
+    Cents wide;
+};
+void addToTotal(CentsTotal& total, const Real48& amount);
+Cents centsOfTotal(const CentsTotal& total);
+
 bool isNegative(const Cents& value);
 
 // "-1234.56", "0.05", "0.00": every integer digit, two decimals, never a

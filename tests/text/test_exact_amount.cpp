@@ -137,9 +137,15 @@ TEST_F(ExactAmount, EveryAmountAsTheFullExpansionRoundsIt) {
     }
 }
 
-std::string exactSum(const std::vector<Real48>& amounts) {
-    text::Cents total;
-    for (const Real48& amount : amounts) text::addCents(total, text::centsOf(amount));
+// By addCents and by a running total, which must agree word for word.
+std::string exactSum(const std::vector<Real48>& amounts, text::CentsTotal running = {}) {
+    text::Cents total = text::centsOfTotal(running);
+    for (const Real48& amount : amounts) {
+        text::addCents(total, text::centsOf(amount));
+        text::addToTotal(running, amount);
+    }
+    const text::Cents runningSum = text::centsOfTotal(running);
+    if (runningSum != total) return "running total " + text::centsToText(runningSum).str();
     return text::centsToText(total).str();
 }
 
@@ -214,6 +220,36 @@ TEST_F(ExactAmount, RunningTotalsOfAnyAmountsMatchTheReference) {
                                                            (random() % 5 == 0 ? 15000.0 : 0.0)));
         }
         ASSERT_EQ(exactSum(amounts), referenceSum(amounts)) << "run " << run;
+    }
+}
+
+// A running total's word filled to the limit on either side, then past it
+// and back.
+TEST_F(ExactAmount, ARunningTotalsWordFullGoesToTheWideWords) {
+    struct Case {
+        const char* name;
+        std::int64_t start;
+        std::vector<Real48> amounts;
+        const char* total;
+    };
+    const Real48 cent = real48Of(0.01);
+    const Real48 negativeCent = real48Of(-0.01);
+    const std::int64_t most = INT64_MAX;
+    const std::int64_t least = INT64_MIN;
+    const Case cases[] = {
+        {"up to the word's limit", most - 1, {cent}, "92233720368547758.07"},
+        {"a cent past it", most - 1, {cent, cent}, "92233720368547758.08"},
+        {"and back", most - 1, {cent, cent, negativeCent, negativeCent, negativeCent}, "92233720368547758.05"},
+        {"a billion past it", most, {real48Of(1e9)}, "92233721368547758.07"},
+        {"down to the word's limit", least + 1, {negativeCent}, "-92233720368547758.08"},
+        {"a cent below it", least + 1, {negativeCent, negativeCent}, "-92233720368547758.09"},
+        {"and back up through it", least, {negativeCent, cent, cent}, "-92233720368547758.07"},
+        {"a wide amount beside a full word", most, {real48Of(6e16), cent}, "152233720368547758.08"},
+    };
+    for (const Case& c : cases) {
+        text::CentsTotal running;
+        running.narrow = c.start;
+        EXPECT_EQ(exactSum(c.amounts, running), c.total) << c.name;
     }
 }
 
