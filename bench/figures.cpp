@@ -193,10 +193,13 @@ void printTable(std::ostream& out) {
         ratio(median("program.huge.rss") / 130e6) + " of the 130 MB target at 10,000,000");
 
     for (const auto& [name, label] :
-         {std::pair{"totals.open", "Tab: the totals by node opened over the list of 1,000,000 records, and closed"},
+         {std::pair{"totals.open.first",
+                    "Tab the first time: the totals by node read from the history of 1,000,000 records, opened over "
+                    "the list, and closed"},
+          std::pair{"totals.open", "Tab again: the totals by node of 1,000,000 records opened over the list, and closed"},
           std::pair{"totals.down", "Key Down in the totals by node of 1,000,000 records"},
           std::pair{"totals.node", "Enter on a node in the totals: its entries listed from 1,000,000 records, and Escape"},
-          std::pair{"totals.open.distinct", "Tab: the totals opened and closed, 1,000,000 records of as many distinct nodes"}}) {
+          std::pair{"totals.open.distinct", "Tab the first time: the totals opened and closed, 1,000,000 records of as many distinct nodes"}}) {
         const double t = median(name);
         row(out, label, microseconds(t), ratio(t / frameSeconds) + " of a 60 Hz frame");
     }

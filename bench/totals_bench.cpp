@@ -56,20 +56,24 @@ struct TotalsCase {
     const char* label;
     std::string before;  // read in both browses
     std::string keys;    // read in the timed one only
+    bool first = false;  // the totals per node made anew for the timed browse, as at the first Tab
 };
 const TotalsCase totalsCases[] = {
-    {"totals.open", "Tab: the totals' window opened and closed", "", tab + escape},
+    {"totals.open.first", "Tab the first time: the totals by node read from the history, opened and closed", "",
+     tab + escape, true},
+    {"totals.open", "Tab again: the totals' window opened and closed", "", tab + escape},
     {"totals.down", "Down in the totals", tab, down},
     {"totals.node", "Enter on the first node: its entries listed, and Escape", tab, enter + escape},
 };
 
 void BM_Totals(benchmark::State& state) {
     const TotalsCase& c = totalsCases[state.range(0)];
-    reportOf(settings().bigHome);
+    const app::ViewerReport& report = reportOf(settings().bigHome);
     state.SetLabel(std::string(c.label) + ", 1,000,000 records");
     const std::string closeTotals = c.before.empty() ? "" : escape;
     for (auto _ : state) {
         const double alone = timeBrowse(c.before + closeTotals);
+        if (c.first) app::installNodeViews(report);
         const double keyed = timeBrowse(c.before + c.keys + closeTotals);
         const double seconds = keyed > alone ? keyed - alone : 0;
         state.SetIterationTime(seconds);
@@ -79,10 +83,11 @@ void BM_Totals(benchmark::State& state) {
 
 // Every record billed to a node of its own: the totals have 1,000,000 lines.
 void BM_TotalsOfDistinctNodes(benchmark::State& state) {
-    reportOf(settings().nodesHome);
-    state.SetLabel("Tab: the totals' window opened and closed, 1,000,000 distinct nodes");
+    const app::ViewerReport& report = reportOf(settings().nodesHome);
+    state.SetLabel("Tab the first time: the totals' window opened and closed, 1,000,000 distinct nodes");
     for (auto _ : state) {
         const double alone = timeBrowse("");
+        app::installNodeViews(report);
         const double keyed = timeBrowse(tab + escape);
         const double seconds = keyed > alone ? keyed - alone : 0;
         state.SetIterationTime(seconds);
