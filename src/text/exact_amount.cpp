@@ -95,17 +95,25 @@ Cents centsOf(const Real48& amount) {
     return inOneWord(amount) ? wordAsCents(oneWordCents(amount)) : centsByDecimalScale(amount);
 }
 
+namespace {
+
+// The rare cases apart, so that the usual addition needs no frame.
+[[gnu::noinline]] void addWideAmount(CentsTotal& total, const Real48& amount) {
+    if (!text::isZero(amount)) addCents(total.wide, centsByDecimalScale(amount));
+}
+
+[[gnu::noinline]] void addPastFullWord(CentsTotal& total, std::int64_t cents) {
+    addCents(total.wide, wordAsCents(total.narrow));  // what the full word held goes to the wide words
+    total.narrow = cents;
+}
+
+}  // namespace
+
 void addToTotal(CentsTotal& total, const Real48& amount) {
-    if (!inOneWord(amount)) {
-        if (!text::isZero(amount)) addCents(total.wide, centsByDecimalScale(amount));
-        return;
-    }
+    if (!inOneWord(amount)) return addWideAmount(total, amount);
     const std::int64_t cents = oneWordCents(amount);
     std::int64_t sum = 0;
-    if (__builtin_add_overflow(total.narrow, cents, &sum)) {
-        addCents(total.wide, wordAsCents(total.narrow));  // the word is full: what it held goes to the wide words
-        sum = cents;
-    }
+    if (__builtin_add_overflow(total.narrow, cents, &sum)) return addPastFullWord(total, cents);
     total.narrow = sum;
 }
 
