@@ -79,14 +79,17 @@ bool inOneWord(const Real48& amount) {
 // shift at least 7, and mantissa * 100 stays below 2^47, so the cents are
 // that product shifted down with a half added, exact in one word.
 std::int64_t oneWordCents(const Real48& amount) {
-    std::uint64_t mantissa = 0;
-    std::memcpy(&mantissa, amount.bytes.data() + 1, 5);  // little-endian, as the real's bytes
-    mantissa = (mantissa & ((std::uint64_t{1} << 39) - 1)) | std::uint64_t{1} << 39;
+    // Read as a word and a byte, in registers: a word of five bytes put
+    // together in memory stalls the load that reads it back.
+    std::uint32_t low = 0;
+    std::memcpy(&low, amount.bytes.data() + 1, sizeof low);  // little-endian, as the real's bytes
+    const std::uint64_t mantissa = std::uint64_t{amount.bytes[5] & 0x7Fu} << 32 | low | std::uint64_t{1} << 39;
     const int shift = 168 - amount.bytes[0];
     const std::uint64_t hundredfold = mantissa * 100;
     const auto cents =
         static_cast<std::int64_t>(shift > 48 ? 0 : (hundredfold + (std::uint64_t{1} << (shift - 1))) >> shift);
-    return (amount.bytes[5] & 0x80u) != 0 ? -cents : cents;
+    const std::int64_t sign = -static_cast<std::int64_t>(amount.bytes[5] >> 7);  // 0 or -1
+    return (cents ^ sign) - sign;
 }
 
 }  // namespace
