@@ -20,20 +20,27 @@ struct NodeTotals {
     text::Cents amount;
 };
 
+// A slot of the table: the key beside its node's place, so that a look
+// at a slot reads one line of memory.
+struct NodeSlot {
+    std::uint64_t key = 0;
+    std::uint32_t node = UINT32_MAX;  // a place in nodes, or none: the slot is empty
+};
+
 // The nodes as their records come, first seen first stored. Found by
 // their address keys in one flat table of slots, at most half of them
 // taken, so that a million nodes cost what a few dozen do.
 struct NodeGrouping {
     std::vector<NodeTotals> nodes;
-    std::vector<std::uint64_t> slotKeys;
-    std::vector<std::uint32_t> slotNodes;  // a place in nodes, or emptySlot
+    std::vector<NodeSlot> slots;
     std::size_t last = 0;  // a history bills the same node many times in a row
-    static constexpr std::uint32_t emptySlot = UINT32_MAX;
 };
 
 void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files, const text::Real48& amount);
 
-// In the order of zone, net, node and point.
+// The nodes' places in nodes, in the order of zone, net, node and point.
+std::vector<std::uint32_t> nodePlacesInOrder(const NodeGrouping& grouping);
+// The nodes themselves in that order.
 std::vector<NodeTotals> nodesInOrder(const NodeGrouping& grouping);
 
 // Entries, files and amount of all the nodes; its address is 0:0/0.

@@ -48,23 +48,40 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
     readListedRecords(history, query, recordSinkOf(take));
 }
 
+namespace {
+
+GroupTable nodeTable(std::size_t nodeCount) {
+    GroupTable table;
+    table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
+    table.rows.reserve(nodeCount);
+    return table;
+}
+
+void addNodeRow(GroupTable& table, const NodeTotals& totals) {
+    table.rows.push_back(GroupRow{totals.address, 0, 0, totals.entries, totals.files, totals.amount, false});
+    table.total.entries += totals.entries;
+    table.total.files += totals.files;
+    text::addCents(table.total.amount, totals.amount);
+}
+
+}  // namespace
+
+// The rows taken from the nodes where they were added up, in the order of
+// their places: no copy of the nodes in order on the way.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
     NodeGrouping grouping;
     auto take = [&](const BillingRecord& record, std::uint64_t) {
         addToNode(grouping, record.address, record.files, record.amount);
     };
     readListedRecords(history, query, recordSinkOf(take));
-    writeNodeTotalLines(nodesInOrder(grouping), format, sink);
+    GroupTable table = nodeTable(grouping.nodes.size());
+    for (const std::uint32_t n : nodePlacesInOrder(grouping)) addNodeRow(table, grouping.nodes[n]);
+    writeGroupTable(table, format, sink);
 }
 
 void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
-    GroupTable table;
-    table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
-    table.rows.reserve(nodes.size());
-    for (const NodeTotals& totals : nodes)
-        table.rows.push_back(GroupRow{totals.address, 0, 0, totals.entries, totals.files, totals.amount, false});
-    const NodeTotals all = sumOfNodes(nodes);
-    table.total = GroupRow{{}, 0, 0, all.entries, all.files, all.amount, false};
+    GroupTable table = nodeTable(nodes.size());
+    for (const NodeTotals& totals : nodes) addNodeRow(table, totals);
     writeGroupTable(table, format, sink);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,4 +72,28 @@ TEST(NodeTotals, ManyNodesInTurnEachKeepTheirOwn) {
         ASSERT_EQ(text::centsToText(totals.amount).str(), "1.50") << show(totals);
     }
     EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), "7500.00");
+}
+
+// Enough nodes to be sorted a byte of their keys at a time, apart in every
+// word and in both bytes of each, first seen in no order: they come out in
+// the order of zone, net, node and point all the same.
+TEST(NodeTotals, ManyNodesComeOutInAddressOrder) {
+    app::NodeGrouping grouping;
+    std::vector<std::uint64_t> keys;
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::uint16_t>(state >> 8);
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const NodeAddress address{static_cast<std::uint16_t>(next() % 3 * 255), next(), next(),
+                                  static_cast<std::uint16_t>(n % 2 == 0 ? 0 : next())};
+        app::addToNode(grouping, address, 1, real48Of(1));
+        keys.push_back(app::addressKey(address));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<std::uint64_t> shown;
+    for (const app::NodeTotals& totals : app::nodesInOrder(grouping)) shown.push_back(app::addressKey(totals.address));
+    EXPECT_EQ(shown, keys);
 }
