@@ -10,8 +10,8 @@ namespace {
 
 // Report lines are made a million times over, so a line is laid out in
 // place in its text, column by column, without intermediate texts. Up to
-// the amount a line has at most 53 characters, which leaves room for the
-// longest amount.
+// the amount a line has at most 53 characters, so only the amount can reach
+// the end of the text.
 
 char* putSpaces(char* at, std::size_t count) {
     std::memset(at, ' ', count);
@@ -42,7 +42,7 @@ const char* addressColumnsOf(const NodeAddress& address, ReportLayout& known) {
             slot = probed;
             break;
         }
-        if (addressKey(known.addresses[probed]) == addressKey(address)) return known.columns[probed];
+        if (sameAddress(known.addresses[probed], address)) return known.columns[probed];
     }
     const text::Text<20> formatted = formatNodeAddress(address);
     const std::size_t used = formatted.length() < addressColumns ? formatted.length() : addressColumns;
@@ -77,17 +77,14 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
     at = putSpaces(at, 6);
     at = putNumberColumn(at, record.files, 5);
     at = putSpaces(at, 3);
-    // The amount right-aligned in at least nine columns: written where it
-    // stands, and moved right when it is shorter.
-    static_assert(53 + text::maxRealLength <= text::Text<>::capacity, "the line holds every amount whole");
-    char* end = text::putReal(at, record.amount, 2);
-    const auto length = static_cast<std::size_t>(end - at);
-    if (length < 9) {
-        std::memmove(at + 9 - length, at, length);
-        putSpaces(at, 9 - length);
-        end = at + 9;
-    }
-    line.setLength(static_cast<std::size_t>(end - start));
+    // The amount right-aligned in at least nine columns, never cut but by
+    // the end of the text.
+    const text::Text<> amount = text::realToText(record.amount, 2);
+    if (amount.length() < 9) at = putSpaces(at, 9 - amount.length());
+    const std::size_t room = line.capacity - static_cast<std::size_t>(at - start);
+    const std::size_t taken = amount.length() < room ? amount.length() : room;
+    std::memcpy(at, amount.data(), taken);
+    line.setLength(static_cast<std::size_t>(at + taken - start));
 }
 
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) {

@@ -1,8 +1,6 @@
 #include "text/number_text.h"
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "platform/decimal_digits.h"
@@ -24,16 +22,10 @@ constexpr int maxShownDigits = 11;
 constexpr int maxDecimals = 11;
 
 // The 40-bit mantissa with its leading 1; the value is mantissa * 2^(E - 168).
-// The five bytes after the exponent are its fraction, lowest first: one
-// load where the machine keeps its words so.
 std::uint64_t mantissaOf(const Real48& value) {
-    std::uint64_t f = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&f, value.bytes.data() + 1, 5);
-    } else {
-        for (std::size_t i = 5; i >= 1; --i) f = (f << 8) | value.bytes[i];
-    }
-    return (f & 0x7FFFFFFFFFu) | hiddenBit;
+    std::uint64_t f = value.bytes[5] & 0x7Fu;
+    for (int i = 4; i >= 1; --i) f = (f << 8) | value.bytes[static_cast<std::size_t>(i)];
+    return f | hiddenBit;
 }
 
 int powerOfLastBit(int exponentByte) { return exponentByte - exponentBias - fractionBits; }
@@ -182,18 +174,30 @@ RoundedDigits roundedDigits(const Real48& value, int shownDecimals) {
 
 // The shown digits with the point before the last D of them and at least
 // one digit before it, written in place from the right.
-char* putShownDigits(char* at, std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
-    if (negative) *at++ = '-';
-    const std::uint64_t unit = tenPowers[static_cast<std::size_t>(shownDecimals)];
-    at = platform::putDecimal(at, digits / unit);
-    if (shownDecimals == 0) return at;
-    *at++ = '.';
-    at = platform::putDecimal(at, digits % unit, static_cast<std::size_t>(shownDecimals));
-    if (trimZeros) {  // the point is there to stop at
-        while (at[-1] == '0') --at;
-        if (at[-1] == '.') --at;
+Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
+    // digits is below 10^12, so the table reaches far enough.
+    std::size_t integerDigits = 1;
+    while (digits >= tenPowers[static_cast<std::size_t>(shownDecimals) + integerDigits]) ++integerDigits;
+    Text<> result;
+    const std::size_t length = (negative ? 1 : 0) + integerDigits + (shownDecimals > 0 ? 1 + shownDecimals : 0);
+    char* at = result.data() + length;  // at most a sign, 12 digits and a point
+    for (int i = 0; i < shownDecimals; ++i) {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
     }
-    return at;
+    if (shownDecimals > 0) *--at = '.';
+    for (std::size_t i = 0; i < integerDigits; ++i) {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    if (negative) *--at = '-';
+    std::size_t last = length;
+    if (trimZeros) {  // the point is always there to stop at
+        while (result.data()[last - 1] == '0') --last;
+        if (result.data()[last - 1] == '.') --last;
+    }
+    result.setLength(last);
+    return result;
 }
 
 }  // namespace
@@ -234,10 +238,10 @@ Text<> intToText(std::int32_t value) {
     return Text<>(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
-char* putReal(char* at, const Real48& value, std::uint8_t decimals) {
+Text<> realToText(const Real48& value, std::uint8_t decimals) {
     const int shownDecimals = decimals > maxDecimals ? maxDecimals : decimals;
     if (const std::optional<std::uint64_t> digits = shownDigitsDirect(value, shownDecimals))
-        return putShownDigits(at, *digits, shownDecimals, isNegative(value), decimals == 255);
+        return layOutShownDigits(*digits, shownDecimals, isNegative(value), decimals == 255);
 
     const RoundedDigits rounded = roundedDigits(value, shownDecimals);
     std::uint64_t kept = rounded.kept;
@@ -252,30 +256,24 @@ char* putReal(char* at, const Real48& value, std::uint8_t decimals) {
     int nextDigit = 0;
     auto takeDigit = [&]() { return nextDigit < digitCount ? digitChars[nextDigit++] : '0'; };
 
-    char* const start = at;
-    if (isNegative(value)) *at++ = '-';
+    Text<> result;
+    if (isNegative(value)) result.append('-');
     if (exponent < 0) {
-        *at++ = '0';
+        result.append('0');
     } else {
-        for (int i = 0; i <= exponent; ++i) *at++ = takeDigit();
+        for (int i = 0; i <= exponent; ++i) result.append(takeDigit());
     }
     if (shownDecimals > 0) {
-        *at++ = '.';
+        result.append('.');
         int written = 0;
-        for (; written < shownDecimals && written < -exponent - 1; ++written) *at++ = '0';
-        for (; written < shownDecimals; ++written) *at++ = takeDigit();
+        for (; written < shownDecimals && written < -exponent - 1; ++written) result.append('0');
+        for (; written < shownDecimals; ++written) result.append(takeDigit());
     }
 
     if (decimals == 255) {
-        while (at > start && at[-1] == '0') --at;
-        if (at > start && at[-1] == '.') --at;
+        result = trimChar('R', '0', result);
+        if (!result.empty() && result.at(result.length()) == '.') result.setLength(result.length() - 1);
     }
-    return at;
-}
-
-Text<> realToText(const Real48& value, std::uint8_t decimals) {
-    Text<> result;
-    result.setLength(static_cast<std::size_t>(putReal(result.data(), value, decimals) - result.data()));
     return result;
 }
 

@@ -28,12 +28,6 @@ std::uint64_t scaledMagnitude(const Real48& value, int scale);
 
 Text<> intToText(std::int32_t value);
 Text<> realToText(const Real48& value, std::uint8_t decimals);
-// The most realToText gives: a sign, the 39 digits before the point of the
-// largest Real48 (near 1.7e38), the point and eleven decimals.
-inline constexpr std::size_t maxRealLength = 52;
-// The same written at `at`, with room for maxRealLength, giving back the
-// end: a report line takes its amount where it stands.
-char* putReal(char* at, const Real48& value, std::uint8_t decimals);
 
 // A sum past the largest Real48 is the fatal error stop
 // platform::errorFloatingOverflow.
