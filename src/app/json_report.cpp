@@ -6,6 +6,7 @@
 
 #include "app/report_fields.h"
 #include "platform/decimal_digits.h"
+#include "text/exact_amount.h"
 #include "text/json_text.h"
 
 namespace app {

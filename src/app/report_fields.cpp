@@ -4,11 +4,6 @@
 
 namespace app {
 
-void appendWhole(std::string& out, std::uint64_t value) {
-    char digits[platform::maxDecimalDigits];
-    out.append(digits, platform::putDecimal(digits, value));
-}
-
 char* putMonth(char* at, std::uint16_t year, std::uint16_t month) {
     at = platform::putDecimal(at, year, 4);
     *at++ = '-';
@@ -20,17 +15,5 @@ char* putDate(char* at, const DateStamp& date) {
     *at++ = '-';
     return platform::putDecimal(at, date.day, 2);
 }
-
-void appendDate(std::string& out, const DateStamp& date) {
-    char text[maxDateLength];
-    out.append(text, putDate(text, date));
-}
-
-void appendMonth(std::string& out, std::uint16_t year, std::uint16_t month) {
-    char text[maxDateLength];
-    out.append(text, putMonth(text, year, month));
-}
-
-void appendAmount(std::string& out, const text::Cents& amount) { out += text::centsToText(amount).view(); }
 
 }  // namespace app
