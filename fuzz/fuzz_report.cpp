@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/billing_record.h"
 #include "app/billing_report.h"
 #include "app/node_address.h"
+#include "app/node_pattern.h"
 #include "app/startup.h"
 #include "fuzz_check.h"
 #include "lists/line_store.h"
@@ -115,14 +117,21 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
     }
     bool filtered = false;
     app::NodeAddress filter;
+    // The first parameter may also be a pattern with a "*", whose reading
+    // and matching have tests of their own.
+    std::optional<app::NodePattern> pattern;
     if (!nodeText.empty() && !isPeriodOption(nodeText)) {
         const app::ParsedAddress parsed = app::parseNodeAddress(text::Text<>(nodeText), own);
-        if (!parsed.ok) {
+        if (parsed.ok) {
+            filtered = true;
+            filter = parsed.address;
+        } else if (const app::PatternReading reading = app::readNodePattern(nodeText, own);
+                   nodeText.find('*') != std::string_view::npos && reading.ok) {
+            pattern = reading.pattern;
+        } else {
             e.stops = true;
             return e;
         }
-        filtered = true;
-        filter = parsed.address;
     }
     text::Real48 total{};
     std::uint16_t entry = 0;
@@ -135,6 +144,7 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
         if (filtered && !(address.zone == filter.zone && address.net == filter.net && address.node == filter.node &&
                           address.point == filter.point))
             continue;
+        if (pattern && !app::patternMatches(*pattern, address)) continue;
         e.lines.push_back(expectedLine(record, entry));
         try {
             total = text::addReal48(total, text::real48FromBytes(record + 22));
