@@ -52,11 +52,6 @@ constexpr auto fivePowers = [] {
     for (int i = 0; i <= maxFivePower; ++i) t[static_cast<std::size_t>(i)] = powerOf(5, i);
     return t;
 }();
-constexpr auto tenPowers = [] {
-    std::array<std::uint64_t, 14> t{};
-    for (int i = 0; i < 14; ++i) t[static_cast<std::size_t>(i)] = powerOf(10, i);
-    return t;
-}();
 
 // A 192-bit unsigned integer, enough for a 40-bit mantissa times 5^50.
 struct Wide {
@@ -118,7 +113,7 @@ LeadingDigits leadingDigits(const Real48& value) {
     int exponent = (binaryExponent * 78913) >> 18;
     std::uint64_t digits = scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]),
                                        significantDigits - 1 - exponent);
-    if (digits >= tenPowers[significantDigits]) {
+    if (digits >= platform::powersOfTen[significantDigits]) {
         digits /= 10;  // floor(floor(x) / 10) = floor(x / 10)
         ++exponent;
     }
@@ -158,12 +153,12 @@ RoundedDigits roundedDigits(const Real48& value, int shownDecimals) {
     int k = shownDecimals + lead.exponent + 1;
     if (k < 0) return rounded;  // every digit lies below the last shown
     if (k > maxShownDigits) k = maxShownDigits;
-    const std::uint64_t below = tenPowers[static_cast<std::size_t>(significantDigits - k)];
+    const std::uint64_t below = platform::powersOfTen[static_cast<std::size_t>(significantDigits - k)];
     rounded.kept = lead.digits / below;
     rounded.digitCount = k;
     if (lead.digits % below / (below / 10) >= 5) {
         ++rounded.kept;
-        if (rounded.kept == tenPowers[static_cast<std::size_t>(k)]) {
+        if (rounded.kept == platform::powersOfTen[static_cast<std::size_t>(k)]) {
             rounded.kept = 1;
             rounded.digitCount = 1;
             ++rounded.exponent;
@@ -177,7 +172,7 @@ RoundedDigits roundedDigits(const Real48& value, int shownDecimals) {
 Text<> layOutShownDigits(std::uint64_t digits, int shownDecimals, bool negative, bool trimZeros) {
     // digits is below 10^12, so the table reaches far enough.
     std::size_t integerDigits = 1;
-    while (digits >= tenPowers[static_cast<std::size_t>(shownDecimals) + integerDigits]) ++integerDigits;
+    while (digits >= platform::powersOfTen[static_cast<std::size_t>(shownDecimals) + integerDigits]) ++integerDigits;
     Text<> result;
     const std::size_t length = (negative ? 1 : 0) + integerDigits + (shownDecimals > 0 ? 1 + shownDecimals : 0);
     char* at = result.data() + length;  // at most a sign, 12 digits and a point
