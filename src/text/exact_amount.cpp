@@ -66,11 +66,6 @@ bool isZero(const Cents& value) {
     return true;
 }
 
-Cents wordAsCents(std::int64_t word) {
-    const std::uint64_t extension = word < 0 ? ~std::uint64_t{0} : 0;
-    return Cents{{static_cast<std::uint64_t>(word), extension, extension, extension}};
-}
-
 bool inOneWord(const Real48& amount) {
     return amount.bytes[0] != 0 && amount.bytes[0] <= largestCentExponentByte;
 }
@@ -95,34 +90,48 @@ std::int64_t oneWordCents(const Real48& amount) {
 }  // namespace
 
 Cents centsOf(const Real48& amount) {
-    return inOneWord(amount) ? wordAsCents(oneWordCents(amount)) : centsByDecimalScale(amount);
+    return inOneWord(amount) ? centsOfWord(oneWordCents(amount)) : centsByDecimalScale(amount);
+}
+
+bool addInOneWord(std::int64_t& sum, const Real48& amount) {
+    if (amount.bytes[0] == 0) return true;  // a zero, whatever its other bytes
+    if (!inOneWord(amount)) return false;
+    std::int64_t added = 0;
+    if (__builtin_add_overflow(sum, oneWordCents(amount), &added)) return false;
+    sum = added;
+    return true;
+}
+
+Cents centsOfWord(std::int64_t word) {
+    const std::uint64_t extension = word < 0 ? ~std::uint64_t{0} : 0;
+    return Cents{{static_cast<std::uint64_t>(word), extension, extension, extension}};
 }
 
 namespace {
 
-// The rare cases apart, so that the usual addition needs no frame.
-[[gnu::noinline]] void addWideAmount(CentsTotal& total, const Real48& amount) {
-    if (!text::isZero(amount)) addCents(total.wide, centsByDecimalScale(amount));
-}
-
-[[gnu::noinline]] void addPastFullWord(CentsTotal& total, std::int64_t cents) {
-    addCents(total.wide, wordAsCents(total.narrow));  // what the full word held goes to the wide words
-    total.narrow = cents;
+// The rare case apart, so that the usual addition needs no frame.
+[[gnu::noinline]] void addToWideWords(CentsTotal& total, const Real48& amount) {
+    addCents(total.wide, centsOf(amount));
 }
 
 }  // namespace
 
 void addToTotal(CentsTotal& total, const Real48& amount) {
-    if (!inOneWord(amount)) return addWideAmount(total, amount);
-    const std::int64_t cents = oneWordCents(amount);
+    if (!addInOneWord(total.narrow, amount)) addToWideWords(total, amount);
+}
+
+void addToTotal(CentsTotal& total, std::int64_t cents) {
     std::int64_t sum = 0;
-    if (__builtin_add_overflow(total.narrow, cents, &sum)) return addPastFullWord(total, cents);
-    total.narrow = sum;
+    if (__builtin_add_overflow(total.narrow, cents, &sum)) {
+        addCents(total.wide, centsOfWord(cents));
+    } else {
+        total.narrow = sum;
+    }
 }
 
 Cents centsOfTotal(const CentsTotal& total) {
     Cents sum = total.wide;
-    addCents(sum, wordAsCents(total.narrow));
+    addCents(sum, centsOfWord(total.narrow));
     return sum;
 }
 
@@ -195,6 +204,16 @@ char* putCents(char* at, const Cents& value) {
     *at++ = '.';
     std::memcpy(at, first + count - 2, 2);
     return at + 2;
+}
+
+std::size_t centsLength(const Cents& value) {
+    if (!fitsOneWord(value)) {
+        char text[maxCentsLength];
+        return static_cast<std::size_t>(putCents(text, value) - text);
+    }
+    const auto word = static_cast<std::int64_t>(value.words[0]);
+    const std::uint64_t magnitude = word < 0 ? 0 - value.words[0] : value.words[0];
+    return (word < 0 ? 1 : 0) + platform::decimalDigitCount(magnitude / 100) + 3;  // the point and two decimals
 }
 
 Text<> centsToText(const Cents& value) {

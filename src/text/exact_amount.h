@@ -36,11 +36,18 @@ void addCents(Cents& total, const Cents& amount);
 // A running total for a pass over many amounts, as centsOf and addCents
 // give it: the usual amounts added in one signed word while the sum fits
 // it, the others and a full word in the wide words beside it.
+// The amount added to a sum kept in one signed word, as centsOf rounds it,
+// where the amount and the sum both fit the word, as they usually do. False,
+// with the sum left as it was, where either would take more.
+bool addInOneWord(std::int64_t& sum, const Real48& amount);
+Cents centsOfWord(std::int64_t word);
+
 struct CentsTotal {
     std::int64_t narrow = 0;
     Cents wide;
 };
 void addToTotal(CentsTotal& total, const Real48& amount);
+void addToTotal(CentsTotal& total, std::int64_t cents);
 Cents centsOfTotal(const CentsTotal& total);
 
 bool isNegative(const Cents& value);
@@ -51,5 +58,7 @@ inline constexpr std::size_t maxCentsLength = 80;
 Text<> centsToText(const Cents& value);
 // The same written at `at`, giving back the end, for a row laid out in place.
 char* putCents(char* at, const Cents& value);
+// How long that text is, without writing it where the value fits a word.
+std::size_t centsLength(const Cents& value);
 
 }  // namespace text

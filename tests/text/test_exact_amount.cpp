@@ -253,6 +253,21 @@ TEST_F(ExactAmount, ARunningTotalsWordFullGoesToTheWideWords) {
     }
 }
 
+// Its length is told without the text where the value fits a word, and
+// must be the text's all the same.
+TEST_F(ExactAmount, TheLengthOfAnAmountIsItsTexts) {
+    text::Cents wide;
+    wide.words = {0, 0, 1, 0};
+    const text::Cents values[] = {text::centsOfWord(0),          text::centsOfWord(5),
+                                  text::centsOfWord(-5),         text::centsOfWord(99),
+                                  text::centsOfWord(100),        text::centsOfWord(-100),
+                                  text::centsOfWord(123456789),  text::centsOfWord(INT64_MAX),
+                                  text::centsOfWord(INT64_MIN),  text::centsOfWord(INT64_MIN + 1),
+                                  wide,                          text::centsOf(largest)};
+    for (const text::Cents& value : values)
+        EXPECT_EQ(text::centsLength(value), text::centsToText(value).view().size()) << text::centsToText(value).str();
+}
+
 TEST_F(ExactAmount, ASumPastTheWidestIsTheOverflowStop) {
     text::Cents nearLimit;
     nearLimit.words = {0, 0, 0, std::uint64_t{1} << 62};
