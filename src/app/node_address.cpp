@@ -64,6 +64,12 @@ char* putWholeNodeAddress(char* at, const NodeAddress& address) {
     return at;
 }
 
+std::size_t wholeNodeAddressLength(const NodeAddress& address) {
+    return platform::decimalDigitCount(address.zone) + 1 + platform::decimalDigitCount(address.net) + 1 +
+           platform::decimalDigitCount(address.node) +
+           (address.point != 0 ? 1 + platform::decimalDigitCount(address.point) : 0);
+}
+
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address) {
     char whole[wholeAddressLength];
     return text::Text<wholeAddressLength>(std::string_view(whole, static_cast<std::size_t>(putWholeNodeAddress(whole, address) - whole)));

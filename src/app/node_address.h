@@ -28,6 +28,8 @@ inline constexpr std::size_t wholeAddressLength = 23;  // 65535:65535/65535.6553
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address);
 // The same written at `at` (room for wholeAddressLength), giving back the end.
 char* putWholeNodeAddress(char* at, const NodeAddress& address);
+// How long that text is, without writing it.
+std::size_t wholeNodeAddressLength(const NodeAddress& address);
 
 struct ParsedAddress {
     NodeAddress address;
@@ -46,6 +48,11 @@ bool sameAddress(const NodeAddress& first, const NodeAddress& second);
 inline std::uint64_t addressKey(const NodeAddress& address) {
     return std::uint64_t{address.zone} << 48 | std::uint64_t{address.net} << 32 | std::uint64_t{address.node} << 16 |
            address.point;
+}
+
+inline NodeAddress addressOfKey(std::uint64_t key) {
+    return NodeAddress{static_cast<std::uint16_t>(key >> 48), static_cast<std::uint16_t>(key >> 32),
+                       static_cast<std::uint16_t>(key >> 16), static_cast<std::uint16_t>(key)};
 }
 
 }  // namespace app

@@ -148,5 +148,8 @@ TEST_F(NodeAddresses, WholeAddressesKeepEveryWord) {
         {{65535, 65535, 65535, 65532}, "65535:65535/65535.65532"},
         {{65535, 65535, 65535, 65}, "65535:65535/65535.65"},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::wholeNodeAddress(c.address).view(), c.whole) << show(c.address);
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::wholeNodeAddress(c.address).view(), c.whole) << show(c.address);
+        EXPECT_EQ(app::wholeNodeAddressLength(c.address), std::string_view(c.whole).size()) << show(c.address);
+    }
 }
