@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "app/billing_history.h"
 #include "app/history_lines.h"
@@ -87,9 +88,9 @@ void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
     lists::appendLine(keptPart(totalLine(total)));
 }
 
-NodeGrouping groupByNode(const ViewerReport& report) {
-    NodeGrouping grouping;
-    if (report.history == nullptr) return grouping;
+NodesInOrder groupByNode(const ViewerReport& report) {
+    NodeGrouping grouping = nodeGroupingFor(report.entries);
+    if (report.history == nullptr) return nodesInOrder(std::move(grouping));
     std::uint32_t line = 1;
     std::optional<lists::LineKey> key = lists::lineKey(line);
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
@@ -100,7 +101,7 @@ NodeGrouping groupByNode(const ViewerReport& report) {
         key = lists::lineKey(++line);
     });
     if (key) historyChangedWhileShown(*report.history, "shrank");
-    return grouping;
+    return nodesInOrder(std::move(grouping));
 }
 
 std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber) {

@@ -44,7 +44,7 @@ void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
 // places of the report's lines, which must be the line store's. A history
 // changed or cut short since they were listed is the error stop for a read
 // error.
-NodeGrouping groupByNode(const ViewerReport& report);
+NodesInOrder groupByNode(const ViewerReport& report);
 
 // The node of a line of the report, or of a node's report made from it;
 // nothing for the closing lines.

@@ -58,22 +58,24 @@ Field amountField(const text::Cents& amount) {
     return field;
 }
 
-std::size_t amountLength(const text::Cents& amount) { return amountField(amount).length; }
-
-void appendLeft(std::string& out, std::string_view text, std::size_t width) {
-    out += text;
-    if (text.size() < width) out.append(width - text.size(), ' ');
+std::size_t keyLength(GroupKey key, const GroupRow& row) {
+    return key == GroupKey::node ? wholeNodeAddressLength(row.node) : keyField(key, row).length;
 }
 
-void appendRight(std::string& out, std::string_view text, std::size_t width) {
-    if (text.size() < width) out.append(width - text.size(), ' ');
-    out += text;
+char* putLeft(char* at, std::string_view text, std::size_t width) {
+    at = std::copy(text.begin(), text.end(), at);
+    return text.size() < width ? std::fill_n(at, width - text.size(), ' ') : at;
+}
+
+char* putRight(char* at, std::string_view text, std::size_t width) {
+    if (text.size() < width) at = std::fill_n(at, width - text.size(), ' ');
+    return std::copy(text.begin(), text.end(), at);
 }
 
 // Every column as wide as its widest text, and at least its least width,
 // so that nothing is cut and the columns stay in line. The widths come
-// from a pass over the values; each line is then written once, in one
-// text kept for them all.
+// from a pass over the values; each line is then laid out in place, in
+// one text as wide as them all.
 void writeAligned(const GroupTable& table, const LineSink& sink) {
     const std::size_t keyCount = table.columns.size();
     std::vector<std::size_t> widths;
@@ -83,58 +85,65 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
     const auto widen = [&](const GroupRow& row) {
         figureWidth[0] = std::max(figureWidth[0], platform::decimalDigitCount(row.entries));
         figureWidth[1] = std::max(figureWidth[1], platform::decimalDigitCount(row.files));
-        figureWidth[2] = std::max(figureWidth[2], amountLength(row.amount));
+        figureWidth[2] = std::max(figureWidth[2], text::centsLength(row.amount));
     };
-    for (const GroupRow& row : table.rows) {
+    for (std::size_t place = 0; place < table.rows.count; ++place) {
+        const GroupRow row = table.rows.rowAt(table.rows.source, place);
         widen(row);
         for (std::size_t k = 0; k < keyCount; ++k)
-            widths[k] = std::max(widths[k], keyField(table.columns[k].key, row).length);
+            widths[k] = std::max(widths[k], keyLength(table.columns[k].key, row));
     }
     widen(table.total);
 
-    std::string out;
-    const auto appendFigures = [&](std::string_view entries, std::string_view files, std::string_view amount) {
-        const std::string_view figures[3] = {entries, files, amount};
-        for (std::size_t n = 0; n < 3; ++n) {
-            out += "  ";
-            appendRight(out, figures[n], figureWidth[n]);
+    std::size_t lineWidth = 0;
+    for (const std::size_t width : widths) lineWidth += width + 2;
+    for (const std::size_t width : figureWidth) lineWidth += width + 2;
+    std::string line(lineWidth, ' ');
+    const auto putKeys = [&](auto&& keyText) {
+        char* at = line.data();
+        for (std::size_t k = 0; k < keyCount; ++k) {
+            if (k != 0) at = std::fill_n(at, 2, ' ');
+            at = putLeft(at, keyText(k), widths[k]);
         }
-        writeLine(sink, out);
+        return at;
     };
-    const auto appendRowFigures = [&](const GroupRow& row) {
-        appendFigures(wholeField(row.entries).view(), wholeField(row.files).view(), amountField(row.amount).view());
+    const auto writeFigures = [&](char* at, std::string_view entries, std::string_view files, std::string_view amount) {
+        const std::string_view figures[3] = {entries, files, amount};
+        for (std::size_t n = 0; n < 3; ++n) at = putRight(std::fill_n(at, 2, ' '), figures[n], figureWidth[n]);
+        writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+    };
+    // A row's texts are written where they stand, each after the spaces
+    // that its length leaves.
+    const auto writeRowFigures = [&](char* at, const GroupRow& row) {
+        const std::size_t lengths[3] = {platform::decimalDigitCount(row.entries),
+                                        platform::decimalDigitCount(row.files), text::centsLength(row.amount)};
+        at = platform::putDecimal(std::fill_n(at, 2 + figureWidth[0] - lengths[0], ' '), row.entries);
+        at = platform::putDecimal(std::fill_n(at, 2 + figureWidth[1] - lengths[1], ' '), row.files);
+        at = text::putCents(std::fill_n(at, 2 + figureWidth[2] - lengths[2], ' '), row.amount);
+        writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
     };
 
-    out.clear();
-    for (std::size_t k = 0; k < keyCount; ++k) {
-        if (k != 0) out += "  ";
-        appendLeft(out, table.columns[k].heading, widths[k]);
-    }
-    appendFigures(figureHeadings[0], figureHeadings[1], figureHeadings[2]);
-    for (const GroupRow& row : table.rows) {
-        out.clear();
+    writeFigures(putKeys([&](std::size_t k) { return std::string_view(table.columns[k].heading); }), figureHeadings[0],
+                 figureHeadings[1], figureHeadings[2]);
+    for (std::size_t place = 0; place < table.rows.count; ++place) {
+        const GroupRow row = table.rows.rowAt(table.rows.source, place);
+        char* at = line.data();
         for (std::size_t k = 0; k < keyCount; ++k) {
-            if (k != 0) out += "  ";
-            appendLeft(out, keyField(table.columns[k].key, row).view(), widths[k]);
+            if (k != 0) at = std::fill_n(at, 2, ' ');
+            char* const start = at;
+            at = putKey(at, table.columns[k].key, row);
+            at = std::fill_n(at, widths[k] - static_cast<std::size_t>(at - start), ' ');
         }
-        appendRowFigures(row);
+        writeRowFigures(at, row);
     }
-    out.clear();
+    char* at = line.data();
     for (std::size_t k = 0; k < keyCount; ++k) {
-        if (k != 0) out += "  ";
-        out.append(widths[k], '-');
+        if (k != 0) at = std::fill_n(at, 2, ' ');
+        at = std::fill_n(at, widths[k], '-');
     }
-    for (std::size_t n = 0; n < 3; ++n) {
-        out += "  ";
-        out.append(figureWidth[n], '-');
-    }
-    writeLine(sink, out);
-    out.clear();
-    for (std::size_t k = 0; k < keyCount; ++k) {
-        if (k != 0) out += "  ";
-        appendLeft(out, k == 0 ? totalKey : std::string_view(), widths[k]);
-    }
-    appendRowFigures(table.total);
+    for (const std::size_t width : figureWidth) at = std::fill_n(std::fill_n(at, 2, ' '), width, '-');
+    writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+    writeRowFigures(putKeys([&](std::size_t k) { return k == 0 ? totalKey : std::string_view(); }), table.total);
 }
 
 void writeCsv(const GroupTable& table, const LineSink& sink) {
@@ -142,7 +151,8 @@ void writeCsv(const GroupTable& table, const LineSink& sink) {
     for (const GroupColumn& column : table.columns) (out += column.name) += ',';
     ((((out += figureNames[0]) += ',') += figureNames[1]) += ',') += figureNames[2];
     writeLine(sink, out);
-    for (const GroupRow& row : table.rows) {
+    for (std::size_t place = 0; place < table.rows.count; ++place) {
+        const GroupRow row = table.rows.rowAt(table.rows.source, place);
         if (row.subtotal) continue;
         out.clear();
         for (const GroupColumn& column : table.columns) (out += keyField(column.key, row).view()) += ',';
@@ -159,7 +169,8 @@ void appendJsonFigures(std::string& out, const GroupRow& row) {
 
 void writeJson(const GroupTable& table, const LineSink& sink) {
     std::string out;
-    for (const GroupRow& row : table.rows) {
+    for (std::size_t place = 0; place < table.rows.count; ++place) {
+        const GroupRow row = table.rows.rowAt(table.rows.source, place);
         if (row.subtotal) continue;
         out = "{";
         for (const GroupColumn& column : table.columns) {
@@ -179,6 +190,14 @@ void writeJson(const GroupTable& table, const LineSink& sink) {
 }
 
 }  // namespace
+
+GroupRows rowsOf(const std::vector<GroupRow>& rows) {
+    return GroupRows{rows.size(),
+                     [](const void* source, std::size_t place) {
+                         return (*static_cast<const std::vector<GroupRow>*>(source))[place];
+                     },
+                     &rows};
+}
 
 void writeGroupTable(const GroupTable& table, ReportFormat format, const LineSink& sink) {
     switch (format) {

@@ -38,9 +38,19 @@ struct GroupRow {
     bool subtotal = false;  // of the rows above it, its month "Total"; in the aligned text only
 };
 
+// The rows of a table, each made where it is written, so that a million
+// rows cost no second table beside the figures they come from.
+struct GroupRows {
+    std::size_t count = 0;
+    GroupRow (*rowAt)(const void* source, std::size_t place) = nullptr;
+    const void* source = nullptr;
+};
+// Rows that are kept as they are, which must outlive the rows.
+GroupRows rowsOf(const std::vector<GroupRow>& rows);
+
 struct GroupTable {
     std::vector<GroupColumn> columns;
-    std::vector<GroupRow> rows;
+    GroupRows rows;
     GroupRow total;  // its keys are not written
 };
 

@@ -38,20 +38,22 @@ void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportF
     if (byNode) table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
     table.columns.push_back(GroupColumn{"month", "Month", 7, GroupKey::month});
     const std::vector<MonthTotals> months = monthsInOrder(grouping);
+    std::vector<GroupRow> rows;
     GroupRow nodeSum;
     for (std::size_t i = 0; i < months.size(); ++i) {
         const MonthTotals& totals = months[i];
-        table.rows.push_back(rowOf(totals));
+        rows.push_back(rowOf(totals));
         addTo(table.total, totals);
         if (!byNode) continue;
         addTo(nodeSum, totals);
         if (i + 1 == months.size() || !sameAddress(months[i + 1].address, totals.address)) {
             nodeSum.node = totals.address;
             nodeSum.subtotal = true;
-            table.rows.push_back(nodeSum);
+            rows.push_back(nodeSum);
             nodeSum = GroupRow{};
         }
     }
+    table.rows = rowsOf(rows);
     writeGroupTable(table, format, sink);
 }
 

@@ -61,27 +61,19 @@ void doNothingWithLine(std::uint32_t) {}
 
 // The report's totals per node, made when a view first needs them and
 // kept: the start only adds up the whole.
-std::optional<NodeGrouping> grouped;
+std::optional<NodesInOrder> grouped;
 
 // Made while the report's own lines are the line store's, which Tab and
 // F3 over the report's list are first.
-const NodeGrouping& groupedNodes() {
+const NodesInOrder& groupedNodes() {
     if (!grouped) grouped = groupByNode(*shown);
     return *grouped;
 }
 
-const NodeTotals* totalsOf(const NodeGrouping& grouping, const NodeAddress& node) {
-    for (const NodeTotals& totals : grouping.nodes) {
-        if (sameAddress(totals.address, node)) return &totals;
-    }
-    return nullptr;
-}
-
 text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
-    const NodeTotals* totals = totalsOf(groupedNodes(), node);
-    const NodeTotals none{node, 0, 0, text::Cents{}};
-    return listNotice("node " + wholeNodeAddress(node), periodText(report.query), (totals ? *totals : none).entries,
-                      text::centsToText((totals ? *totals : none).amount));
+    const NodeTotals totals = findNode(groupedNodes(), node).value_or(NodeTotals{node, 0, 0, text::Cents{}});
+    return listNotice("node " + wholeNodeAddress(node), periodText(report.query), totals.entries,
+                      text::centsToText(totals.amount));
 }
 
 // The window of the node's entries shown now, for its F1.
@@ -186,7 +178,7 @@ std::uint32_t lineNumberOf(const text::Text<>& chosen) {
 }
 
 void showTotals() {
-    totalsShown = nodesInOrder(groupedNodes());
+    totalsShown = totalsOfNodes(groupedNodes());
     lists::LineStore report = lists::takeLineStore();
     buildTotalsStore(totalsShown);
     const ListHooks saved = currentHooks();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/grouped_rows.h"
@@ -50,38 +51,45 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
 
 namespace {
 
-GroupTable nodeTable(std::size_t nodeCount) {
+GroupTable nodeTable() {
     GroupTable table;
     table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
-    table.rows.reserve(nodeCount);
     return table;
 }
 
-void addNodeRow(GroupTable& table, const NodeTotals& totals) {
-    table.rows.push_back(GroupRow{totals.address, 0, 0, totals.entries, totals.files, totals.amount, false});
-    table.total.entries += totals.entries;
-    table.total.files += totals.files;
-    text::addCents(table.total.amount, totals.amount);
+GroupRow rowOf(const NodeTotals& totals) {
+    return GroupRow{totals.address, 0, 0, totals.entries, totals.files, totals.amount, false};
 }
 
 }  // namespace
 
-// The rows taken from the nodes where they were added up, in the order of
-// their places: no copy of the nodes in order on the way.
+// The rows made from the nodes where they were added up, in the order
+// they were sorted in: no copy of the nodes on the way.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
-    NodeGrouping grouping;
+    NodeGrouping grouping = nodeGroupingFor(history.file.bytesLeft / billingRecordSize);
     auto take = [&](const BillingRecord& record, std::uint64_t) {
         addToNode(grouping, record.address, record.files, record.amount);
     };
     readListedRecords(history, query, recordSinkOf(take));
-    GroupTable table = nodeTable(grouping.nodes.size());
-    for (const std::uint32_t n : nodePlacesInOrder(grouping)) addNodeRow(table, grouping.nodes[n]);
+    const NodesInOrder nodes = nodesInOrder(std::move(grouping));
+    GroupTable table = nodeTable();
+    table.rows = GroupRows{nodes.nodes.size(),
+                           [](const void* source, std::size_t place) {
+                               return rowOf(nodeAt(*static_cast<const NodesInOrder*>(source), place));
+                           },
+                           &nodes};
+    table.total = rowOf(sumOfNodes(nodes));
     writeGroupTable(table, format, sink);
 }
 
 void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
-    GroupTable table = nodeTable(nodes.size());
-    for (const NodeTotals& totals : nodes) addNodeRow(table, totals);
+    GroupTable table = nodeTable();
+    table.rows = GroupRows{nodes.size(),
+                           [](const void* source, std::size_t place) {
+                               return rowOf((*static_cast<const std::vector<NodeTotals>*>(source))[place]);
+                           },
+                           &nodes};
+    table.total = rowOf(sumOfNodes(nodes));
     writeGroupTable(table, format, sink);
 }
 

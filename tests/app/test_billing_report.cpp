@@ -181,7 +181,7 @@ TEST_F(BillingReportTest, TotalsPerNodeAreOfTheListedRecordsReadAgain) {
     const app::ViewerReport report = app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     EXPECT_EQ(report.entries, 4u);
     EXPECT_EQ(text::centsToText(report.amount).str(), "9.88");
-    const app::NodeGrouping grouping = app::groupByNode(report);
+    const std::vector<app::NodeTotals> nodes = app::totalsOfNodes(app::groupByNode(report));
     struct Expected {
         std::string address;
         std::uint64_t entries, files;
@@ -189,15 +189,15 @@ TEST_F(BillingReportTest, TotalsPerNodeAreOfTheListedRecordsReadAgain) {
     };
     const std::vector<Expected> expected = {
         {"2:280/1", 2, 6, "16.38"}, {"2:280/1.5", 1, 2, "2.00"}, {"2:280/2", 1, 4, "-8.50"}};
-    ASSERT_EQ(grouping.nodes.size(), expected.size());
+    ASSERT_EQ(nodes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].address);
-        EXPECT_EQ(app::wholeNodeAddress(grouping.nodes[i].address).str(), expected[i].address);
-        EXPECT_EQ(grouping.nodes[i].entries, expected[i].entries);
-        EXPECT_EQ(grouping.nodes[i].files, expected[i].files);
-        EXPECT_EQ(text::centsToText(grouping.nodes[i].amount).str(), expected[i].amount);
+        EXPECT_EQ(app::wholeNodeAddress(nodes[i].address).str(), expected[i].address);
+        EXPECT_EQ(nodes[i].entries, expected[i].entries);
+        EXPECT_EQ(nodes[i].files, expected[i].files);
+        EXPECT_EQ(text::centsToText(nodes[i].amount).str(), expected[i].amount);
     }
-    EXPECT_EQ(app::sumOfNodes(grouping.nodes).amount, report.amount);
+    EXPECT_EQ(app::sumOfNodes(nodes).amount, report.amount);
 
     const auto stopCodeGrouping = [&report] {
         try {

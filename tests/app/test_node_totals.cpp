@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/history_files.h"
@@ -38,8 +40,9 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
     };
     app::NodeGrouping grouping;
     for (const Record& r : records) app::addToNode(grouping, r.address, r.files, real48Of(r.amount));
+    const std::vector<app::NodeTotals> inOrder = app::totalsOfNodes(app::nodesInOrder(std::move(grouping)));
     std::vector<std::string> shown;
-    for (const app::NodeTotals& totals : app::nodesInOrder(grouping)) shown.push_back(show(totals));
+    for (const app::NodeTotals& totals : inOrder) shown.push_back(show(totals));
     const std::vector<std::string> expected = {
         "0:0/0.0 1 0 10.00",
         "1:900/9.0 1 4 0.00",  // a negative amount that rounds to nothing
@@ -48,7 +51,7 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
         "65535:65535/65535.65531 1 7 170000000000000000000000000000000000000.00",
     };
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(show(app::sumOfNodes(app::nodesInOrder(grouping))),
+    EXPECT_EQ(show(app::sumOfNodes(inOrder)),
               "0:0/0.0 8 65557 170000000000000000000000000002469135789.25");
 }
 
@@ -58,20 +61,20 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
 // history does: each is found again however many came since.
 TEST(NodeTotals, ManyNodesInTurnEachKeepTheirOwn) {
     app::NodeGrouping grouping;
-    constexpr std::uint16_t nodes = 5000;
+    constexpr std::uint16_t nodes = 20000;  // more than are added without waiting
     for (int round = 1; round <= 3; ++round) {
         for (std::uint16_t n = 0; n < nodes; ++n) {
             app::addToNode(grouping, NodeAddress{2, static_cast<std::uint16_t>(n % 7), n, 0}, n, real48Of(0.5));
         }
     }
-    const std::vector<app::NodeTotals> inOrder = app::nodesInOrder(grouping);
+    const std::vector<app::NodeTotals> inOrder = app::totalsOfNodes(app::nodesInOrder(std::move(grouping)));
     ASSERT_EQ(inOrder.size(), nodes);
     for (const app::NodeTotals& totals : inOrder) {
         ASSERT_EQ(totals.entries, 3u) << show(totals);
         ASSERT_EQ(totals.files, 3u * totals.address.node) << show(totals);
         ASSERT_EQ(text::centsToText(totals.amount).str(), "1.50") << show(totals);
     }
-    EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), "7500.00");
+    EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), "30000.00");
 }
 
 // Enough nodes to be sorted a byte of their keys at a time, apart in every
@@ -94,6 +97,43 @@ TEST(NodeTotals, ManyNodesComeOutInAddressOrder) {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     std::vector<std::uint64_t> shown;
-    for (const app::NodeTotals& totals : app::nodesInOrder(grouping)) shown.push_back(app::addressKey(totals.address));
+    for (const app::NodeTotals& totals : app::totalsOfNodes(app::nodesInOrder(std::move(grouping))))
+        shown.push_back(app::addressKey(totals.address));
     EXPECT_EQ(shown, keys);
+}
+
+// A node's sum past the word it is kept in goes on in the wide words, as
+// the record is added on its own while there are few nodes, or as the
+// records waiting for their nodes are added once there are many. Ten
+// million records of the largest amount kept in a word would get there;
+// the node's word is set near its limit instead.
+TEST(NodeTotals, ANodesSumPastItsWordStaysExact) {
+    const NodeAddress above{9, 9, 9, 0};
+    const NodeAddress below{9, 9, 10, 0};
+    for (const bool manyNodes : {false, true}) {
+        SCOPED_TRACE(manyNodes ? "many nodes" : "few nodes");
+        app::NodeGrouping grouping;
+        app::addToNode(grouping, above, 1, real48Of(0.01));
+        app::addToNode(grouping, below, 1, real48Of(-0.01));
+        if (manyNodes) {
+            for (std::uint16_t n = 0; n < 20000; ++n) app::addToNode(grouping, NodeAddress{1, 1, n, 0}, 0, real48Of(0.01));
+        }
+        ASSERT_EQ(grouping.nodes[0].key, app::addressKey(above));
+        ASSERT_EQ(grouping.nodes[1].key, app::addressKey(below));
+        grouping.nodes[0].cents = INT64_MAX - 1;
+        grouping.nodes[1].cents = INT64_MIN + 1;
+        for (int i = 0; i < 3; ++i) {
+            app::addToNode(grouping, above, 1, real48Of(0.01));
+            app::addToNode(grouping, below, 1, real48Of(-0.01));
+        }
+        const app::NodesInOrder nodes = app::nodesInOrder(std::move(grouping));
+        const std::optional<app::NodeTotals> aboveTotals = app::findNode(nodes, above);
+        const std::optional<app::NodeTotals> belowTotals = app::findNode(nodes, below);
+        ASSERT_TRUE(aboveTotals && belowTotals);
+        EXPECT_EQ(show(*aboveTotals), "9:9/9.0 4 4 92233720368547758.09");
+        EXPECT_EQ(show(*belowTotals), "9:9/10.0 4 4 -92233720368547758.10");
+        const std::vector<app::NodeTotals> totals = app::totalsOfNodes(nodes);
+        EXPECT_EQ(app::sumOfNodes(nodes).amount, app::sumOfNodes(totals).amount);
+        EXPECT_EQ(text::centsToText(app::sumOfNodes(nodes).amount).str(), manyNodes ? "199.99" : "-0.01");
+    }
 }
