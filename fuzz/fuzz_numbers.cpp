@@ -365,8 +365,10 @@ void checkSum(const text::Real48& a, const text::Real48& b) {
 }
 
 void fuzzAddition(fuzz::Input& in) {
-    // Pairs in turn, and a running total as the report keeps it.
+    // Pairs in turn, and a running total as the report keeps it, both one
+    // addition at a time and as the sum kept apart between additions.
     text::Real48 total{};
+    text::Real48Sum running;
     while (in.left() >= 6) {
         const text::Real48 a = realFrom(in);
         const text::Real48 b = in.left() >= 6 ? realFrom(in) : a;
@@ -375,6 +377,9 @@ void fuzzAddition(fuzz::Input& in) {
         text::Real48 next;
         if (!addOrOverflow(total, a, next)) break;
         total = next;
+        text::addToSum(running, a);
+        check(text::valueOf(running).bytes == total.bytes, "the running sum adds as addReal48 does",
+              realDetail(text::valueOf(running), total));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "text/number_text.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/decimal_digits.h"
@@ -22,10 +24,16 @@ constexpr int maxShownDigits = 11;
 constexpr int maxDecimals = 11;
 
 // The 40-bit mantissa with its leading 1; the value is mantissa * 2^(E - 168).
+// Read as a word and a byte, in registers: a word of five bytes put
+// together in memory stalls the load that reads it back.
 std::uint64_t mantissaOf(const Real48& value) {
-    std::uint64_t f = value.bytes[5] & 0x7Fu;
-    for (int i = 4; i >= 1; --i) f = (f << 8) | value.bytes[static_cast<std::size_t>(i)];
-    return f | hiddenBit;
+    std::uint32_t low = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&low, value.bytes.data() + 1, sizeof low);
+    } else {
+        for (std::size_t i = 4; i >= 1; --i) low = low << 8 | value.bytes[i];
+    }
+    return std::uint64_t{value.bytes[5] & 0x7Fu} << 32 | low | hiddenBit;
 }
 
 int powerOfLastBit(int exponentByte) { return exponentByte - exponentBias - fractionBits; }
@@ -274,45 +282,57 @@ Text<> realToText(const Real48& value, std::uint8_t decimals) {
 
 namespace {
 
-Real48Sum unpacked(const Real48& value) { return {value.bytes[0], mantissaOf(value), isNegative(value)}; }
-
-// Both operands non-zero.
-Real48Sum addUnpacked(const Real48Sum& a, const Real48Sum& b) {
-    const Real48Sum& larger = a.exponentByte >= b.exponentByte ? a : b;
-    const Real48Sum& smaller = a.exponentByte >= b.exponentByte ? b : a;
-    const int apart = larger.exponentByte - smaller.exponentByte;
-    if (apart >= 41) return larger;
+// Adds a non-zero operand to a non-zero sum where the sum is kept. Worked
+// in registers and stored field by field: a sum given back whole through
+// memory and loaded again stalled on every addition, and a rounding branch
+// that goes either way half the time cost as much again.
+void addNonZero(Real48Sum& sum, int exponentByte, std::uint64_t mantissa, bool negative) {
+    const bool sumLarger = sum.exponentByte >= exponentByte;
+    const int largeExponent = sumLarger ? sum.exponentByte : exponentByte;
+    const int apart = sumLarger ? sum.exponentByte - exponentByte : exponentByte - sum.exponentByte;
+    if (apart >= 41) {
+        if (!sumLarger) sum = {exponentByte, mantissa, negative};
+        return;
+    }
 
     // Work in units of 2^-8 of the larger operand's last mantissa bit; the
     // smaller operand keeps only what reaches down to that unit.
     constexpr int guardBits = 8;
-    const auto largeUnits = static_cast<std::int64_t>(larger.mantissa << guardBits);
-    const std::uint64_t smallMantissa = smaller.mantissa;
-    const auto smallUnits = static_cast<std::int64_t>(
-        apart <= guardBits ? smallMantissa << (guardBits - apart) : smallMantissa >> (apart - guardBits));
-    const std::int64_t sum = (larger.negative ? -largeUnits : largeUnits) + (smaller.negative ? -smallUnits : smallUnits);
-    if (sum == 0) return Real48Sum{};
-
-    const bool negative = sum < 0;
-    const auto magnitude = static_cast<std::uint64_t>(negative ? -sum : sum);  // below 2^49
-    const int topBit = 63 - __builtin_clzll(magnitude);
-    int shift = topBit - fractionBits;  // bring the top bit to the mantissa's leading 1
-    std::uint64_t mantissa;
-    if (shift <= 0) {
-        mantissa = magnitude << -shift;
-    } else {
-        mantissa = magnitude >> shift;
-        const std::uint64_t rest = magnitude & ((std::uint64_t{1} << shift) - 1);
-        if (rest >= (std::uint64_t{1} << (shift - 1))) ++mantissa;  // a tie goes away from zero
-        if (mantissa == mantissaLimit) {
-            mantissa >>= 1;
-            ++shift;
-        }
+    const std::uint64_t largeMantissa = sumLarger ? sum.mantissa : mantissa;
+    const std::uint64_t smallMantissa = sumLarger ? mantissa : sum.mantissa;
+    const bool largeNegative = sumLarger ? sum.negative : negative;
+    const bool smallNegative = sumLarger ? negative : sum.negative;
+    const auto largeUnits = static_cast<std::int64_t>(largeMantissa << guardBits);
+    const auto smallUnits = static_cast<std::int64_t>((smallMantissa << guardBits) >> apart);
+    const std::int64_t units = (largeNegative ? -largeUnits : largeUnits) + (smallNegative ? -smallUnits : smallUnits);
+    if (units == 0) {
+        sum = Real48Sum{};
+        return;
     }
-    const int exponentByte = larger.exponentByte - guardBits + shift;
-    if (exponentByte > 255) platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
-    if (exponentByte < 1) return Real48Sum{};
-    return {exponentByte, mantissa, negative};
+
+    const bool sumNegative = units < 0;
+    const auto magnitude = static_cast<std::uint64_t>(sumNegative ? -units : units);  // below 2^49
+    int shift = 63 - __builtin_clzll(magnitude) - fractionBits;  // brings the top bit to the leading 1
+    std::uint64_t rounded;
+    if (shift <= 0) {
+        rounded = magnitude << -shift;
+    } else {
+        // Half a unit added, then cut: a tie goes away from zero. A carry
+        // out of the top bit takes the mantissa one place down.
+        rounded = (magnitude + (std::uint64_t{1} << (shift - 1))) >> shift;
+        const int carried = rounded >= mantissaLimit ? 1 : 0;
+        rounded >>= carried;
+        shift += carried;
+    }
+    const int sumExponent = largeExponent - guardBits + shift;
+    if (sumExponent > 255) platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
+    if (sumExponent < 1) {
+        sum = Real48Sum{};
+        return;
+    }
+    sum.exponentByte = sumExponent;
+    sum.mantissa = rounded;
+    sum.negative = sumNegative;
 }
 
 Real48 packed(const Real48Sum& sum) {
@@ -324,14 +344,23 @@ Real48 packed(const Real48Sum& sum) {
 Real48 addReal48(const Real48& a, const Real48& b) {
     if (isZero(b)) return a;
     if (isZero(a)) return b;
-    return packed(addUnpacked(unpacked(a), unpacked(b)));
+    Real48Sum sum{a.bytes[0], mantissaOf(a), isNegative(a)};
+    addNonZero(sum, b.bytes[0], mantissaOf(b), isNegative(b));
+    return packed(sum);
 }
 
 // Every value a sum holds is one addReal48 gives, so it packs and unpacks
 // without a change; only the addition is made.
 void addToSum(Real48Sum& sum, const Real48& value) {
-    if (isZero(value)) return;
-    sum = sum.exponentByte == 0 ? unpacked(value) : addUnpacked(sum, unpacked(value));
+    const int exponentByte = value.bytes[0];
+    if (exponentByte == 0) return;
+    const std::uint64_t mantissa = mantissaOf(value);
+    const bool negative = (value.bytes[5] & 0x80u) != 0;
+    if (sum.exponentByte == 0) {
+        sum = {exponentByte, mantissa, negative};
+    } else {
+        addNonZero(sum, exponentByte, mantissa, negative);
+    }
 }
 
 Real48 valueOf(const Real48Sum& sum) { return packed(sum); }
