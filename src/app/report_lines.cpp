@@ -10,8 +10,9 @@ namespace {
 
 // Report lines are made a million times over, so a line is laid out in
 // place in its text, column by column, without intermediate texts. Up to
-// the amount a line has at most 53 characters, so only the amount can reach
-// the end of the text.
+// the amount a line has at most 59 characters (a date of three 5-digit
+// words), which leaves room for the longest amount.
+static_assert(59 + 9 + text::maxRealLength <= text::Text<>::capacity, "a line holds its amount whole");
 
 char* putSpaces(char* at, std::size_t count) {
     std::memset(at, ' ', count);
@@ -30,11 +31,18 @@ char* putNumberColumn(char* at, std::uint16_t value, std::size_t width) {
 
 // Two addresses that hash alike would otherwise push each other out and be
 // formatted anew on every line: a few neighbouring slots are tried before
-// the first one is taken over.
-const char* addressColumnsOf(const NodeAddress& address, ReportLayout& known) {
-    constexpr std::size_t probes = 8;
-    const std::size_t home =
-        (address.node * 31u + address.point * 7u + address.net * 131u + address.zone) % ReportLayout::slots;
+// the first one is taken over. Slots are told apart by the address's key,
+// all four words, compared in place.
+constexpr std::size_t probes = 8;
+
+std::size_t homeSlot(std::uint64_t key) {
+    static_assert(ReportLayout::slots == 256);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);  // the top byte mixes every word
+}
+
+[[gnu::noinline]] const char* formattedColumns(const NodeAddress& address, ReportLayout& known) {
+    const std::uint64_t key = addressKey(address);
+    const std::size_t home = homeSlot(key);
     std::size_t slot = home;
     for (std::size_t i = 0; i < probes; ++i) {
         const std::size_t probed = (home + i) % ReportLayout::slots;
@@ -42,49 +50,97 @@ const char* addressColumnsOf(const NodeAddress& address, ReportLayout& known) {
             slot = probed;
             break;
         }
-        if (sameAddress(known.addresses[probed], address)) return known.columns[probed];
+        if (known.keys[probed] == key) return known.columns[probed];
     }
     const text::Text<20> formatted = formatNodeAddress(address);
     const std::size_t used = formatted.length() < addressColumns ? formatted.length() : addressColumns;
     std::memcpy(known.columns[slot], formatted.data(), used);
     std::memset(known.columns[slot] + used, ' ', addressColumns - used);
-    known.addresses[slot] = address;
+    known.keys[slot] = key;
     known.filled[slot] = true;
     return known.columns[slot];
 }
 
-}  // namespace
+// The usual address is found in its home slot; the others are looked for
+// apart.
+const char* addressColumnsOf(const NodeAddress& address, ReportLayout& known) {
+    const std::uint64_t key = addressKey(address);
+    const std::size_t home = homeSlot(key);
+    if (known.filled[home] && known.keys[home] == key) return known.columns[home];
+    return formattedColumns(address, known);
+}
 
-std::string_view keptPart(const text::Text<>& line) { return line.view().substr(0, reportLineWidth); }
+// Where the columns stand when the date has its usual width, two digits of
+// day and month and four of the year: then every column but the amount's
+// has its place, and the line is spaces with the fields written into them.
+namespace usualPlace {
+constexpr std::size_t entry = 1;
+constexpr std::size_t address = 8;
+constexpr std::size_t date = 28;
+constexpr std::size_t files = 44;
+constexpr std::size_t amount = 52;
+}  // namespace usualPlace
+
+bool hasUsualWidth(const DateStamp& date) {
+    return date.day < 100 && date.month < 100 && date.year >= 1000 && date.year < 10000;
+}
+
+void putPair(char* at, unsigned value) { std::memcpy(at, platform::digitPairs + 2 * value, 2); }
+
+// A number left-aligned over spaces already there. Below 100, as the files
+// of a record usually are, without a branch on the count of its digits:
+// one digit is the pair's second with a space after it.
+void putOverSpaces(char* at, std::uint16_t value) {
+    if (value >= 100) {
+        putDecimal(at, value);
+        return;
+    }
+    const char* pair = platform::digitPairs + 2 * value;
+    const bool oneDigit = value < 10;
+    at[0] = oneDigit ? pair[1] : pair[0];
+    at[1] = oneDigit ? ' ' : pair[1];
+}
+
+}  // namespace
 
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
                       text::Text<>& line) {
     char* const start = line.data();
     char* at = start;
-    *at++ = ' ';
-    at = putNumberColumn(at, entryNumber, 5);
-    at = putSpaces(at, 2);
-    std::memcpy(at, addressColumnsOf(record.address, layout), addressColumns);
-    at += addressColumns;
-    at = putSpaces(at, 2);
-    // dd-mm-yyyy: day and month with two digits, the year with all of its
-    // digits but at least two.
-    at = putDecimal(at, record.date.day, 2);
-    *at++ = '-';
-    at = putDecimal(at, record.date.month, 2);
-    *at++ = '-';
-    at = putDecimal(at, record.date.year, 2);
-    at = putSpaces(at, 6);
-    at = putNumberColumn(at, record.files, 5);
-    at = putSpaces(at, 3);
-    // The amount right-aligned in at least nine columns, never cut but by
-    // the end of the text.
-    const text::Text<> amount = text::realToText(record.amount, 2);
-    if (amount.length() < 9) at = putSpaces(at, 9 - amount.length());
-    const std::size_t room = line.capacity - static_cast<std::size_t>(at - start);
-    const std::size_t taken = amount.length() < room ? amount.length() : room;
-    std::memcpy(at, amount.data(), taken);
-    line.setLength(static_cast<std::size_t>(at + taken - start));
+    const DateStamp& date = record.date;
+    if (hasUsualWidth(date)) {
+        std::memset(start, ' ', usualPlace::amount);
+        putOverSpaces(start + usualPlace::entry, entryNumber);
+        std::memcpy(start + usualPlace::address, addressColumnsOf(record.address, layout), addressColumns);
+        char* const day = start + usualPlace::date;
+        putPair(day, date.day);
+        day[2] = '-';
+        putPair(day + 3, date.month);
+        day[5] = '-';
+        putPair(day + 6, date.year / 100u);
+        putPair(day + 8, date.year % 100u);
+        putOverSpaces(start + usualPlace::files, record.files);
+        at = start + usualPlace::amount;
+    } else {
+        *at++ = ' ';
+        at = putNumberColumn(at, entryNumber, 5);
+        at = putSpaces(at, 2);
+        std::memcpy(at, addressColumnsOf(record.address, layout), addressColumns);
+        at += addressColumns;
+        at = putSpaces(at, 2);
+        // dd-mm-yyyy: day and month with two digits, the year with all of
+        // its digits but at least two.
+        at = putDecimal(at, date.day, 2);
+        *at++ = '-';
+        at = putDecimal(at, date.month, 2);
+        *at++ = '-';
+        at = putDecimal(at, date.year, 2);
+        at = putSpaces(at, 6);
+        at = putNumberColumn(at, record.files, 5);
+        at = putSpaces(at, 3);
+    }
+    // The amount right-aligned in at least nine columns, never cut.
+    line.setLength(static_cast<std::size_t>(text::putTwoDecimalsColumn(at, record.amount, 9) - start));
 }
 
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) {

@@ -16,7 +16,7 @@ namespace app {
 // A report line keeps its first 75 characters wherever it goes: in the
 // viewer's list, in an export and on standard output.
 inline constexpr std::size_t reportLineWidth = 75;
-std::string_view keptPart(const text::Text<>& line);
+inline std::string_view keptPart(const text::Text<>& line) { return line.view().substr(0, reportLineWidth); }
 
 inline constexpr std::size_t addressColumns = 18;
 
@@ -25,7 +25,7 @@ inline constexpr std::size_t addressColumns = 18;
 // that a pass over many records formats each about once.
 struct ReportLayout {
     static constexpr std::size_t slots = 256;
-    NodeAddress addresses[slots];
+    std::uint64_t keys[slots];  // addressKey of each filled slot's address
     char columns[slots][addressColumns];
     bool filled[slots] = {};
 };

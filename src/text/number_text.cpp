@@ -282,6 +282,73 @@ Text<> realToText(const Real48& value, std::uint8_t decimals) {
 
 namespace {
 
+// From 2^27 up, realToText's own way, apart so that the usual amount's
+// writer needs no room for a text.
+[[gnu::noinline]] char* putLargeTwoDecimals(char* at, const Real48& value, std::size_t width) {
+    const Text<> shown = realToText(value, 2);
+    if (shown.length() < width) {
+        std::memset(at, ' ', width - shown.length());
+        at += width - shown.length();
+    }
+    std::memcpy(at, shown.data(), shown.length());
+    return at + shown.length();
+}
+
+}  // namespace
+
+// Below 2^27 the value's two decimals are among its first eleven digits,
+// so realToText rounds once, at the cent: the cents are the mantissa times
+// 100 (below 2^47) shifted down with a half added, one word throughout. The
+// text is written straight where it stands, from the right end over spaces,
+// so that nothing is put together in memory and read back at once.
+char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width) {
+    constexpr int largestCentExponentByte = exponentBias + 26;
+    const int exponentByte = value.bytes[0];
+    if (exponentByte > largestCentExponentByte) return putLargeTwoDecimals(at, value, width);
+    std::uint64_t cents = 0;
+    if (exponentByte != 0) {
+        const int shift = exponentBias + fractionBits - exponentByte;  // at least 13
+        if (shift <= 48) cents = (mantissaOf(value) * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+    }
+    const bool negative = isNegative(value);  // "-0.00" for a negative below half a cent
+    const std::size_t sign = negative ? 1 : 0;
+    std::uint64_t whole = cents / 100;
+
+    // Eight spaces at a time, within the room, past the width at most.
+    for (std::size_t i = 0; i < width; i += 8) std::memcpy(at + i, "        ", 8);
+    const std::size_t wholeRoom = width >= sign + 3 ? width - sign - 3 : 0;  // whole digits the width takes
+    const bool fits = wholeRoom > 0 && (wholeRoom >= platform::maxDecimalDigits || whole < platform::powersOfTen[wholeRoom]);
+    char* const end = at + (fits ? width : sign + platform::decimalDigitCount(whole) + 3);
+    char* put = end - 3;
+    put[0] = '.';
+    std::memcpy(put + 1, platform::digitPairs + cents % 100 * 2, 2);
+    if (fits && whole < 1000 && wholeRoom >= 3) {
+        // The usual amount: three places for the whole digits, a space in
+        // those it leaves, so that their count takes no branch.
+        const std::uint64_t tens = whole % 100;
+        put[-1] = platform::digitPairs[2 * tens + 1];
+        put[-2] = whole >= 10 ? platform::digitPairs[2 * tens] : ' ';
+        put[-3] = whole >= 100 ? static_cast<char>('0' + whole / 100) : ' ';
+        if (negative) put[-2 - (whole >= 10 ? 1 : 0) - (whole >= 100 ? 1 : 0)] = '-';
+        return end;
+    }
+    while (whole >= 100) {
+        put -= 2;
+        std::memcpy(put, platform::digitPairs + whole % 100 * 2, 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        put -= 2;
+        std::memcpy(put, platform::digitPairs + whole * 2, 2);
+    } else {
+        *--put = static_cast<char>('0' + whole);
+    }
+    if (negative) put[-1] = '-';
+    return end;
+}
+
+namespace {
+
 // Adds a non-zero operand to a non-zero sum where the sum is kept. Worked
 // in registers and stored field by field: a sum given back whole through
 // memory and loaded again stalled on every addition, and a rounding branch

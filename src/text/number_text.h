@@ -28,6 +28,14 @@ std::uint64_t scaledMagnitude(const Real48& value, int scale);
 
 Text<> intToText(std::int32_t value);
 Text<> realToText(const Real48& value, std::uint8_t decimals);
+// The most realToText gives: a sign, the 39 digits before the point of the
+// largest Real48 (near 1.7e38), the point and eleven decimals.
+inline constexpr std::size_t maxRealLength = 52;
+// realToText(value, 2) written at `at`, after spaces up to `width`
+// characters when it is shorter, giving back the end. at has room for
+// width + maxRealLength, and spaces may be written past the end within it.
+// A report writes its amounts so a million times.
+char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width);
 
 // A sum past the largest Real48 is the fatal error stop
 // platform::errorFloatingOverflow.

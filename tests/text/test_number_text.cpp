@@ -334,6 +334,42 @@ TEST_F(NumberText, RealToTextMatchesExactDecimalsEverywhere) {
     EXPECT_EQ(failures, 0);
 }
 
+// The report's amount column: the exact text with two decimals, after
+// spaces up to the width, at every exponent, both signs, at the cent's ties
+// and on both sides of where the column's own rounding gives way to the
+// general one; nothing written before the place or past the room.
+TEST_F(NumberText, TwoDecimalsColumnIsTheTextRightAligned) {
+    std::mt19937_64 rng(2027);
+    std::vector<Real48> values = {Real48{}, real48(0, 0x1234, true), fromDouble(0.125), fromDouble(-0.125),
+                                  fromDouble(0.005), fromDouble(-0.005), fromDouble(0.004999), fromDouble(9.995),
+                                  fromDouble(999.995), fromDouble(-999.995), fromDouble(1000), fromDouble(99999.99),
+                                  fromDouble(-9999.99), fromDouble(134217727.99), fromDouble(134217728.0)};
+    for (int exponentByte = 0; exponentByte <= 255; ++exponentByte)
+        for (int i = 0; i < 16; ++i) values.push_back(real48(exponentByte, randomFraction(rng), rng() & 1));
+    for (int exponentByte = 150; exponentByte <= 160; ++exponentByte)
+        for (int i = 0; i < 64; ++i) values.push_back(real48(exponentByte, randomFraction(rng), rng() & 1));
+    for (int i = 0; i < 2000; ++i) values.push_back(fromDouble(static_cast<double>(rng() % 2000001) / 1000.0 - 1000.0));
+
+    constexpr std::size_t guard = 8;
+    int failures = 0;
+    for (const Real48& v : values) {
+        const std::string text = referenceText(v, 2);
+        for (std::size_t width : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 13u, 17u, 24u}) {
+            const std::string expected = std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+            std::string room(guard + width + text::maxRealLength + guard, '#');
+            char* const at = room.data() + guard;
+            const char* end = text::putTwoDecimalsColumn(at, v, width);
+            const std::string actual(at, static_cast<std::size_t>(end - at));
+            const bool kept = room.compare(0, guard, std::string(guard, '#')) == 0 &&
+                              room.compare(room.size() - guard, guard, std::string(guard, '#')) == 0;
+            if ((actual != expected || !kept) && ++failures <= 20)
+                ADD_FAILURE() << hex(v) << "in " << width << ": got [" << actual << "], expected [" << expected << "]"
+                              << (kept ? "" : ", written outside its room");
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST_F(NumberText, AddReal48MatchesExactSumsEverywhere) {
     std::mt19937_64 rng(1989);
     int failures = 0;
