@@ -81,19 +81,20 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
     std::vector<std::size_t> widths;
     for (const GroupColumn& column : table.columns) widths.push_back(std::max(column.width, std::strlen(column.heading)));
     widths[0] = std::max(widths[0], totalKey.size());
-    std::size_t figureWidth[3] = {figureWidths[0], figureWidths[1], figureWidths[2]};
-    const auto widen = [&](const GroupRow& row) {
-        figureWidth[0] = std::max(figureWidth[0], platform::decimalDigitCount(row.entries));
-        figureWidth[1] = std::max(figureWidth[1], platform::decimalDigitCount(row.files));
-        figureWidth[2] = std::max(figureWidth[2], text::centsLength(row.amount));
-    };
+    // The most entries and files have the most digits.
+    std::uint64_t mostEntries = table.total.entries;
+    std::uint64_t mostFiles = table.total.files;
+    std::size_t amountWidth = std::max(figureWidths[2], text::centsLength(table.total.amount));
     for (std::size_t place = 0; place < table.rows.count; ++place) {
         const GroupRow row = table.rows.rowAt(table.rows.source, place);
-        widen(row);
+        mostEntries = std::max(mostEntries, row.entries);
+        mostFiles = std::max(mostFiles, row.files);
+        amountWidth = std::max(amountWidth, text::centsLength(row.amount));
         for (std::size_t k = 0; k < keyCount; ++k)
             widths[k] = std::max(widths[k], keyLength(table.columns[k].key, row));
     }
-    widen(table.total);
+    const std::size_t figureWidth[3] = {std::max(figureWidths[0], platform::decimalDigitCount(mostEntries)),
+                                        std::max(figureWidths[1], platform::decimalDigitCount(mostFiles)), amountWidth};
 
     std::size_t lineWidth = 0;
     for (const std::size_t width : widths) lineWidth += width + 2;
@@ -112,14 +113,15 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
         for (std::size_t n = 0; n < 3; ++n) at = putRight(std::fill_n(at, 2, ' '), figures[n], figureWidth[n]);
         writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
     };
-    // A row's texts are written where they stand, each after the spaces
-    // that its length leaves.
+    // A row's figures are written from the right edge of their columns,
+    // with no count of their digits first.
     const auto writeRowFigures = [&](char* at, const GroupRow& row) {
-        const std::size_t lengths[3] = {platform::decimalDigitCount(row.entries),
-                                        platform::decimalDigitCount(row.files), text::centsLength(row.amount)};
-        at = platform::putDecimal(std::fill_n(at, 2 + figureWidth[0] - lengths[0], ' '), row.entries);
-        at = platform::putDecimal(std::fill_n(at, 2 + figureWidth[1] - lengths[1], ' '), row.files);
-        at = text::putCents(std::fill_n(at, 2 + figureWidth[2] - lengths[2], ' '), row.amount);
+        at += 2 + figureWidth[0];
+        std::fill(at - figureWidth[0] - 2, platform::putDecimalBefore(at, row.entries), ' ');
+        at += 2 + figureWidth[1];
+        std::fill(at - figureWidth[1] - 2, platform::putDecimalBefore(at, row.files), ' ');
+        at += 2 + figureWidth[2];
+        std::fill(at - figureWidth[2] - 2, text::putCentsBefore(at, row.amount), ' ');
         writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
     };
 

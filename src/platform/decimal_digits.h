@@ -46,13 +46,10 @@ inline std::size_t decimalDigitCount(std::uint64_t value) {
     return count == 0 ? 1 : count;  // a zero has one digit
 }
 
-// Writes value's digits at `at`, after leading zeros up to minimumDigits,
-// and gives back the end; no terminator. Takes no memory, so a line laid
-// out a million times over costs only its digits.
-inline char* putDecimal(char* at, std::uint64_t value, std::size_t minimumDigits = 1) {
-    const std::size_t count = decimalDigitCount(value);
-    for (; minimumDigits > count; --minimumDigits) *at++ = '0';
-    char* end = at + count;
+// Writes value's digits so that they end at `end`, and gives back where
+// they begin: a number right-aligned in a column needs no count of its
+// digits first.
+inline char* putDecimalBefore(char* end, std::uint64_t value) {
     char* put = end;
     while (value >= 100) {
         const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
@@ -62,11 +59,23 @@ inline char* putDecimal(char* at, std::uint64_t value, std::size_t minimumDigits
         put[1] = digitPairs[pair + 1];
     }
     if (value >= 10) {
-        put[-2] = digitPairs[value * 2];
-        put[-1] = digitPairs[value * 2 + 1];
+        put -= 2;
+        put[0] = digitPairs[value * 2];
+        put[1] = digitPairs[value * 2 + 1];
     } else {
-        put[-1] = static_cast<char>('0' + value);
+        *--put = static_cast<char>('0' + value);
     }
+    return put;
+}
+
+// Writes value's digits at `at`, after leading zeros up to minimumDigits,
+// and gives back the end; no terminator. Takes no memory, so a line laid
+// out a million times over costs only its digits.
+inline char* putDecimal(char* at, std::uint64_t value, std::size_t minimumDigits = 1) {
+    const std::size_t count = decimalDigitCount(value);
+    for (; minimumDigits > count; --minimumDigits) *at++ = '0';
+    char* end = at + count;
+    putDecimalBefore(end, value);
     return end;
 }
 

@@ -175,19 +175,14 @@ void addCents(Cents& total, const Cents& amount) {
 
 bool isNegative(const Cents& value) { return (value.words[wordCount - 1] >> 63) != 0; }
 
-char* putCents(char* at, const Cents& value) {
+namespace {
+
+// A value past one signed word: chunks of 19 digits from the right, the
+// last without leading zeros; such a value has more than two of them.
+char* putWideCents(char* at, const Cents& value) {
     const bool negative = isNegative(value);
     Cents magnitude = negative ? negated(value) : value;
     if (negative) *at++ = '-';
-    // The usual amount is one word and needs no wide division.
-    if (magnitude.words[1] == 0 && magnitude.words[2] == 0 && magnitude.words[3] == 0) {
-        const std::uint64_t cents = magnitude.words[0];
-        at = platform::putDecimal(at, cents / 100);
-        *at++ = '.';
-        return platform::putDecimal(at, cents % 100, 2);
-    }
-    // Chunks of 19 digits from the right, the last without leading zeros;
-    // a value past one word has more than two of them.
     char digits[maxCentsLength];
     char* first = digits + sizeof digits;
     do {
@@ -206,14 +201,43 @@ char* putCents(char* at, const Cents& value) {
     return at + 2;
 }
 
+std::uint64_t magnitudeOfWord(const Cents& value) {
+    return isNegative(value) ? 0 - value.words[0] : value.words[0];
+}
+
+}  // namespace
+
+// The usual amount is one word and needs no wide division.
 std::size_t centsLength(const Cents& value) {
     if (!fitsOneWord(value)) {
         char text[maxCentsLength];
-        return static_cast<std::size_t>(putCents(text, value) - text);
+        return static_cast<std::size_t>(putWideCents(text, value) - text);
     }
-    const auto word = static_cast<std::int64_t>(value.words[0]);
-    const std::uint64_t magnitude = word < 0 ? 0 - value.words[0] : value.words[0];
-    return (word < 0 ? 1 : 0) + platform::decimalDigitCount(magnitude / 100) + 3;  // the point and two decimals
+    // The digits of the whole part, the point and two decimals.
+    return (isNegative(value) ? 1 : 0) + platform::decimalDigitCount(magnitudeOfWord(value) / 100) + 3;
+}
+
+char* putCentsBefore(char* end, const Cents& value) {
+    if (!fitsOneWord(value)) {
+        char text[maxCentsLength];
+        const auto length = static_cast<std::size_t>(putWideCents(text, value) - text);
+        return static_cast<char*>(std::memcpy(end - length, text, length));
+    }
+    const std::uint64_t magnitude = magnitudeOfWord(value);
+    const std::size_t decimals = static_cast<std::size_t>(magnitude % 100) * 2;
+    end[-2] = platform::digitPairs[decimals];
+    end[-1] = platform::digitPairs[decimals + 1];
+    end[-3] = '.';
+    char* begin = platform::putDecimalBefore(end - 3, magnitude / 100);
+    if (isNegative(value)) *--begin = '-';
+    return begin;
+}
+
+char* putCents(char* at, const Cents& value) {
+    if (!fitsOneWord(value)) return putWideCents(at, value);
+    char* const end = at + centsLength(value);
+    putCentsBefore(end, value);
+    return end;
 }
 
 Text<> centsToText(const Cents& value) {

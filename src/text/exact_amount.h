@@ -60,5 +60,8 @@ Text<> centsToText(const Cents& value);
 char* putCents(char* at, const Cents& value);
 // How long that text is, without writing it where the value fits a word.
 std::size_t centsLength(const Cents& value);
+// The same text ending at `end`, giving back where it begins, for an
+// amount right-aligned in a column.
+char* putCentsBefore(char* end, const Cents& value);
 
 }  // namespace text
