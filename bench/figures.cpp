@@ -100,6 +100,14 @@ void printTable(std::ostream& out) {
         milliseconds(distinct) + " / " + milliseconds(few),
         ratio(distinct / few) + " × (target ≤ 3); " + ratio(distinct / floor) + " / " + ratio(few / floor) +
             " × the floor");
+    const double tableDistinct = median("nodes.table.distinct");
+    const double tableFew = median("nodes.table.few");
+    row(out, "--by-node's table alone, in process: the same records added up by node and sorted, 1,000,000 / 48 "
+             "distinct nodes",
+        milliseconds(tableDistinct) + " / " + milliseconds(tableFew), ratio(tableDistinct / tableFew) + " ×");
+    row(out, "--by-node's rows alone, in process: 1,000,000 rows of totals laid out as text, for a sink that counts them",
+        format("%.0f ns a row", median("nodes.rows") * 1e9),
+        milliseconds(median("nodes.rows") * 1e6) + " a million rows");
     // What a record adds, in processor time, which other work on the
     // machine does not stretch: each run less the run of an empty history.
     const double empty = median("batch.print.empty.cpu");
