@@ -64,7 +64,7 @@ void BM_NodeTableDistinct(benchmark::State& state) { runTable(state, settings().
 void BM_NodeTableFew(benchmark::State& state) { runTable(state, settings().fewNodesHome, "nodes.table.few"); }
 
 void BM_NodeRows(benchmark::State& state) {
-    const std::vector<app::NodeTotals> nodes = app::totalsOfNodes(nodesOf(recordsOf(settings().nodesHome)));
+    const app::NodesInOrder nodes = nodesOf(recordsOf(settings().nodesHome));
     std::size_t bytes = 0;
     const app::LineSink counting{[](void* count, std::string_view line) { *static_cast<std::size_t*>(count) += line.size(); },
                                  &bytes};
@@ -73,7 +73,7 @@ void BM_NodeRows(benchmark::State& state) {
         app::writeNodeTotalLines(nodes, app::ReportFormat::text, counting);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
-        addSample("nodes.rows", seconds / static_cast<double>(nodes.size()));
+        addSample("nodes.rows", seconds / static_cast<double>(nodes.nodes.size()));
     }
     benchmark::DoNotOptimize(bytes);
 }

@@ -125,7 +125,7 @@ void takeTotalsLine(void*, std::string_view line) {
     }
 }
 
-void buildTotalsStore(const std::vector<NodeTotals>& nodes) {
+void buildTotalsStore(const NodesInOrder& nodes) {
     lists::initLineStore();
     totalsHeader.clear();
     writeNodeTotalLines(nodes, ReportFormat::text, LineSink{takeTotalsLine, nullptr});
@@ -160,12 +160,11 @@ void closeTotalsWindow() {
 
 // A node's line of the totals: its entries over the totals. The rule and
 // the sum name no node.
-std::vector<NodeTotals> totalsShown;
-
 void showEntriesOfTotalsLine(std::uint32_t lineNumber) {
-    if (lineNumber < 1 || lineNumber > totalsShown.size()) return;
+    const NodesInOrder& nodes = groupedNodes();
+    if (lineNumber < 1 || lineNumber > nodes.nodes.size()) return;
     windows::windowSlots[totalsWindow].top = totalsFrameTop;
-    browseNodeEntries(totalsWindow + 1, totalsShown[lineNumber - 1].address, reportNotice(*shown), totalsKeyHelp);
+    browseNodeEntries(totalsWindow + 1, nodeAt(nodes, lineNumber - 1).address, reportNotice(*shown), totalsKeyHelp);
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 
@@ -178,9 +177,9 @@ std::uint32_t lineNumberOf(const text::Text<>& chosen) {
 }
 
 void showTotals() {
-    totalsShown = totalsOfNodes(groupedNodes());
+    const NodesInOrder& nodes = groupedNodes();  // while the report's lines are the store
     lists::LineStore report = lists::takeLineStore();
-    buildTotalsStore(totalsShown);
+    buildTotalsStore(nodes);
     const ListHooks saved = currentHooks();
     setHooks({&exportTotals, &doNothing, &showEntriesOfTotalsLine});
     openTotalsWindow();

@@ -63,30 +63,22 @@ GroupRow rowOf(const NodeTotals& totals) {
 
 }  // namespace
 
-// The rows made from the nodes where they were added up, in the order
-// they were sorted in: no copy of the nodes on the way.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink) {
     NodeGrouping grouping = nodeGroupingFor(history.file.bytesLeft / billingRecordSize);
     auto take = [&](const BillingRecord& record, std::uint64_t) {
         addToNode(grouping, record.address, record.files, record.amount);
     };
     readListedRecords(history, query, recordSinkOf(take));
-    const NodesInOrder nodes = nodesInOrder(std::move(grouping));
+    writeNodeTotalLines(nodesInOrder(std::move(grouping)), format, sink);
+}
+
+// The rows made from the nodes where they were added up, in the order
+// they were sorted in: no copy of the nodes on the way.
+void writeNodeTotalLines(const NodesInOrder& nodes, ReportFormat format, const LineSink& sink) {
     GroupTable table = nodeTable();
     table.rows = GroupRows{nodes.nodes.size(),
                            [](const void* source, std::size_t place) {
                                return rowOf(nodeAt(*static_cast<const NodesInOrder*>(source), place));
-                           },
-                           &nodes};
-    table.total = rowOf(sumOfNodes(nodes));
-    writeGroupTable(table, format, sink);
-}
-
-void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink) {
-    GroupTable table = nodeTable();
-    table.rows = GroupRows{nodes.size(),
-                           [](const void* source, std::size_t place) {
-                               return rowOf((*static_cast<const std::vector<NodeTotals>*>(source))[place]);
                            },
                            &nodes};
     table.total = rowOf(sumOfNodes(nodes));

@@ -2,8 +2,6 @@
 // line sink.
 #pragma once
 
-#include <vector>
-
 #include "app/billing_history.h"
 #include "app/command_options.h"
 #include "app/line_sinks.h"
@@ -22,9 +20,9 @@ void writeRecordRows(BillingHistory& history, const ReportQuery& query, const Li
 // Lines with a last total.
 void writeNodeTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, const LineSink& sink);
 
-// The lines of those totals, the nodes in the order given: under a header,
-// then a rule and their sum (the text format), the CSV rows under theirs,
-// or a JSON object each and their sum.
-void writeNodeTotalLines(const std::vector<NodeTotals>& nodes, ReportFormat format, const LineSink& sink);
+// The lines of those totals: under a header, then a rule and their sum
+// (the text format), the CSV rows under theirs, or a JSON object each and
+// their sum.
+void writeNodeTotalLines(const NodesInOrder& nodes, ReportFormat format, const LineSink& sink);
 
 }  // namespace app
