@@ -349,6 +349,10 @@ char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width) {
 
 namespace {
 
+[[noreturn]] void stopPastLargest() {
+    platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
+}
+
 // Adds a non-zero operand to a non-zero sum where the sum is kept. Worked
 // in registers and stored field by field: a sum given back whole through
 // memory and loaded again stalled on every addition, and a rounding branch
@@ -392,7 +396,7 @@ void addNonZero(Real48Sum& sum, int exponentByte, std::uint64_t mantissa, bool n
         shift += carried;
     }
     const int sumExponent = largeExponent - guardBits + shift;
-    if (sumExponent > 255) platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
+    if (sumExponent > 255) stopPastLargest();
     if (sumExponent < 1) {
         sum = Real48Sum{};
         return;
@@ -423,8 +427,22 @@ void addToSum(Real48Sum& sum, const Real48& value) {
     if (exponentByte == 0) return;
     const std::uint64_t mantissa = mantissaOf(value);
     const bool negative = (value.bytes[5] & 0x80u) != 0;
+    const int apart = sum.exponentByte - exponentByte;
     if (sum.exponentByte == 0) {
         sum = {exponentByte, mantissa, negative};
+    } else if (apart >= 0 && apart < 41 && negative == sum.negative) {
+        // The usual amount: of the sum's sign and not above it. Then the
+        // units lie in [2^47, 2^49), so the shift is 8 or 9 by their top
+        // bit, without a count of the leading zeros.
+        const std::uint64_t units = (sum.mantissa << 8) + ((mantissa << 8) >> apart);
+        const int top = static_cast<int>(units >> 48);
+        std::uint64_t rounded = (units + (std::uint64_t{128} << top)) >> (8 + top);
+        const int carried = rounded >= mantissaLimit ? 1 : 0;
+        rounded >>= carried;
+        const int sumExponent = sum.exponentByte + top + carried;
+        if (sumExponent > 255) stopPastLargest();
+        sum.exponentByte = sumExponent;
+        sum.mantissa = rounded;
     } else {
         addNonZero(sum, exponentByte, mantissa, negative);
     }

@@ -264,6 +264,17 @@ TEST_F(NumberText, OverflowStopsTheProgram) {
     } catch (const platform::ProgramEnd& end) {
         EXPECT_EQ(end.exitCode, 205);
     }
+    // And so for a running sum, by a carry and by rounding alike.
+    for (const Real48& added : {largest, real48(255 - 40, 0)}) {
+        text::Real48Sum sum;
+        text::addToSum(sum, largest);
+        try {
+            text::addToSum(sum, added);
+            ADD_FAILURE() << "a running sum's overflow went unnoticed: " << hex(added);
+        } catch (const platform::ProgramEnd& end) {
+            EXPECT_EQ(end.exitCode, 205);
+        }
+    }
 }
 
 // ---- Against the exact reference over the whole range.
