@@ -25,15 +25,24 @@ static_assert((lists::largestLineKey >> placeBits) == 0xFFFF);
 // in the key's low bits, so the key gives the number without taking it out.
 std::uint16_t entryNumberOf(lists::LineKey key) { return static_cast<std::uint16_t>(key + 1); }
 
+template <typename Word>
+Word wordOf(const std::uint8_t* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 // A change to any byte changes one word and so the mix, which the fold to
-// 16 bits misses once in 65,536.
+// 16 bits misses once in 65,536. Each word is loaded from the record on its
+// own: copied as a block, the record was stored in one wide move and read
+// back in halves, which stalled on every line.
 std::uint16_t recordCheck(const std::uint8_t* bytes) {
-    std::uint64_t words[3];
-    std::uint32_t last;
-    std::memcpy(words, bytes, sizeof words);
-    std::memcpy(&last, bytes + sizeof words, sizeof last);
-    static_assert(sizeof words + sizeof last == billingRecordSize);
-    std::uint64_t mixed = (words[0] ^ std::rotl(words[1], 21) ^ std::rotl(words[2], 42) ^ last) * 0x9E3779B97F4A7C15u;
+    const auto first = wordOf<std::uint64_t>(bytes);
+    const auto second = wordOf<std::uint64_t>(bytes + 8);
+    const auto third = wordOf<std::uint64_t>(bytes + 16);
+    const auto last = wordOf<std::uint32_t>(bytes + 24);
+    static_assert(3 * sizeof first + sizeof last == billingRecordSize);
+    std::uint64_t mixed = (first ^ std::rotl(second, 21) ^ std::rotl(third, 42) ^ last) * 0x9E3779B97F4A7C15u;
     mixed ^= mixed >> 32;
     mixed ^= mixed >> 16;
     return static_cast<std::uint16_t>(mixed);

@@ -77,6 +77,21 @@ std::size_t findKeyed(const LineKey* keys, std::size_t count, const WordSearch& 
     return count;
 }
 
+// A chunk for the keys after a full one, apart from the usual line, which
+// so needs no frame: whether memory gave it.
+[[gnu::noinline]] bool addKeyChunk() {
+    // The measure is only an estimate on this platform; a refusal counts as
+    // the same shortage and drops the line.
+    std::unique_ptr<KeyChunk> fresh(new (std::nothrow) KeyChunk);
+    if (fresh == nullptr) return false;
+    try {
+        store.keyChunks.push_back(std::move(fresh));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // Where the next line's key goes, when memory allows a line; the line
 // counts once its key is written there.
 LineKey* nextKey() {
@@ -84,17 +99,7 @@ LineKey* nextKey() {
     if (store.lines == std::numeric_limits<std::uint32_t>::max()) return nullptr;
     if (platform::largestFreeBlock() <= minimumFreeBlock) return nullptr;
     const std::size_t chunk = store.lines / keysPerChunk;
-    if (chunk == store.keyChunks.size()) {
-        // The measure is only an estimate on this platform; a refusal
-        // counts as the same shortage and drops the line.
-        std::unique_ptr<KeyChunk> fresh(new (std::nothrow) KeyChunk);
-        if (fresh == nullptr) return nullptr;
-        try {
-            store.keyChunks.push_back(std::move(fresh));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    }
+    if (chunk == store.keyChunks.size() && !addKeyChunk()) return nullptr;
     return &store.keyChunks[chunk]->keys[store.lines % keysPerChunk];
 }
 
