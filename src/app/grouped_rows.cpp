@@ -114,14 +114,14 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
         writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
     };
     // A row's figures are written from the right edge of their columns,
-    // with no count of their digits first.
+    // with no count of their digits first, over a line of spaces.
     const auto writeRowFigures = [&](char* at, const GroupRow& row) {
         at += 2 + figureWidth[0];
-        std::fill(at - figureWidth[0] - 2, platform::putDecimalBefore(at, row.entries), ' ');
+        platform::putDecimalBefore(at, row.entries);
         at += 2 + figureWidth[1];
-        std::fill(at - figureWidth[1] - 2, platform::putDecimalBefore(at, row.files), ' ');
+        platform::putDecimalBefore(at, row.files);
         at += 2 + figureWidth[2];
-        std::fill(at - figureWidth[2] - 2, text::putCentsBefore(at, row.amount), ' ');
+        text::putCentsBefore(at, row.amount);
         writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
     };
 
@@ -129,12 +129,11 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
                  figureHeadings[1], figureHeadings[2]);
     for (std::size_t place = 0; place < table.rows.count; ++place) {
         const GroupRow row = table.rows.rowAt(table.rows.source, place);
+        std::fill(line.begin(), line.end(), ' ');
         char* at = line.data();
         for (std::size_t k = 0; k < keyCount; ++k) {
-            if (k != 0) at = std::fill_n(at, 2, ' ');
-            char* const start = at;
-            at = putKey(at, table.columns[k].key, row);
-            at = std::fill_n(at, widths[k] - static_cast<std::size_t>(at - start), ' ');
+            putKey(at, table.columns[k].key, row);
+            at += widths[k] + (k + 1 < keyCount ? 2 : 0);
         }
         writeRowFigures(at, row);
     }
@@ -145,6 +144,7 @@ void writeAligned(const GroupTable& table, const LineSink& sink) {
     }
     for (const std::size_t width : figureWidth) at = std::fill_n(std::fill_n(at, 2, ' '), width, '-');
     writeLine(sink, std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+    std::fill(line.begin(), line.end(), ' ');
     writeRowFigures(putKeys([&](std::size_t k) { return k == 0 ? totalKey : std::string_view(); }), table.total);
 }
 
