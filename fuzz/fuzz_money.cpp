@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const testing_support::DecimalInteger expected = testing_support::referenceCents(amount);
         const std::string shown = text::centsToText(cents).str();
         check(shown == testing_support::centsText(expected), "an amount's cents", shown);
+        check(text::centsLength(cents) == shown.size(), "an amount's length", shown);
+        char column[text::maxCentsLength + 1];
+        char* const end = column + sizeof column;
+        check(std::string(text::putCentsBefore(end, cents), end) == shown, "an amount written from its right end",
+              shown);
         text::addCents(total, cents);
         expectedTotal = testing_support::add(expectedTotal, expected);
         const std::string totalShown = text::centsToText(total).str();
