@@ -57,6 +57,7 @@ ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOpti
 text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
     std::uint64_t recordNumber = 0;
     text::Real48Sum reportTotal;
+    const bool everyRecord = listsEveryRecord(query);  // the usual run, asked once
 
     // Whole records are taken from each block; the bytes of a record split
     // by a short read wait at the front of the buffer for the rest of it.
@@ -74,7 +75,7 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
             ++recordNumber;  // every record counts, listed or not
             ++history.recordsRead;
             const BillingRecord record = billingRecordFromBytes(block.data() + offset);
-            if (!listsRecord(query, record)) continue;
+            if (!everyRecord && !listsRecord(query, record)) continue;
             ++history.listedRecords;
             history.recordBytes = block.data() + offset;
             sink.take(sink.context, record, recordNumber);

@@ -13,4 +13,10 @@ bool listsRecord(const ReportQuery& query, const BillingRecord& record) {
     return spanHolds(query.days, dayKey(record.date.year, record.date.month, record.date.day));
 }
 
+bool listsEveryRecord(const ReportQuery& query) {
+    const DaySpan open;
+    return query.month == 0 && query.year == 0 && query.nodes.patterns.empty() && query.days.first == open.first &&
+           query.days.last == open.last;
+}
+
 }  // namespace app

@@ -31,5 +31,8 @@ bool selectsNode(const NodeSelection& nodes, const NodeAddress& address);
 // Whether the record passes every filter of the query. The day alone
 // counts: the time is not looked at.
 bool listsRecord(const ReportQuery& query, const BillingRecord& record);
+// Whether the query lists every record whatever it holds: no filter at all,
+// so that a pass over the history need not ask for each.
+bool listsEveryRecord(const ReportQuery& query);
 
 }  // namespace app
