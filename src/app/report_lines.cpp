@@ -1,6 +1,7 @@
 #include "app/report_lines.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/decimal_digits.h"
 #include "text/string_helpers.h"
@@ -101,6 +102,26 @@ void putOverSpaces(char* at, std::uint16_t value) {
     at[1] = oneDigit ? ' ' : pair[1];
 }
 
+// The usual amount, below 1,000 with its sign, written in the nine places
+// from at: its whole digits in three places over spaces, so that their count
+// takes no branch. False, with nothing written, for any other.
+bool putUsualAmount(char* at, const text::Real48& amount) {
+    const std::optional<std::uint64_t> cents = text::twoDecimalCents(amount);
+    if (!cents || *cents >= 100000) return false;
+    const std::uint64_t whole = *cents / 100;
+    const std::uint64_t lastTwo = whole % 100;
+    const bool tens = whole >= 10;
+    const bool hundreds = whole >= 100;
+    std::memcpy(at, "        ", 8);
+    at[3] = hundreds ? static_cast<char>('0' + whole / 100) : ' ';
+    at[4] = tens ? platform::digitPairs[2 * lastTwo] : ' ';
+    at[5] = platform::digitPairs[2 * lastTwo + 1];
+    at[6] = '.';
+    putPair(at + 7, static_cast<unsigned>(*cents % 100));
+    if (text::isNegative(amount)) at[4 - (tens ? 1 : 0) - (hundreds ? 1 : 0)] = '-';  // "-0.00" below half a cent
+    return true;
+}
+
 }  // namespace
 
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
@@ -120,6 +141,10 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
         putPair(day + 6, date.year / 100u);
         putPair(day + 8, date.year % 100u);
         putOverSpaces(start + usualPlace::files, record.files);
+        if (putUsualAmount(start + usualPlace::amount, record.amount)) {
+            line.setLength(usualPlace::amount + 9);
+            return;
+        }
         at = start + usualPlace::amount;
     } else {
         *at++ = ' ';

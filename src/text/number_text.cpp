@@ -23,19 +23,6 @@ constexpr int significantDigits = 12;
 constexpr int maxShownDigits = 11;
 constexpr int maxDecimals = 11;
 
-// The 40-bit mantissa with its leading 1; the value is mantissa * 2^(E - 168).
-// Read as a word and a byte, in registers: a word of five bytes put
-// together in memory stalls the load that reads it back.
-std::uint64_t mantissaOf(const Real48& value) {
-    std::uint32_t low = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&low, value.bytes.data() + 1, sizeof low);
-    } else {
-        for (std::size_t i = 4; i >= 1; --i) low = low << 8 | value.bytes[i];
-    }
-    return std::uint64_t{value.bytes[5] & 0x7Fu} << 32 | low | hiddenBit;
-}
-
 int powerOfLastBit(int exponentByte) { return exponentByte - exponentBias - fractionBits; }
 
 Real48 makeReal48(int exponentByte, std::uint64_t mantissa, bool negative) {
@@ -296,55 +283,22 @@ namespace {
 
 }  // namespace
 
-// Below 2^27 the value's two decimals are among its first eleven digits,
-// so realToText rounds once, at the cent: the cents are the mantissa times
-// 100 (below 2^47) shifted down with a half added, one word throughout. The
-// text is written straight where it stands, from the right end over spaces,
-// so that nothing is put together in memory and read back at once.
 char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width) {
-    constexpr int largestCentExponentByte = exponentBias + 26;
-    const int exponentByte = value.bytes[0];
-    if (exponentByte > largestCentExponentByte) return putLargeTwoDecimals(at, value, width);
-    std::uint64_t cents = 0;
-    if (exponentByte != 0) {
-        const int shift = exponentBias + fractionBits - exponentByte;  // at least 13
-        if (shift <= 48) cents = (mantissaOf(value) * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
-    }
+    const std::optional<std::uint64_t> shown = twoDecimalCents(value);
+    if (!shown) return putLargeTwoDecimals(at, value, width);
+    const std::uint64_t cents = *shown;
     const bool negative = isNegative(value);  // "-0.00" for a negative below half a cent
-    const std::size_t sign = negative ? 1 : 0;
-    std::uint64_t whole = cents / 100;
-
-    // Eight spaces at a time, within the room, past the width at most.
-    for (std::size_t i = 0; i < width; i += 8) std::memcpy(at + i, "        ", 8);
-    const std::size_t wholeRoom = width >= sign + 3 ? width - sign - 3 : 0;  // whole digits the width takes
-    const bool fits = wholeRoom > 0 && (wholeRoom >= platform::maxDecimalDigits || whole < platform::powersOfTen[wholeRoom]);
-    char* const end = at + (fits ? width : sign + platform::decimalDigitCount(whole) + 3);
-    char* put = end - 3;
-    put[0] = '.';
-    std::memcpy(put + 1, platform::digitPairs + cents % 100 * 2, 2);
-    if (fits && whole < 1000 && wholeRoom >= 3) {
-        // The usual amount: three places for the whole digits, a space in
-        // those it leaves, so that their count takes no branch.
-        const std::uint64_t tens = whole % 100;
-        put[-1] = platform::digitPairs[2 * tens + 1];
-        put[-2] = whole >= 10 ? platform::digitPairs[2 * tens] : ' ';
-        put[-3] = whole >= 100 ? static_cast<char>('0' + whole / 100) : ' ';
-        if (negative) put[-2 - (whole >= 10 ? 1 : 0) - (whole >= 100 ? 1 : 0)] = '-';
-        return end;
+    const std::uint64_t whole = cents / 100;
+    const std::size_t length = (negative ? 1 : 0) + platform::decimalDigitCount(whole) + 3;
+    if (length < width) {
+        std::memset(at, ' ', width - length);
+        at += width - length;
     }
-    while (whole >= 100) {
-        put -= 2;
-        std::memcpy(put, platform::digitPairs + whole % 100 * 2, 2);
-        whole /= 100;
-    }
-    if (whole >= 10) {
-        put -= 2;
-        std::memcpy(put, platform::digitPairs + whole * 2, 2);
-    } else {
-        *--put = static_cast<char>('0' + whole);
-    }
-    if (negative) put[-1] = '-';
-    return end;
+    if (negative) *at++ = '-';
+    at = platform::putDecimal(at, whole);
+    *at++ = '.';
+    std::memcpy(at, platform::digitPairs + cents % 100 * 2, 2);
+    return at + 2;
 }
 
 namespace {

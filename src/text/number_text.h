@@ -3,7 +3,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "text/bounded_text.h"
 
@@ -14,6 +18,19 @@ namespace text {
 struct Real48 {
     std::array<std::uint8_t, 6> bytes{};
 };
+
+// The 40-bit mantissa with its leading 1; the value is mantissa * 2^(E - 168)
+// for the exponent byte E. Read as a word and a byte, in registers: a word
+// of five bytes put together in memory stalls the load that reads it back.
+inline std::uint64_t mantissaOf(const Real48& value) {
+    std::uint32_t low = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&low, value.bytes.data() + 1, sizeof low);
+    } else {
+        for (std::size_t i = 4; i >= 1; --i) low = low << 8 | value.bytes[i];
+    }
+    return std::uint64_t{value.bytes[5] & 0x7Fu} << 32 | low | std::uint64_t{1} << 39;
+}
 
 Real48 real48FromBytes(const std::uint8_t* sixBytes);
 bool isZero(const Real48& value);
@@ -36,6 +53,19 @@ inline constexpr std::size_t maxRealLength = 52;
 // width + maxRealLength, and spaces may be written past the end within it.
 // A report writes its amounts so a million times.
 char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width);
+// The digits realToText(value, 2) shows, as one number of cents, below 2^27:
+// there the two decimals are among the value's first eleven digits, so
+// realToText rounds once, at the cent, and the cents are the mantissa times
+// 100 (below 2^47) shifted down with a half added. Nothing from 2^27 up. For
+// a report's lines, which lay out a million amounts in a row.
+inline std::optional<std::uint64_t> twoDecimalCents(const Real48& value) {
+    const int exponentByte = value.bytes[0];
+    if (exponentByte > 129 + 26) return std::nullopt;
+    if (exponentByte == 0) return 0;
+    const int shift = 168 - exponentByte;  // at least 13
+    if (shift > 48) return 0;              // below half a cent
+    return (mantissaOf(value) * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+}
 
 // A sum past the largest Real48 is the fatal error stop
 // platform::errorFloatingOverflow.
