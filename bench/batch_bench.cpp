@@ -3,7 +3,7 @@
 // 1,000,000-record home against xxd on the same file; --print's time per
 // record from 100,000 to 10,000,000 records in processor time, less the
 // run of an empty history; the peak memory of --print, --csv, --by-month
-// and --json at 10,000,000.
+// and --json at 10,000,000, and of --by-node over a million distinct nodes.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +72,15 @@ void BM_BatchPeakMemory(benchmark::State& state) {
     }
 }
 
+// What a million distinct nodes take: their table, its sort and the rows.
+void BM_BatchByNodeDistinctPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        addSample("batch.rss.byNode.distinct",
+                  peakResidentBytes({settings().pvtally, "--by-node"}, {{"PARVOLO", settings().nodesHome}}, "",
+                                    settings().workDir + "/batch-peak-nodes.txt"));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_BatchPrint)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -85,5 +94,6 @@ BENCHMARK(BM_BatchPrintEmpty)->Iterations(15)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_BatchPrintSmall)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPrintHuge)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchByNodeDistinctPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench

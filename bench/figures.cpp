@@ -100,6 +100,9 @@ void printTable(std::ostream& out) {
         milliseconds(distinct) + " / " + milliseconds(few),
         ratio(distinct / few) + " × (target ≤ 3); " + ratio(distinct / floor) + " / " + ratio(few / floor) +
             " × the floor");
+    const double distinctMemory = median("batch.rss.byNode.distinct");
+    row(out, "Peak resident memory, --by-node over 1,000,000 records of as many distinct nodes",
+        format("%.1f MB", distinctMemory / 1e6), format("%.0f B a node", distinctMemory / 1e6));
     const double tableDistinct = median("nodes.table.distinct");
     const double tableFew = median("nodes.table.few");
     row(out, "--by-node's table alone, in process: the same records added up by node and sorted, 1,000,000 / 48 "
