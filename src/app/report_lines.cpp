@@ -1,5 +1,6 @@
 #include "app/report_lines.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -102,23 +103,34 @@ void putOverSpaces(char* at, std::uint16_t value) {
     at[1] = oneDigit ? ' ' : pair[1];
 }
 
-// The usual amount, below 1,000 with its sign, written in the nine places
-// from at: its whole digits in three places over spaces, so that their count
-// takes no branch. False, with nothing written, for any other.
+// The usual amount, below 1,000 with its sign, in the nine places from at:
+// the first always a space, the other eight put together in a register, the
+// first character in the low byte, and stored at once, the whole digits over
+// spaces without a branch on their count. Stored a character at a time, the
+// amount's last bytes held up the copy of the line that follows at once.
+// False, with nothing written, for any other amount.
 bool putUsualAmount(char* at, const text::Real48& amount) {
+    if constexpr (std::endian::native != std::endian::little) return false;
     const std::optional<std::uint64_t> cents = text::twoDecimalCents(amount);
     if (!cents || *cents >= 100000) return false;
+    auto pair = [](std::uint64_t value) {
+        std::uint16_t digits = 0;
+        std::memcpy(&digits, platform::digitPairs + 2 * value, 2);
+        return std::uint64_t{digits};
+    };
     const std::uint64_t whole = *cents / 100;
-    const std::uint64_t lastTwo = whole % 100;
-    const bool tens = whole >= 10;
-    const bool hundreds = whole >= 100;
-    std::memcpy(at, "        ", 8);
-    at[3] = hundreds ? static_cast<char>('0' + whole / 100) : ' ';
-    at[4] = tens ? platform::digitPairs[2 * lastTwo] : ' ';
-    at[5] = platform::digitPairs[2 * lastTwo + 1];
-    at[6] = '.';
-    putPair(at + 7, static_cast<unsigned>(*cents % 100));
-    if (text::isNegative(amount)) at[4 - (tens ? 1 : 0) - (hundreds ? 1 : 0)] = '-';  // "-0.00" below half a cent
+    const std::uint64_t digits = ('0' + whole / 100) << 16 | pair(whole % 100) << 24 | std::uint64_t{'.'} << 40 |
+                                 pair(*cents % 100) << 48;
+    // Bytes 4 to 7 always digits and the point, 3 from ten up, 2 from a hundred.
+    const std::uint64_t kept = 0xFFFFFFFF00000000u | (whole >= 10 ? 0xFF000000u : 0) | (whole >= 100 ? 0xFF0000u : 0);
+    std::uint64_t eight = (digits & kept) | (0x2020202020202020u & ~kept);
+    // "-0.00" below half a cent; a zero has no sign, whatever its other bytes.
+    if (amount.bytes[0] != 0 && (amount.bytes[5] & 0x80u) != 0) {
+        const int signPlace = 8 * (3 - (whole >= 10 ? 1 : 0) - (whole >= 100 ? 1 : 0));
+        eight = (eight & ~(std::uint64_t{0xFF} << signPlace)) | std::uint64_t{'-'} << signPlace;
+    }
+    at[0] = ' ';
+    std::memcpy(at + 1, &eight, 8);
     return true;
 }
 
