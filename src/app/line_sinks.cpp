@@ -5,18 +5,8 @@
 namespace app {
 
 LineSink standardOutputLines(bool crLf) {
-    if (crLf) {
-        return {[](void*, std::string_view line) {
-                    platform::writeStandardOutput(line);
-                    platform::writeStandardOutput("\r\n");
-                },
-                nullptr};
-    }
-    return {[](void*, std::string_view line) {
-                platform::writeStandardOutput(line);
-                platform::writeStandardOutput("\n");
-            },
-            nullptr};
+    if (crLf) return {[](void*, std::string_view line) { platform::writeStandardOutputLine(line, "\r\n"); }, nullptr};
+    return {[](void*, std::string_view line) { platform::writeStandardOutputLine(line, "\n"); }, nullptr};
 }
 
 LineSink fileLines(platform::DosFile& file) {

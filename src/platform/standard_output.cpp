@@ -58,6 +58,17 @@ void writeStandardOutput(std::string_view bytes) {
     used += bytes.size();
 }
 
+void writeStandardOutputLine(std::string_view line, std::string_view end) {
+    if (used + line.size() + end.size() > sizeof buffer) {
+        writeStandardOutput(line);
+        writeStandardOutput(end);
+        return;
+    }
+    std::memcpy(buffer + used, line.data(), line.size());
+    used += line.size();
+    for (const char c : end) buffer[used++] = c;
+}
+
 void flushStandardOutput() {
     // Emptied first: the error stop that a refusal leads to must not try
     // the same bytes again.

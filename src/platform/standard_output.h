@@ -11,6 +11,9 @@ namespace platform {
 // error and exit status 1. Any other refusal, a full disk among them, is
 // the error stop, which names the system's reason.
 void writeStandardOutput(std::string_view bytes);
+// A line and its end, with one look at the room for both: a report writes
+// a million of them.
+void writeStandardOutputLine(std::string_view line, std::string_view end);
 void flushStandardOutput();
 
 // What the error stop reports when standard output refuses a write.
