@@ -16,7 +16,7 @@ constexpr std::uint64_t tenToThe19 = 10'000'000'000'000'000'000u;  // the larges
 
 // Below 2^33, under ten billion, the amount rounds to the cent; the exponent
 // byte alone says so.
-constexpr int largestCentExponentByte = 128 + 33;
+constexpr int largestCentExponentByte = largestWordCentsExponentByte;
 
 void multiplyBy(Cents& value, std::uint64_t factor) {
     u128 carry = 0;
@@ -70,19 +70,9 @@ bool inOneWord(const Real48& amount) {
     return amount.bytes[0] != 0 && amount.bytes[0] <= largestCentExponentByte;
 }
 
-// For an amount inOneWord: below 2^33 the value is mantissa * 2^-shift with
-// shift at least 7, and mantissa * 100 stays below 2^47, so the cents are
-// that product shifted down with a half added, exact in one word.
+// For an amount inOneWord: its cents with their sign.
 std::int64_t oneWordCents(const Real48& amount) {
-    // Read as a word and a byte, in registers: a word of five bytes put
-    // together in memory stalls the load that reads it back.
-    std::uint32_t low = 0;
-    std::memcpy(&low, amount.bytes.data() + 1, sizeof low);  // little-endian, as the real's bytes
-    const std::uint64_t mantissa = std::uint64_t{amount.bytes[5] & 0x7Fu} << 32 | low | std::uint64_t{1} << 39;
-    const int shift = 168 - amount.bytes[0];
-    const std::uint64_t hundredfold = mantissa * 100;
-    const auto cents =
-        static_cast<std::int64_t>(shift > 48 ? 0 : (hundredfold + (std::uint64_t{1} << (shift - 1))) >> shift);
+    const auto cents = static_cast<std::int64_t>(wordCentsMagnitude(amount));
     const std::int64_t sign = -static_cast<std::int64_t>(amount.bytes[5] >> 7);  // 0 or -1
     return (cents ^ sign) - sign;
 }

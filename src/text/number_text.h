@@ -53,18 +53,27 @@ inline constexpr std::size_t maxRealLength = 52;
 // width + maxRealLength, and spaces may be written past the end within it.
 // A report writes its amounts so a million times.
 char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width);
+// The value's magnitude in whole cents, a half rounded up, for a value
+// below 2^33 (an exponent byte up to largestWordCentsExponentByte): there
+// the value is mantissa * 2^-shift with shift at least 7, and the mantissa
+// times 100 stays below 2^47, so the cents are that product shifted down
+// with a half added, exact in one word.
+inline constexpr int largestWordCentsExponentByte = 129 + 32;
+inline std::uint64_t wordCentsMagnitude(const Real48& value) {
+    const int exponentByte = value.bytes[0];
+    if (exponentByte == 0) return 0;
+    const int shift = 168 - exponentByte;
+    if (shift > 48) return 0;  // below half a cent
+    return (mantissaOf(value) * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+}
+
 // The digits realToText(value, 2) shows, as one number of cents, below 2^27:
 // there the two decimals are among the value's first eleven digits, so
-// realToText rounds once, at the cent, and the cents are the mantissa times
-// 100 (below 2^47) shifted down with a half added. Nothing from 2^27 up. For
-// a report's lines, which lay out a million amounts in a row.
+// realToText rounds once, at the cent. Nothing from 2^27 up. For a
+// report's lines, which lay out a million amounts in a row.
 inline std::optional<std::uint64_t> twoDecimalCents(const Real48& value) {
-    const int exponentByte = value.bytes[0];
-    if (exponentByte > 129 + 26) return std::nullopt;
-    if (exponentByte == 0) return 0;
-    const int shift = 168 - exponentByte;  // at least 13
-    if (shift > 48) return 0;              // below half a cent
-    return (mantissaOf(value) * 100 + (std::uint64_t{1} << (shift - 1))) >> shift;
+    if (value.bytes[0] > 129 + 26) return std::nullopt;
+    return wordCentsMagnitude(value);
 }
 
 // A sum past the largest Real48 is the fatal error stop
