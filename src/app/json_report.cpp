@@ -13,35 +13,14 @@ namespace app {
 
 namespace {
 
-// A history names a few dozen nodes over and over: each node's quoted text
-// is kept by its address, so that it is made about once, not once a line.
-// A few neighbouring slots are tried before one is taken over, so that
-// two nodes that hash alike do not push each other out on every line.
-struct QuotedNodes {
-    static constexpr std::size_t slots = 256;
-    std::uint64_t keys[slots] = {};
-    bool filled[slots] = {};
-    std::string texts[slots];
-};
-
-const std::string& quotedNode(QuotedNodes& known, const NodeAddress& address) {
-    constexpr std::size_t probes = 8;
-    const std::uint64_t key = addressKey(address);
-    const std::size_t home = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);
-    std::size_t slot = home;
-    for (std::size_t i = 0; i < probes; ++i) {
-        const std::size_t probed = (home + i) % QuotedNodes::slots;
-        if (!known.filled[probed]) {
-            slot = probed;
-            break;
-        }
-        if (known.keys[probed] == key) return known.texts[probed];
-    }
-    known.texts[slot].clear();
-    text::appendJsonString(known.texts[slot], wholeNodeAddress(address).view());
-    known.keys[slot] = key;
-    known.filled[slot] = true;
-    return known.texts[slot];
+// The node's whole address quoted: its characters need no escape, so it
+// takes two more than the whole address.
+std::size_t makeQuotedNode(const NodeAddress& address, char* out) {
+    static_assert(wholeAddressLength + 2 <= AddressTexts::room);
+    std::string quoted;
+    text::appendJsonString(quoted, wholeNodeAddress(address).view());
+    std::memcpy(out, quoted.data(), quoted.size());
+    return quoted.size();
 }
 
 char* put(char* at, std::string_view text) {
@@ -52,7 +31,7 @@ char* put(char* at, std::string_view text) {
 }  // namespace
 
 void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
-    QuotedNodes nodes;
+    AddressTexts nodes;
     // Laid out in place, field by field: the longest node text escaped
     // whole and an amount of every digit stay far below it.
     char object[512];
@@ -60,7 +39,7 @@ void writeRecordObjects(BillingHistory& history, const ReportQuery& query, const
         char* at = put(object, "{\"entry\":");
         at = platform::putDecimal(at, entryNumberOf(recordNumber));
         at = put(at, ",\"node\":");
-        at = put(at, quotedNode(nodes, record.address));
+        at = put(at, keptAddressText(nodes, record.address, &makeQuotedNode));
         at = put(at, ",\"date\":\"");
         at = putDate(at, record.date);
         at = put(at, "\",\"files\":");

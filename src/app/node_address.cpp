@@ -70,6 +70,30 @@ std::size_t wholeNodeAddressLength(const NodeAddress& address) {
            (address.point != 0 ? 1 + platform::decimalDigitCount(address.point) : 0);
 }
 
+// Two addresses that hash alike would otherwise push each other out and be
+// made anew on every line: a few neighbouring slots are tried before the
+// first one is taken over. Slots are told apart by the address's key, all
+// four words.
+[[gnu::noinline]] std::string_view madeAddressText(AddressTexts& known, const NodeAddress& address,
+                                                   AddressTextMaker make) {
+    constexpr std::size_t probes = 8;
+    const std::uint64_t key = addressKey(address);
+    const std::size_t home = homeSlotOf(key);
+    std::size_t slot = home;
+    for (std::size_t i = 0; i < probes; ++i) {
+        const std::size_t probed = (home + i) % AddressTexts::slots;
+        if (!known.filled[probed]) {
+            slot = probed;
+            break;
+        }
+        if (known.keys[probed] == key) return {known.texts[probed], known.lengths[probed]};
+    }
+    known.lengths[slot] = static_cast<std::uint8_t>(make(address, known.texts[slot]));
+    known.keys[slot] = key;
+    known.filled[slot] = true;
+    return {known.texts[slot], known.lengths[slot]};
+}
+
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address) {
     char whole[wholeAddressLength];
     return text::Text<wholeAddressLength>(std::string_view(whole, static_cast<std::size_t>(putWholeNodeAddress(whole, address) - whole)));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/bounded_text.h"
 
@@ -48,6 +49,38 @@ bool sameAddress(const NodeAddress& first, const NodeAddress& second);
 inline std::uint64_t addressKey(const NodeAddress& address) {
     return std::uint64_t{address.zone} << 48 | std::uint64_t{address.net} << 32 | std::uint64_t{address.node} << 16 |
            address.point;
+}
+
+// A history names a few dozen nodes over and over: a text made from each
+// address (its columns in a report line, its whole form in CSV, quoted in
+// JSON) is kept by the address's key, so that a pass over many records
+// makes each about once, not once a line.
+struct AddressTexts {
+    static constexpr std::size_t slots = 256;
+    static constexpr std::size_t room = 32;  // a text's, more than any of them takes
+    std::uint64_t keys[slots];  // addressKey of each filled slot's address
+    char texts[slots][room];
+    std::uint8_t lengths[slots];
+    bool filled[slots] = {};
+};
+// Writes the address's text at `out`, at most AddressTexts::room
+// characters, and gives back its length.
+using AddressTextMaker = std::size_t (*)(const NodeAddress& address, char* out);
+
+inline std::size_t homeSlotOf(std::uint64_t key) {
+    static_assert(AddressTexts::slots == 256);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);  // the top byte mixes every word
+}
+// Looks past the home slot, and makes the text where it is not kept.
+std::string_view madeAddressText(AddressTexts& known, const NodeAddress& address, AddressTextMaker make);
+
+// The address's text as kept, made first where it is not. The usual
+// address is found in its home slot; the others are looked for apart.
+inline std::string_view keptAddressText(AddressTexts& known, const NodeAddress& address, AddressTextMaker make) {
+    const std::uint64_t key = addressKey(address);
+    const std::size_t home = homeSlotOf(key);
+    if (known.filled[home] && known.keys[home] == key) return {known.texts[home], known.lengths[home]};
+    return madeAddressText(known, address, make);
 }
 
 inline NodeAddress addressOfKey(std::uint64_t key) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/report_fields.h"
 #include "platform/decimal_digits.h"
 #include "text/string_helpers.h"
 
@@ -31,45 +32,17 @@ char* putNumberColumn(char* at, std::uint16_t value, std::size_t width) {
     return used < width ? putSpaces(end, width - used) : end;
 }
 
-// Two addresses that hash alike would otherwise push each other out and be
-// formatted anew on every line: a few neighbouring slots are tried before
-// the first one is taken over. Slots are told apart by the address's key,
-// all four words, compared in place.
-constexpr std::size_t probes = 8;
-
-std::size_t homeSlot(std::uint64_t key) {
-    static_assert(ReportLayout::slots == 256);
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);  // the top byte mixes every word
-}
-
-[[gnu::noinline]] const char* formattedColumns(const NodeAddress& address, ReportLayout& known) {
-    const std::uint64_t key = addressKey(address);
-    const std::size_t home = homeSlot(key);
-    std::size_t slot = home;
-    for (std::size_t i = 0; i < probes; ++i) {
-        const std::size_t probed = (home + i) % ReportLayout::slots;
-        if (!known.filled[probed]) {
-            slot = probed;
-            break;
-        }
-        if (known.keys[probed] == key) return known.columns[probed];
-    }
+std::size_t makeAddressColumns(const NodeAddress& address, char* out) {
+    static_assert(addressColumns <= AddressTexts::room);
     const text::Text<20> formatted = formatNodeAddress(address);
     const std::size_t used = formatted.length() < addressColumns ? formatted.length() : addressColumns;
-    std::memcpy(known.columns[slot], formatted.data(), used);
-    std::memset(known.columns[slot] + used, ' ', addressColumns - used);
-    known.keys[slot] = key;
-    known.filled[slot] = true;
-    return known.columns[slot];
+    std::memcpy(out, formatted.data(), used);
+    std::memset(out + used, ' ', addressColumns - used);
+    return addressColumns;
 }
 
-// The usual address is found in its home slot; the others are looked for
-// apart.
-const char* addressColumnsOf(const NodeAddress& address, ReportLayout& known) {
-    const std::uint64_t key = addressKey(address);
-    const std::size_t home = homeSlot(key);
-    if (known.filled[home] && known.keys[home] == key) return known.columns[home];
-    return formattedColumns(address, known);
+const char* addressColumnsOf(const NodeAddress& address, ReportLayout& layout) {
+    return keptAddressText(layout.addressColumns, address, &makeAddressColumns).data();
 }
 
 // Where the columns stand when the date has its usual width, two digits of
@@ -83,11 +56,6 @@ constexpr std::size_t files = 44;
 constexpr std::size_t amount = 52;
 }  // namespace usualPlace
 
-bool hasUsualWidth(const DateStamp& date) {
-    return date.day < 100 && date.month < 100 && date.year >= 1000 && date.year < 10000;
-}
-
-void putPair(char* at, unsigned value) { std::memcpy(at, platform::digitPairs + 2 * value, 2); }
 
 // A number left-aligned over spaces already there. Below 100, as the files
 // of a record usually are, without a branch on the count of its digits:
@@ -146,12 +114,12 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
         putOverSpaces(start + usualPlace::entry, entryNumber);
         std::memcpy(start + usualPlace::address, addressColumnsOf(record.address, layout), addressColumns);
         char* const day = start + usualPlace::date;
-        putPair(day, date.day);
+        platform::putTwoDigits(day, date.day);
         day[2] = '-';
-        putPair(day + 3, date.month);
+        platform::putTwoDigits(day + 3, date.month);
         day[5] = '-';
-        putPair(day + 6, date.year / 100u);
-        putPair(day + 8, date.year % 100u);
+        platform::putTwoDigits(day + 6, date.year / 100u);
+        platform::putTwoDigits(day + 8, date.year % 100u);
         putOverSpaces(start + usualPlace::files, record.files);
         if (putUsualAmount(start + usualPlace::amount, record.amount)) {
             line.setLength(usualPlace::amount + 9);

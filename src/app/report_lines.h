@@ -20,14 +20,10 @@ inline std::string_view keptPart(const text::Text<>& line) { return line.view().
 
 inline constexpr std::size_t addressColumns = 18;
 
-// A history names a few dozen nodes over and over; their columns (the
-// text padded or cut to exactly addressColumns) are kept by address, so
-// that a pass over many records formats each about once.
+// What a pass over many records keeps for their lines: each address's
+// columns, the text padded or cut to exactly addressColumns.
 struct ReportLayout {
-    static constexpr std::size_t slots = 256;
-    std::uint64_t keys[slots];  // addressKey of each filled slot's address
-    char columns[slots][addressColumns];
-    bool filled[slots] = {};
+    AddressTexts addressColumns;
 };
 
 // The line of one record, numbered entryNumber, laid out in place in line.

@@ -1,5 +1,6 @@
 #include "app/report_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,14 +29,25 @@ void writeRecordLines(BillingHistory& history, const ReportQuery& query, const L
     writeLine(sink, keptPart(totalLine(total)));
 }
 
+namespace {
+
+std::size_t makeWholeAddress(const NodeAddress& address, char* out) {
+    static_assert(wholeAddressLength <= AddressTexts::room);
+    return static_cast<std::size_t>(putWholeNodeAddress(out, address) - out);
+}
+
+}  // namespace
+
 void writeRecordRows(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
     writeLine(sink, "entry,node,date,files,amount,record");
+    AddressTexts addresses;
     // Laid out in place, field by field, far below the room it has.
     char row[2 * maxDateLength + text::maxCentsLength + wholeAddressLength + 3 * platform::maxDecimalDigits];
     auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
         char* at = platform::putDecimal(row, entryNumberOf(recordNumber));
         *at++ = ',';
-        at = putWholeNodeAddress(at, record.address);
+        const std::string_view address = keptAddressText(addresses, record.address, &makeWholeAddress);
+        at = std::copy(address.begin(), address.end(), at);
         *at++ = ',';
         at = putDate(at, record.date);
         *at++ = ',';
