@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -46,22 +47,22 @@ inline std::size_t decimalDigitCount(std::uint64_t value) {
     return count == 0 ? 1 : count;  // a zero has one digit
 }
 
+// The two digits of a value below 100, leading zero and all.
+inline void putTwoDigits(char* at, std::uint64_t value) { std::memcpy(at, digitPairs + 2 * value, 2); }
+
 // Writes value's digits so that they end at `end`, and gives back where
 // they begin: a number right-aligned in a column needs no count of its
 // digits first.
 inline char* putDecimalBefore(char* end, std::uint64_t value) {
     char* put = end;
     while (value >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
-        value /= 100;
         put -= 2;
-        put[0] = digitPairs[pair];
-        put[1] = digitPairs[pair + 1];
+        putTwoDigits(put, value % 100);
+        value /= 100;
     }
     if (value >= 10) {
         put -= 2;
-        put[0] = digitPairs[value * 2];
-        put[1] = digitPairs[value * 2 + 1];
+        putTwoDigits(put, value);
     } else {
         *--put = static_cast<char>('0' + value);
     }

@@ -214,9 +214,7 @@ char* putCentsBefore(char* end, const Cents& value) {
         return static_cast<char*>(std::memcpy(end - length, text, length));
     }
     const std::uint64_t magnitude = magnitudeOfWord(value);
-    const std::size_t decimals = static_cast<std::size_t>(magnitude % 100) * 2;
-    end[-2] = platform::digitPairs[decimals];
-    end[-1] = platform::digitPairs[decimals + 1];
+    platform::putTwoDigits(end - 2, magnitude % 100);
     end[-3] = '.';
     char* begin = platform::putDecimalBefore(end - 3, magnitude / 100);
     if (isNegative(value)) *--begin = '-';

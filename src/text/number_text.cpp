@@ -297,7 +297,7 @@ char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width) {
     if (negative) *at++ = '-';
     at = platform::putDecimal(at, whole);
     *at++ = '.';
-    std::memcpy(at, platform::digitPairs + cents % 100 * 2, 2);
+    platform::putTwoDigits(at, cents % 100);
     return at + 2;
 }
 
