@@ -14,10 +14,6 @@ using u128 = unsigned __int128;
 constexpr std::size_t wordCount = 4;
 constexpr std::uint64_t tenToThe19 = 10'000'000'000'000'000'000u;  // the largest power of ten in a word
 
-// Below 2^33, under ten billion, the amount rounds to the cent; the exponent
-// byte alone says so.
-constexpr int largestCentExponentByte = largestWordCentsExponentByte;
-
 void multiplyBy(Cents& value, std::uint64_t factor) {
     u128 carry = 0;
     for (auto& word : value.words) {
@@ -66,8 +62,10 @@ bool isZero(const Cents& value) {
     return true;
 }
 
+// Below 2^33, under ten billion, the amount rounds to the cent; the exponent
+// byte alone says so.
 bool inOneWord(const Real48& amount) {
-    return amount.bytes[0] != 0 && amount.bytes[0] <= largestCentExponentByte;
+    return amount.bytes[0] != 0 && amount.bytes[0] <= largestWordCentsExponentByte;
 }
 
 // For an amount inOneWord: its cents with their sign.
@@ -130,7 +128,7 @@ Cents centsByDecimalScale(const Real48& amount) {
     if (text::isZero(amount)) return cents;
     // The rounding step is 10^-scale: the cent, or the twelfth significant
     // digit of a magnitude of 10^e, which is 10^(e-11).
-    const int exponent = amount.bytes[0] <= largestCentExponentByte ? 0 : decimalExponent(amount);
+    const int exponent = amount.bytes[0] <= largestWordCentsExponentByte ? 0 : decimalExponent(amount);
     const int scale = exponent <= 9 ? 2 : 11 - exponent;
     // One more digit than kept says which way to round; a half goes up.
     const std::uint64_t tenfold = scaledMagnitude(amount, scale + 1);
