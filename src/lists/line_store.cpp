@@ -77,20 +77,24 @@ std::size_t findKeyed(const LineKey* keys, std::size_t count, const WordSearch& 
     return count;
 }
 
-// A chunk for the keys after a full one, apart from the usual line, which
-// so needs no frame: whether memory gave it.
-[[gnu::noinline]] bool addKeyChunk() {
-    // The measure is only an estimate on this platform; a refusal counts as
-    // the same shortage and drops the line.
-    std::unique_ptr<KeyChunk> fresh(new (std::nothrow) KeyChunk);
+// A fresh chunk after the last: whether memory gave it. The measure is
+// only an estimate on this platform; a refusal counts as the same shortage
+// and drops the line.
+template <typename Chunk>
+bool addChunk(std::vector<std::unique_ptr<Chunk>>& chunks) {
+    std::unique_ptr<Chunk> fresh(new (std::nothrow) Chunk);
     if (fresh == nullptr) return false;
     try {
-        store.keyChunks.push_back(std::move(fresh));
+        chunks.push_back(std::move(fresh));
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
 }
+
+// A chunk for the keys after a full one, apart from the usual line, which
+// so needs no frame.
+[[gnu::noinline]] bool addKeyChunk() { return addChunk(store.keyChunks); }
 
 // Where the next line's key goes, when memory allows a line; the line
 // counts once its key is written there.
@@ -107,15 +111,9 @@ LineKey* nextKey() {
 // none when memory cannot be had.
 unsigned char* textRoom(std::size_t length, LineKey& key) {
     const std::size_t bytes = length + 1;
-    if (store.textChunks.empty() || store.textChunks.back()->used + bytes > textChunkBytes) {
-        std::unique_ptr<TextChunk> fresh(new (std::nothrow) TextChunk);
-        if (fresh == nullptr) return nullptr;
-        try {
-            store.textChunks.push_back(std::move(fresh));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    }
+    if ((store.textChunks.empty() || store.textChunks.back()->used + bytes > textChunkBytes) &&
+        !addChunk(store.textChunks))
+        return nullptr;
     TextChunk& chunk = *store.textChunks.back();
     key = textMark | (LineKey{store.textChunks.size() - 1} << textPlaceBits) | chunk.used;
     unsigned char* at = chunk.bytes + chunk.used;
@@ -129,9 +127,7 @@ void releaseStore() { store = LineStore(); }
 
 void initLineStore() {
     releaseStore();  // a second start must not leak the first store
-    std::unique_ptr<KeyChunk> first(new (std::nothrow) KeyChunk);
-    if (first == nullptr) platform::errorStop(platform::errorOutOfMemory, "report lines");
-    store.keyChunks.push_back(std::move(first));
+    if (!addChunk(store.keyChunks)) platform::errorStop(platform::errorOutOfMemory, "report lines");
 }
 
 void setLineLayout(const LineLayout& layout) {
