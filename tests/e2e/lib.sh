@@ -92,6 +92,25 @@ e2e_demo_home() {
     mkdir -p "$1" && cp "$E2E_DEMO/SETUP.PV" "$E2E_DEMO/BILLHIS.PV" "$1/"
 }
 
+# e2e_fresh_demo_home DIR: the demo home anew in DIR, readable by anyone,
+# as the rows that run as another user need it.
+e2e_fresh_demo_home() {
+    rm -rf "$1"
+    e2e_demo_home "$1"
+    chmod 755 "$1"
+    chmod 644 "$1"/*.PV
+}
+
+# e2e_write_home DIR PVHOME_ARGUMENTS...: a home that pvhome writes into
+# DIR, from a listing on standard input where the arguments are "-". Not at
+# the end of a pipeline: a failure counted in its subshell would be lost.
+e2e_write_home() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    "$BIN_DIR/pvhome" --out "$dir" "$@" >/dev/null || e2e_fail "pvhome could not write $dir"
+}
+
 # The processes this test started that still run, as "PID COMMAND" lines:
 # this shell's descendants and every process with its mark, but not this
 # shell nor the chain of processes that is listing them.

@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF' || e2e_fail "pvhome could not write the home"
+e2e_write_home "$home" - <<'EOF'
 own 2:280/5
 2:280/1                  2025-03-05T10:00      3      12.50
 2:512/30                 2026-03-01            1       1.00

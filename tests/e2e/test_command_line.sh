@@ -7,15 +7,15 @@ e2e_init "$@"
 
 home="$E2E_DIR/home"
 other="$E2E_DIR/other home"
-mkdir -p "$home" "$other"
-"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the home"
+mkdir -p "$other"
+e2e_write_home "$home" - <<'EOF_HOME'
 own 2:280/5
 2:280/1     2026-03-05  3  12.50
 2:280/1.7   2026-03-06  1   1.00
 2:512/30    2026-03-07  2   2.00
 3:1/1       2026-04-01  4   4.00
 EOF_HOME
-"$BIN_DIR/pvhome" --out "$other" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the other home"
+e2e_write_home "$other" - <<'EOF_HOME'
 own 1:1/1
 9:9/9       2026-05-01  1   9.99
 EOF_HOME

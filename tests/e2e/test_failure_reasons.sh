@@ -8,13 +8,6 @@ e2e_init "$@"
 e2e_prepare_unprivileged
 unprivileged=("${E2E_UNPRIVILEGED[@]}")
 
-fresh_home() {
-    rm -rf "$1"
-    e2e_demo_home "$1"
-    chmod 755 "$1"
-    chmod 644 "$1"/*.PV
-}
-
 # ROW HOME EXPECTED [--nobody]: --print, standard input closed; exit code 1
 # and EXPECTED as the one line on standard error.
 expect_reason() {
@@ -32,42 +25,42 @@ expect_reason() {
 home="$E2E_DIR/home"
 
 if [ ${#unprivileged[@]} -gt 0 ]; then
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     chmod 000 "$home/BILLHIS.PV"
     expect_reason "an unreadable history" "$home" "Cannot find $home/BILLHIS.PV: Permission denied" --nobody
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     chmod 000 "$home/SETUP.PV"
     expect_reason "an unreadable setup file" "$home" "Cannot open $home/SETUP.PV: Permission denied" --nobody
 else
     echo "SKIP: not root, so no other user to meet an unreadable file" >&2
 fi
 
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 rm "$home/BILLHIS.PV"
 mkdir "$home/BILLHIS.PV"
 expect_reason "a history that is a directory" "$home" "Cannot find $home/BILLHIS.PV: Is a directory"
 
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 rm "$home/BILLHIS.PV"
 mkfifo "$home/BILLHIS.PV"
 expect_reason "a history that is a FIFO" "$home" "Cannot find $home/BILLHIS.PV: not a regular file"
 
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 ln -sf /dev/zero "$home/BILLHIS.PV"
 expect_reason "a history that is /dev/zero" "$home" "Cannot find $home/BILLHIS.PV: not a regular file"
 
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 rm "$home/BILLHIS.PV"
 expect_reason "no history" "$home" "Cannot find $home/billhis.pv: No such file or directory"
 
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 truncate -s 13799 "$home/SETUP.PV"
 expect_reason "a short setup file" "$home" "Cannot read $home/SETUP.PV: too short"
 
 # A whole home there, which the program cannot name in its 255 characters.
 long="$E2E_DIR/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 120))/f"
 mkdir -p "$(dirname "$long")"
-fresh_home "$long"
+e2e_fresh_demo_home "$long"
 expect_reason "a PARVOLO longer than 255 characters" "$long" "PARVOLO is longer than 255 characters"
 
 e2e_finish

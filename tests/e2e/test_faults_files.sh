@@ -12,13 +12,6 @@ e2e_init "$@"
 e2e_prepare_unprivileged
 unprivileged=("${E2E_UNPRIVILEGED[@]}")
 
-fresh_home() {
-    rm -rf "$1"
-    e2e_demo_home "$1"
-    chmod 755 "$1"
-    chmod 644 "$1"/*.PV
-}
-
 # Messages name paths and may wrap; a wrapped row fills all 80 columns.
 screen_joined() { e2e_screen | tr -d '\n'; }
 
@@ -86,13 +79,13 @@ for kind in directory fifo "dangling link" unreadable empty "one byte"; do
     nobody=()
     [ "$kind" = unreadable ] && nobody=(--nobody)
 
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     make_kind "$home/SETUP.PV" "$kind"
     message="Cannot open $home\\SETUP.PV"
     case $kind in empty | "one byte") message="Cannot read $home\\SETUP.PV" ;; esac
     expect_stop "SETUP.PV $kind" "$home" "$message" "${nobody[@]}"
 
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     make_kind "$home/BILLHIS.PV" "$kind"
     case $kind in
         empty | "one byte")
@@ -110,7 +103,7 @@ done
 
 # The unprivileged run itself reads a readable home: the rows above fail
 # for the file's mode, not for the run.
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 expect_list "readable home as the unprivileged user" "$home" --nobody
 expect_escape "readable home as the unprivileged user"
 
@@ -118,11 +111,11 @@ expect_escape "readable home as the unprivileged user"
 # huge sparse one of which only the first record is read. The node 12 is
 # completed from the own address 2:280/5, so the list shows that the record
 # was read.
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 head -c 13799 "$E2E_DEMO/SETUP.PV" >"$home/SETUP.PV"
 expect_stop "SETUP.PV one byte short" "$home" "Cannot read $home\\SETUP.PV"
 for size in 13800 3221225472; do
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     truncate -s "$size" "$home/SETUP.PV"
     expect_list "SETUP.PV of $size bytes" "$home" 12
     e2e_expect_contains "SETUP.PV of $size bytes: own net completes the node" "2:280/12    " "$(e2e_screen)"
@@ -134,10 +127,9 @@ done
 # no record, which leave the report as the 492 records alone give it.
 records="$E2E_DIR/records"
 ends=()
-mkdir -p "$records"
-"$BIN_DIR/pvhome" --out "$records" --random 600 >/dev/null || e2e_fail "pvhome could not write a history"
+e2e_write_home "$records" --random 600
 for size in 13776 13800; do
-    fresh_home "$home"
+    e2e_fresh_demo_home "$home"
     head -c "$size" "$records/BILLHIS.PV" >"$home/BILLHIS.PV"
     expect_list "BILLHIS.PV of $size bytes" "$home"
     e2e_keys End
@@ -151,11 +143,11 @@ e2e_expect_eq "the 24 bytes past the last record change nothing" "${ends[13776]}
 # --- PARVOLO naming a file, a missing directory, a path with spaces (one
 # at the end, kept as typed), and paths too long for a file name after
 # them in a 255-character text.
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 expect_stop "PARVOLO naming a file" "$home/SETUP.PV" "Cannot open $home/SETUP.PV\\SETUP.PV"
 expect_stop "PARVOLO naming a missing directory" "$E2E_DIR/missing" "Cannot open $E2E_DIR/missing\\SETUP.PV"
 for spaced in "$E2E_DIR/my parvolo home" "$E2E_DIR/ends in a space "; do
-    fresh_home "$spaced"
+    e2e_fresh_demo_home "$spaced"
     expect_list "PARVOLO [$spaced]" "$spaced"
     e2e_expect_contains "PARVOLO [$spaced]: the demo's entries" "2:281/10" "$(e2e_screen)"
     expect_escape "PARVOLO [$spaced]"
@@ -167,12 +159,12 @@ done
 utf8_home="$E2E_DIR/café"
 mkdir -p "$utf8_home"
 expect_stop "PARVOLO in UTF-8 without a setup file" "$utf8_home" "Cannot open $utf8_home\\SETUP.PV"
-fresh_home "$utf8_home"
+e2e_fresh_demo_home "$utf8_home"
 expect_list "PARVOLO in UTF-8" "$utf8_home"
 e2e_expect_contains "PARVOLO in UTF-8: the demo's entries" "2:281/10" "$(e2e_screen)"
 expect_escape "PARVOLO in UTF-8"
 latin_home=$(printf '%s/caf\351' "$E2E_DIR")
-fresh_home "$latin_home"
+e2e_fresh_demo_home "$latin_home"
 expect_list "PARVOLO in Latin-1 bytes" "$latin_home"
 e2e_expect_contains "PARVOLO in Latin-1 bytes: the demo's entries" "2:281/10" "$(e2e_screen)"
 expect_escape "PARVOLO in Latin-1 bytes"
@@ -195,13 +187,13 @@ path_of_length() {
 }
 # 300 characters: the first 255 are all a text holds, and no file name fits.
 long=$(path_of_length 300)
-fresh_home "$long"
+e2e_fresh_demo_home "$long"
 expect_stop "PARVOLO of 300 characters" "$long" "Cannot open ${long:0:200}"
 # 249 characters: "SETUP.PV" and "billhis.pv" would be cut to "SETUP" and
 # "billh", and files of those names must not be read in their place.
 rm -rf "$E2E_DIR/long"
 long=$(path_of_length 249)
-fresh_home "$long"
+e2e_fresh_demo_home "$long"
 cp "$E2E_DEMO/SETUP.PV" "$long/SETUP"
 cp "$E2E_DEMO/BILLHIS.PV" "$long/BILLH"
 expect_stop "PARVOLO of 249 characters" "$long" "Cannot open ${long:0:200}"
@@ -210,7 +202,7 @@ expect_stop "PARVOLO of 249 characters" "$long" "Cannot open ${long:0:200}"
 # record. With a node that is never billed nothing is listed, and the peak
 # resident size hardly moves from early in the reading to its end.
 huge_bytes=$(((9 << 28) + 13))
-fresh_home "$home"
+e2e_fresh_demo_home "$home"
 rm "$home/BILLHIS.PV"
 truncate -s "$huge_bytes" "$home/BILLHIS.PV"
 E2E_TIMEOUT=90

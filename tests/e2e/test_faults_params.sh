@@ -140,8 +140,7 @@ e2e_expect_not_contains "a bad month among 3000: the first bad one" "/M0" "$(scr
 # --- 65535 in every part of an address, from the command line and as the
 # own address that completes a partial one.
 max="$E2E_DIR/max"
-mkdir -p "$max"
-"$BIN_DIR/pvhome" --out "$max" - >/dev/null <<'END' || e2e_fail "pvhome could not write the home"
+e2e_write_home "$max" - <<'END'
 own 65535:65535/65535.65535
 65535:65535/65535.65535  2025-03-05  65535  12.50
 65535:65535/65535        2025-03-06      1   1.00

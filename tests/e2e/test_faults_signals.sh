@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-"$BIN_DIR/pvhome" --out "$home" --random 5000 >/dev/null || e2e_fail "pvhome could not write the home"
+e2e_write_home "$home" --random 5000
 # Exports go to the current directory.
 out="$E2E_DIR/out"
 mkdir -p "$out"

@@ -10,8 +10,7 @@ e2e_init "$@"
 command -v python3 >/dev/null || { e2e_fail "python3 is needed to read the reports back"; e2e_finish; }
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the home"
+e2e_write_home "$home" - <<'EOF_HOME'
 own 2:280/5
 2:280/1     2026-01-05   3   10.25
 2:280/2     2026-01-20   1    1.10
@@ -174,8 +173,7 @@ e2e_expect_eq "random home: the text's lines all one width" 1 \
 # --- Amounts far wider than their column: 1.7e38 has 39 digits, every one
 # of them written, the columns widened to it, and the JSON number as exact.
 wide_home="$E2E_DIR/wide"
-mkdir -p "$wide_home"
-"$BIN_DIR/pvhome" --out "$wide_home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the wide home"
+e2e_write_home "$wide_home" - <<'EOF_HOME'
 own 2:280/5
 2:280/1     2026-01-05   1   1.7e38
 2:280/2     2026-01-06   2   0.01
@@ -194,8 +192,7 @@ check_json_against_csv "wide amounts, by month" --home-dir "$wide_home" --by-mon
 # and nodes that differ only past their 20th character: JSON and CSV give
 # the same amounts and whole addresses.
 odd_amounts="$E2E_DIR/odd-amounts"
-mkdir -p "$odd_amounts"
-"$BIN_DIR/pvhome" --out "$odd_amounts" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the odd amounts"
+e2e_write_home "$odd_amounts" - <<'EOF_HOME'
 own 2:280/5
 65535:65535/65535.65531  2026-01-05   1   1.7e38
 65535:65535/65535.65532  2026-01-06   2   1234567890.12
@@ -218,8 +215,7 @@ e2e_expect_eq "odd amounts: whole nodes and exact amounts" \
 # the file holds them, the same in --csv and --json and a month of their
 # own in --by-month.
 odd_home="$E2E_DIR/odd"
-mkdir -p "$odd_home"
-"$BIN_DIR/pvhome" --out "$odd_home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the odd home"
+e2e_write_home "$odd_home" - <<'EOF_HOME'
 own 2:280/5
 2:280/1     2026-05-05   1    1.00
 2:280/1     2026-05-06   2    2.00

@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 home="$E2E_DIR/home"
-mkdir -p "$home"
-"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF_HOME' || e2e_fail "pvhome could not write the home"
+e2e_write_home "$home" - <<'EOF_HOME'
 own 2:280/5
 2:280/1   2025-12-31T23:59   1   1.00
 2:280/1   2026-01-01T00:00   2   2.00

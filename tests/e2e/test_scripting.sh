@@ -11,8 +11,7 @@ source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 # for March. The third March entry has an address longer than 18
 # characters and an amount of ten characters.
 home="$E2E_DIR/home"
-mkdir -p "$home"
-"$BIN_DIR/pvhome" --out "$home" - >/dev/null <<'EOF' || e2e_fail "pvhome could not write the home"
+e2e_write_home "$home" - <<'EOF'
 own 2:280/5
 2:280/1                  2025-03-05T10:00      3      12.50
 2:512/30                 2025-04-01            1       1.00
