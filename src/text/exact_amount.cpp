@@ -4,6 +4,7 @@
 
 #include "platform/decimal_digits.h"
 #include "platform/process.h"
+#include "text/word_arithmetic.h"
 
 namespace text {
 
@@ -13,15 +14,6 @@ using u128 = unsigned __int128;
 
 constexpr std::size_t wordCount = 4;
 constexpr std::uint64_t tenToThe19 = 10'000'000'000'000'000'000u;  // the largest power of ten in a word
-
-void multiplyBy(Cents& value, std::uint64_t factor) {
-    u128 carry = 0;
-    for (auto& word : value.words) {
-        const u128 product = static_cast<u128>(word) * factor + carry;
-        word = static_cast<std::uint64_t>(product);
-        carry = product >> 64;
-    }
-}
 
 Cents negated(Cents value) {
     std::uint64_t carry = 1;
@@ -133,7 +125,7 @@ Cents centsByDecimalScale(const Real48& amount) {
     // One more digit than kept says which way to round; a half goes up.
     const std::uint64_t tenfold = scaledMagnitude(amount, scale + 1);
     cents.words[0] = tenfold / 10 + (tenfold % 10 >= 5 ? 1 : 0);
-    for (int zeros = 2 - scale; zeros > 0; zeros -= 19) multiplyBy(cents, powerOfTen(zeros < 19 ? zeros : 19));
+    for (int zeros = 2 - scale; zeros > 0; zeros -= 19) multiplyWords(cents.words, powerOfTen(zeros < 19 ? zeros : 19));
     return text::isNegative(amount) ? negated(cents) : cents;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/decimal_digits.h"
 #include "platform/process.h"
 #include "text/string_helpers.h"
+#include "text/word_arithmetic.h"
 
 namespace text {
 
@@ -53,14 +54,6 @@ struct Wide {
     std::uint64_t limb[3];
 };
 
-void multiplyBy(Wide& w, std::uint64_t factor) {
-    u128 carry = 0;
-    for (auto& limb : w.limb) {
-        const u128 product = static_cast<u128>(limb) * factor + carry;
-        limb = static_cast<std::uint64_t>(product);
-        carry = product >> 64;
-    }
-}
 
 // The low 64 bits of w >> shift.
 std::uint64_t shiftedDown(const Wide& w, int shift) {
@@ -84,7 +77,7 @@ std::uint64_t scaledFloor(std::uint64_t mantissa, int power, int scale) {
     if (scale >= 0) {
         Wide w{{mantissa, 0, 0}};
         for (int left = scale; left > 0; left -= maxFivePower)
-            multiplyBy(w, fivePowers[static_cast<std::size_t>(left < maxFivePower ? left : maxFivePower)]);
+            multiplyWords(w.limb, fivePowers[static_cast<std::size_t>(left < maxFivePower ? left : maxFivePower)]);
         return twos >= 0 ? w.limb[0] << twos : shiftedDown(w, -twos);
     }
     // A negative scale only occurs for magnitudes of 10^12 and more, where
