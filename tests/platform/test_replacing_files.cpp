@@ -65,6 +65,19 @@ protected:
         }
         return 0;
     }
+    // The same with the process's files held to 4 KB, as a full disk holds
+    // them: a write past that is refused with EFBIG instead of the signal.
+    static int writeFileOverLimit(const std::string& name, const std::string& text) {
+        rlimit former{};
+        if (getrlimit(RLIMIT_FSIZE, &former) != 0) return -1;
+        rlimit small = former;
+        small.rlim_cur = 4096;
+        void (*formerAction)(int) = ::signal(SIGXFSZ, SIG_IGN);
+        const int stopped = setrlimit(RLIMIT_FSIZE, &small) == 0 ? writeFile(name, text) : -1;
+        setrlimit(RLIMIT_FSIZE, &former);
+        ::signal(SIGXFSZ, formerAction);
+        return stopped;  // -1 where the limits could not be set
+    }
     std::string path(const std::string& name) const { return (root / name).string(); }
     // An access-control list as the system stores it: a version word, then
     // tag, permissions and id of each entry, in the order of their tags.
@@ -150,15 +163,7 @@ TEST_F(ReplacingFilesTest, ALinkToALinkReplacesTheFileAtItsEnd) {
     fs::create_symlink("real.txt", root / "b" / "second");
     fs::create_symlink("../b/second", root / "a" / "first");
 
-    rlimit former{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &former), 0);
-    rlimit small = former;
-    small.rlim_cur = 4096;
-    void (*formerAction)(int) = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int stopped = writeFile(path("a/first"), std::string(20000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &former);
-    ::signal(SIGXFSZ, formerAction);
+    const int stopped = writeFileOverLimit(path("a/first"), std::string(20000, 'x'));
     EXPECT_EQ(stopped, platform::errorDiskWrite);
     EXPECT_EQ(read(root / "b" / "real.txt"), oldReport);
 
@@ -234,15 +239,7 @@ TEST_F(ReplacingFilesTest, AWriteThatFailsHalfWayLeavesTheOldFileAndNothingBesid
         if (c.existing) write(root / "REPORT.TXT", oldReport);
         const std::string text(c.size, 'x');
 
-        rlimit former{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &former), 0);
-        rlimit small = former;
-        small.rlim_cur = 4096;
-        void (*formerAction)(int) = ::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const int stopped = writeFile(path("REPORT.TXT"), text);
-        setrlimit(RLIMIT_FSIZE, &former);
-        ::signal(SIGXFSZ, formerAction);
+        const int stopped = writeFileOverLimit(path("REPORT.TXT"), text);
 
         EXPECT_EQ(stopped, platform::errorDiskWrite) << c.what;
         if (c.existing) {
