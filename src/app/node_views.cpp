@@ -139,17 +139,12 @@ void openTotalsWindow() {
     const std::size_t width = std::clamp(totalsHeader.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
     const auto left = static_cast<std::uint8_t>((platform::screenColumns - width) / 2);
     const auto right = static_cast<std::uint8_t>(left + width - 1);
-    windows::WindowSlot& slot = windows::windowSlots[totalsWindow];
-    slot.left = left;
-    slot.top = totalsFrameTop;
-    slot.right = right;
-    slot.bottom = totalsBottom;
-    slot.title = text::Text<80>(totalsTitle);
+    setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom, totalsTitle);
     windows::openWindow(totalsWindow);
     screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, 0,
                       text::leftPart(right - left - 3, text::Text<>(totalsHeader)));
     screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, 0, text::repeatChar(right - left - 2, ruleChar));
-    slot.top = totalsListTop;
+    windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 
 void closeTotalsWindow() {

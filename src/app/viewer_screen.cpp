@@ -30,15 +30,6 @@ constexpr std::uint8_t shadeChar = 177;
 constexpr std::uint8_t fileNameClass = 1;
 constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
 
-void setSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
-             std::string_view title) {
-    windows::WindowSlot& slot = windows::windowSlots[n];
-    slot.left = left;
-    slot.top = top;
-    slot.right = right;
-    slot.bottom = bottom;
-    slot.title = text::Text<80>(title);
-}
 
 // The export's outcome stands on the hint's row after "F1 Export". Window
 // 1's shadow lies on that row, so only characters are written: the text
@@ -88,6 +79,16 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
 
 }  // namespace
 
+void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                   std::string_view title) {
+    windows::WindowSlot& slot = windows::windowSlots[n];
+    slot.left = left;
+    slot.top = top;
+    slot.right = right;
+    slot.bottom = bottom;
+    slot.title = text::Text<80>(title);
+}
+
 void showNotice(const text::Text<>& notice) {
     screen::writeText(noticeColumn, noticeRow, windows::highlightForeground, windows::highlightBackground,
                       text::padRight(text::leftPart(noticeWidth, notice), noticeWidth));
@@ -120,7 +121,7 @@ void runViewerScreen(const text::Text<>& notice) {
 }
 
 void openListWindow(std::uint8_t window) {
-    setSlot(window, 3, listFrameTop, 77, 24, "");
+    setWindowSlot(window, 3, listFrameTop, 77, 24, "");
     windows::openWindow(window);
     screen::writeText(4, 5, 3, 0, columnHeader);
     screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
@@ -139,7 +140,7 @@ void exportListWindow(std::uint8_t window) { exportList(window, listFrameTop, li
 void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsedTop, std::string_view header) {
     const auto dialog = static_cast<std::uint8_t>(window + 1);
     windows::windowSlots[window].top = frameTop;
-    setSlot(dialog, 27, 10, 50, 16, " Export ");
+    setWindowSlot(dialog, 27, 10, 50, 16, " Export ");
     windows::openWindow(dialog);
     screen::writeText(29, 12, 7, 0, "Export to filename:");
 

@@ -32,6 +32,9 @@ inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the no
 // the column header and its rule), opened at level window and set to be
 // browsed; and closed again. The window below must have its frame's top
 // in its slot.
+// A window's place on the screen and its title, before it is opened.
+void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                   std::string_view title);
 void openListWindow(std::uint8_t window);
 void closeListWindow(std::uint8_t window);
 
