@@ -101,6 +101,16 @@ e2e_fresh_demo_home() {
     chmod 644 "$1"/*.PV
 }
 
+# e2e_batch HOME DIR ARG...: pvtally ARG... run in DIR with no terminal and
+# a clean environment, PARVOLO the home; standard output in $E2E_DIR/out,
+# standard error in $E2E_DIR/err; gives its exit status.
+e2e_batch() {
+    local home=$1 dir=$2
+    shift 2
+    (cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" "$@" \
+        </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
+}
+
 # e2e_write_home DIR PVHOME_ARGUMENTS...: a home that pvhome writes into
 # DIR, from a listing on standard input where the arguments are "-". Not at
 # the end of a pipeline: a failure counted in its subshell would be lost.

@@ -27,8 +27,7 @@ mkdir -p "$work"
 batch() {
     local in=$home
     [ "$1" = "--home-dir" ] && { in=$2; shift 2; }
-    (cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$in" setsid "$PVTALLY" "$@" \
-        </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
+    e2e_batch "$in" "$work" "$@"
 }
 out() { cat "$E2E_DIR/out"; }
 err() { cat "$E2E_DIR/err"; }

@@ -23,10 +23,7 @@ EOF_HOME
 work="$E2E_DIR/work"
 mkdir -p "$work"
 
-batch() {
-    (cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" "$@" \
-        </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
-}
+batch() { e2e_batch "$home" "$work" "$@"; }
 out() { cat "$E2E_DIR/out"; }
 err() { cat "$E2E_DIR/err"; }
 
