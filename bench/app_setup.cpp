@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/billing_record.h"
-#include "app/billing_report.h"
-#include "app/history_lines.h"
-#include "app/report_lines.h"
-#include "app/viewer_run.h"
-#include "app/startup.h"
+#include "billing/billing_record.h"
+#include "viewer/billing_report.h"
+#include "viewer/history_lines.h"
+#include "reports/report_lines.h"
+#include "run/viewer_run.h"
+#include "run/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/dos_files.h"

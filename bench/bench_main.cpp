@@ -15,8 +15,9 @@
 #include <iostream>
 #include <vector>
 
-#include "app/billing_record.h"
-#include "app/billing_report.h"
+#include "billing/billing_record.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/viewer_screen.h"
+#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/billing_record.h"
-#include "app/line_sinks.h"
-#include "app/node_totals.h"
-#include "app/report_writer.h"
+#include "billing/billing_record.h"
+#include "reports/line_sinks.h"
+#include "billing/node_totals.h"
+#include "reports/report_writer.h"
 #include "figures.h"
 
 namespace bench {

@@ -5,7 +5,8 @@
 
 #include <chrono>
 
-#include "app/billing_report.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/viewer_screen.h"
+#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"

@@ -10,8 +10,9 @@
 #include <chrono>
 #include <string>
 
-#include "app/billing_report.h"
-#include "app/node_views.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
+#include "viewer/node_views.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "app/node_address.h"
-#include "app/node_totals.h"
+#include "billing/node_address.h"
+#include "billing/node_totals.h"
 #include "fuzz_check.h"
 #include "platform/process.h"
 #include "text/exact_amount.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/node_address.h"
+#include "billing/node_address.h"
 #include "fuzz_check.h"
 #include "platform/process.h"
 #include "text/number_text.h"

@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/billing_record.h"
-#include "app/billing_report.h"
-#include "app/node_address.h"
-#include "app/node_pattern.h"
-#include "app/startup.h"
+#include "billing/billing_record.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
+#include "billing/node_address.h"
+#include "billing/node_pattern.h"
+#include "run/startup.h"
 #include "fuzz_check.h"
 #include "lists/line_store.h"
 #include "platform/process.h"

@@ -1,20 +1,35 @@
 #!/bin/bash
 # The modules of src/ (a module: FLOOR/NAME.h with its .cpp) and the
 # includes between them: no cycle among modules, no floor that includes a
-# floor above it, and nothing that the reports without the screen reach
-# includes the list layer. Prints each fault; exit status 1 when any.
+# floor above it, no folder of more than 16 modules, and nothing that the
+# reports without the screen reach includes the list layer or the viewer.
+# Prints each fault; exit status 1 when any.
 #   bash tools/check_modules.sh [SRC]
 set -u
 src=${1:-$(dirname "$0")/../src}
-floors=(platform text screen windows lists app)
-batch_start=app/batch_reports
+# What each floor may include besides itself: the general floors below
+# know nothing of the application, the billing data nothing of the
+# reports, the reports nothing of the screen, and the run sits on top.
+declare -A below=(
+    [platform]=""
+    [text]="platform"
+    [screen]="platform text"
+    [windows]="platform text screen"
+    [lists]="platform text screen windows"
+    [billing]="platform text"
+    [reports]="platform text billing"
+    [viewer]="platform text screen windows lists billing reports"
+    [run]="platform text screen windows lists billing reports viewer"
+)
+batch_start=run/batch_reports
+most_modules=16
 failures=0
 fail() { echo "check_modules: $*" >&2; failures=$((failures + 1)); }
 
-floor_rank() {
-    local i
-    for i in "${!floors[@]}"; do [ "${floors[$i]}" = "$1" ] && { echo "$i"; return; }; done
-    echo -1
+may_include() {
+    [ "$1" = "$2" ] && return 0
+    case " ${below[$1]} " in *" $2 "*) return 0 ;; esac
+    return 1
 }
 
 edges=$(mktemp)
@@ -23,7 +38,7 @@ for file in "$src"/*/*.h "$src"/*/*.cpp; do
     [ -e "$file" ] || continue
     module=${file#"$src"/}
     module=${module%.*}
-    [ "$(floor_rank "${module%%/*}")" -ge 0 ] || fail "$module: in no floor"
+    [ -n "${below[${module%%/*}]+x}" ] || fail "$module: in no floor"
     sed -n 's/^#include "\([a-z_]*\/[a-z_0-9]*\)\.h".*/\1/p' "$file" | while read -r included; do
         [ "$included" = "$module" ] || echo "$module $included"
     done
@@ -31,9 +46,7 @@ done | sort -u >"$edges"
 
 while read -r from to; do
     [ -e "$src/$to.h" ] || continue  # a generated header
-    if [ "$(floor_rank "${to%%/*}")" -gt "$(floor_rank "${from%%/*}")" ]; then
-        fail "$from includes $to, a floor above its own"
-    fi
+    may_include "${from%%/*}" "${to%%/*}" || fail "$from includes $to, a floor it may not reach"
 done <"$edges"
 
 # tsort names the modules of every cycle on standard error.
@@ -53,7 +66,12 @@ while [ ${#queue[@]} -gt 0 ]; do
     done < <(awk -v m="$module" '$1 == m { print $2 }' "$edges")
 done
 for module in $reached; do
-    case $module in lists/*) fail "the reports without the screen reach $module" ;; esac
+    case $module in lists/* | viewer/*) fail "the reports without the screen reach $module" ;; esac
+done
+
+for folder in "$src"/*/; do
+    count=$(find "$folder" -maxdepth 1 -name '*.h' | wc -l)
+    [ "$count" -le "$most_modules" ] || fail "${folder#"$src"/} holds $count modules, more than $most_modules"
 done
 
 [ "$failures" -eq 0 ] || exit 1

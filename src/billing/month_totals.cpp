@@ -1,0 +1,47 @@
+#include "billing/month_totals.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+MonthKey keyOf(const MonthTotals& totals, bool byNode) {
+    return MonthKey{byNode ? addressKey(totals.address) : 0, std::uint32_t{totals.year} << 16 | totals.month};
+}
+
+}  // namespace
+
+void addToMonth(MonthGrouping& grouping, const BillingRecord& record) {
+    const MonthKey key{grouping.byNode ? addressKey(record.address) : 0,
+                       std::uint32_t{record.date.year} << 16 | record.date.month};
+    if (grouping.last == SIZE_MAX || !(grouping.lastKey == key)) {
+        const auto [found, added] = grouping.index.try_emplace(key, grouping.months.size());
+        if (added) {
+            MonthTotals totals;
+            if (grouping.byNode) totals.address = record.address;
+            totals.year = record.date.year;
+            totals.month = record.date.month;
+            grouping.months.push_back(totals);
+        }
+        grouping.last = found->second;
+        grouping.lastKey = key;
+    }
+    MonthTotals& totals = grouping.months[grouping.last];
+    ++totals.entries;
+    totals.files += record.files;
+    text::addCents(totals.amount, text::centsOf(record.amount));
+}
+
+std::vector<MonthTotals> monthsInOrder(const MonthGrouping& grouping) {
+    std::vector<MonthTotals> months = grouping.months;
+    const bool byNode = grouping.byNode;
+    std::sort(months.begin(), months.end(), [byNode](const MonthTotals& a, const MonthTotals& b) {
+        const MonthKey first = keyOf(a, byNode);
+        const MonthKey second = keyOf(b, byNode);
+        return first.node != second.node ? first.node < second.node : first.month < second.month;
+    });
+    return months;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The report's lines as the viewer lists them and F1 exports them: one
+// line a listed record, then a rule and the total.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "billing/billing_record.h"
+#include "billing/node_address.h"
+#include "text/bounded_text.h"
+#include "text/number_text.h"
+
+namespace app {
+
+// A report line keeps its first 75 characters wherever it goes: in the
+// viewer's list, in an export and on standard output.
+inline constexpr std::size_t reportLineWidth = 75;
+inline std::string_view keptPart(const text::Text<>& line) { return line.view().substr(0, reportLineWidth); }
+
+inline constexpr std::size_t addressColumns = 18;
+
+// What a pass over many records keeps for their lines: each address's
+// columns, the text padded or cut to exactly addressColumns.
+struct ReportLayout {
+    AddressTexts addressColumns;
+};
+
+// The line of one record, numbered entryNumber, laid out in place in line.
+void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
+                      text::Text<>& line);
+// The same as a value, for a single line.
+text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber);
+// The two lines that close the report.
+text::Text<> ruleLine();
+text::Text<> totalLine(const text::Real48& total);
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#include "run/run_query.h"
+
+#include <string>
+
+#include "billing/node_pattern.h"
+#include "platform/code_page.h"
+#include "platform/dos_files.h"
+
+namespace app {
+
+BillingHistory openBillingHistory() {
+    BillingHistory history;
+    if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
+        stopOnHomeFile("Cannot find " + homeDirectory + "BILLHIS.PV", "Cannot find", *opened.error);
+    }
+    return history;
+}
+
+ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
+                            BillingHistory& history) {
+    ReportQuery query;
+    auto takePattern = [&](const text::Text<>& typed) {
+        const PatternReading reading = readNodePattern(typed.view(), setupRecord.ownAddress());
+        if (!reading.ok) {
+            platform::closeFile(history.file);
+            stopWithMessage("Incorrect nodenumber: " + typed, true);
+        }
+        query.nodes.patterns.push_back(reading.pattern);
+    };
+    if (!parameters.nodeText.empty()) takePattern(parameters.nodeText);
+    // Read again with the own address, which may refuse what the options'
+    // pass let through: a zone without a net where the own net is 0.
+    for (const std::string& typed : options.nodePatterns) takePattern(text::Text<>(platform::fromLocaleEncoding(typed)));
+    query.month = monthFilter;
+    query.year = parameters.year;
+    query.days = options.days;
+    return query;
+}
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "run/startup.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/dos_files.h"
+#include "platform/key_codes.h"
+#include "platform/process.h"
+#include "platform/terminal_traits.h"
+#include "screen/console.h"
+#include "text/shown_value.h"
+#include "text/string_helpers.h"
+
+namespace app {
+
+const std::string_view noticeLine = "Arrows and PgUp/PgDn scroll, digits find an entry, F1 exports, Esc ends.";
+
+text::Text<> homeDirectory;
+std::uint16_t monthFilter = 0;
+SetupRecord setupRecord;
+
+namespace {
+
+constexpr std::uint8_t lightGrey = 7;
+constexpr std::uint8_t yellow = 14;
+constexpr std::uint8_t lightCyan = 11;
+
+void writeBanner() {
+    screen::consoleAttribute = yellow;
+    screen::consoleLineEnd();
+    screen::consoleWrite(titleLine);
+    screen::consoleLineEnd();
+    screen::consoleAttribute = lightCyan;
+    screen::consoleWrite(noticeLine);
+    screen::consoleWriteChar(platform::controlChar::lineFeed);
+    screen::consoleWriteChar(platform::controlChar::carriageReturn);
+    screen::consoleLineEnd();
+    screen::consoleAttribute = lightGrey;
+}
+
+void readHomeDirectory(const std::optional<std::string>& home) {
+    homeDirectory = text::Text<>(home ? platform::fromLocaleEncoding(*home)
+                                      : platform::environmentValue("PARVOLO").value_or(""));
+    if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
+}
+
+bool hasOptionPrefix(const text::Text<>& parameter, char letter) {
+    text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
+    return prefix.length() == 2 && (prefix.at(1) == '/' || prefix.at(1) == '-') && prefix.at(2) == letter;
+}
+
+// The number after the option's first two characters, 0 when it does not read.
+std::int16_t optionNumber(const text::Text<>& parameter) {
+    return text::textToInt(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
+}
+
+// Month and year options in one pass, so the first bad one from the left
+// is the one reported.
+ParameterChoice readCommandLine() {
+    monthFilter = 0;
+    std::uint16_t chosenYear = 0;
+    for (int i = 1; i <= platform::paramCount(); ++i) {
+        text::Text<> parameter(platform::paramStr(i));
+        if (isMonthOption(parameter)) {
+            std::int16_t month = optionNumber(parameter);
+            if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
+            monthFilter = static_cast<std::uint16_t>(month);
+        } else if (isYearOption(parameter)) {
+            std::int16_t year = optionNumber(parameter);
+            if (year < 1 || year > 9999) stopWithMessage("No valid year specified: " + parameter, false);
+            chosenYear = static_cast<std::uint16_t>(year);
+        }
+    }
+    return parameterChoiceOf(platform::paramCount() == 0 ? text::Text<>{} : text::Text<>(platform::paramStr(1)),
+                             chosenYear);
+}
+
+}  // namespace
+
+ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year) {
+    const bool names = !isMonthOption(firstParameter) && !isYearOption(firstParameter);
+    return {firstParameter, names ? firstParameter : text::Text<>{}, year};
+}
+
+bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'M'); }
+
+bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'Y'); }
+
+NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
+
+void stopWithMessage(const text::Text<>& message, bool withBell) {
+    // A run without the screen has no console: its reader sees the
+    // message on standard error only.
+    if (!platform::screenShown()) {
+        platform::writeDiagnostic(platform::toLocaleEncoding(message.view()));
+        platform::endProgram(platform::failureExitCode);
+    }
+    if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
+    screen::consoleWrite(message.view());
+    screen::consoleLineEnd();
+    screen::normalCursor();
+    platform::stopProgram(message.view());
+}
+
+void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error) {
+    if (!platform::screenShown()) {
+        const std::optional<std::string> home = platform::environmentValue("PARVOLO");
+        if (home && home->size() > text::maxTextLength) {
+            platform::writeDiagnostic("PARVOLO is longer than " + std::to_string(text::maxTextLength) + " characters");
+        } else {
+            platform::writeDiagnostic(std::string(verb) + " " + error.path + ": " + platform::reasonOf(error));
+        }
+        platform::endProgram(platform::failureExitCode);
+    }
+    stopWithMessage(message, true);
+}
+
+// A home directory that was cut, or had no room for its "\", fills the
+// whole text, so the length alone tells whether the name is whole.
+platform::FileResult openHomeFile(platform::DosFile& file, std::string_view fileName) {
+    if (homeDirectory.length() + fileName.size() > text::maxTextLength) {
+        std::string path = homeDirectory.str() + std::string(fileName);
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        return {platform::FileError{platform::FileStep::opening, platform::toLocaleEncoding(path),
+                                    platform::FileFault::refused, ENAMETOOLONG}};
+    }
+    return platform::openForReading(file, (homeDirectory + fileName).view());
+}
+
+void readSetupFile() {
+    text::Text<> name = homeDirectory + "SETUP.PV";
+    platform::DosFile file;
+    if (const platform::FileResult opened = openHomeFile(file, "SETUP.PV"); !opened) {
+        stopOnHomeFile("Cannot open " + name, "Cannot open", *opened.error);
+    }
+    if (const platform::FileResult read = platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
+        !read) {
+        platform::closeFile(file);
+        stopOnHomeFile("Cannot read " + name, "Cannot read", *read.error);
+    }
+    platform::closeFile(file);
+}
+
+std::string parameterProblem(bool nodeOptionGiven) {
+    const bool utf8 = platform::localeIsUtf8(platform::currentEnvironment());
+    for (int i = 2; i <= platform::paramCount(); ++i) {
+        const text::Text<> parameter(platform::paramStr(i));
+        if (!isMonthOption(parameter) && !isYearOption(parameter)) {
+            return "unexpected parameter " + text::shownValue(platform::paramBytes(i), utf8) +
+                   ": the node address comes first";
+        }
+    }
+    if (nodeOptionGiven && platform::paramCount() >= 1) {
+        const text::Text<> first(platform::paramStr(1));
+        if (!isMonthOption(first) && !isYearOption(first)) {
+            return "the node address " + text::shownValue(platform::paramBytes(1), utf8) +
+                   " and --node go one at a time";
+        }
+    }
+    return {};
+}
+
+ParameterChoice startUp(const std::optional<std::string>& home) {
+    screen::hideCursor();
+    screen::consoleAttribute = lightGrey;
+    screen::clearConsole();
+    writeBanner();
+    return readStartUpInputs(home);
+}
+
+ParameterChoice readStartUpInputs(const std::optional<std::string>& home) {
+    readHomeDirectory(home);
+    readSetupFile();
+    return readCommandLine();
+}
+
+}  // namespace app

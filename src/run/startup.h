@@ -1,0 +1,68 @@
+// The first stage of the run: banner, home directory, setup file and
+// command line; and stopWithMessage, the one way a run stops on bad input
+// or a missing file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "billing/node_address.h"
+#include "version.h"
+#include "platform/dos_files.h"
+#include "text/bounded_text.h"
+
+namespace app {
+
+inline constexpr std::size_t setupRecordSize = 13800;
+
+struct SetupRecord {
+    std::array<std::uint8_t, setupRecordSize> bytes{};
+    NodeAddress ownAddress() const;  // bytes 2 to 9
+};
+
+extern const std::string_view noticeLine;
+
+extern text::Text<> homeDirectory;
+extern std::uint16_t monthFilter;
+extern SetupRecord setupRecord;
+
+// What the parameters choose besides monthFilter, read once by the
+// command line's stage.
+struct ParameterChoice {
+    text::Text<> firstParameter;  // as typed, or empty when there is none
+    text::Text<> nodeText;        // the first parameter, unless it is a month or year option
+    std::uint16_t year = 0;       // 0 = every year
+};
+ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year);
+
+// home: the --home directory, which wins over PARVOLO; in the locale's
+// encoding, as the environment gives PARVOLO.
+ParameterChoice startUp(const std::optional<std::string>& home);
+// The stages after the banner: home directory, setup file, command line;
+// the start of a report written without the screen.
+ParameterChoice readStartUpInputs(const std::optional<std::string>& home);
+// Why the parameters cannot be honoured, or the empty text: one after the
+// first that is neither a month nor a year option, or a node address
+// beside --node. Asked before anything is read or shown.
+std::string parameterProblem(bool nodeOptionGiven);
+// A parameter /Mn or -Mn, in either case.
+bool isMonthOption(const text::Text<>& parameter);
+// A parameter /Yn or -Yn, in either case.
+bool isYearOption(const text::Text<>& parameter);
+// Opens homeDirectory + fileName for reading. A name that does not fit
+// whole in a text is not opened: cut, it would name some other file.
+platform::FileResult openHomeFile(platform::DosFile& file, std::string_view fileName);
+void readSetupFile();
+// The message on the console, after a bell when withBell, then the stop;
+// a run without the screen writes it on standard error only.
+[[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
+// The stop for a file of the home that failed: message with its bell on
+// the screen; without the screen, on standard error, what was tried
+// (verb), the path as the system was given it and why, or that PARVOLO
+// is too long to name the file at all.
+[[noreturn]] void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error);
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "run/viewer_run.h"
+
+#include "run/run_inputs.h"
+#include "run/run_query.h"
+#include "viewer/billing_report.h"
+#include "viewer/node_views.h"
+#include "run/startup.h"
+#include "viewer/viewer_screen.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "screen/text_output.h"
+#include "windows/field_editor.h"
+#include "windows/saved_areas.h"
+#include "windows/window_stack.h"
+
+namespace app {
+
+void startLowerLayers() {
+    screen::initConsole();
+    screen::initScreen();
+    windows::initSavedAreas();
+    windows::initWindowStack();
+    lists::initListBrowser();
+}
+
+ViewerReport buildBillingReport(const ParameterChoice& parameters, const CommandOptions& options) {
+    BillingHistory history = openBillingHistory();
+    const ReportQuery query = makeReportQuery(parameters, options, history);
+    return buildBillingReport(std::move(history), query);
+}
+
+void runViewer(const CommandOptions& options) {
+    startLowerLayers();
+    const ParameterChoice parameters = startUp(options.home);
+    const ViewerReport report = buildBillingReport(parameters, options);
+    lists::listF1Hook = &exportReport;
+    exportRefusalHook = &writingRefusal;
+    installNodeViews(report);
+    // Ctrl-Z stops the program as in any terminal program, in the list and
+    // in the export dialog's field alike.
+    lists::listCtrlZHook = &platform::suspendProgram;
+    windows::fieldCtrlZHook = &platform::suspendProgram;
+    runViewerScreen(reportNotice(report));
+
+    screen::fillBox(1, 5, 80, 25, 7, 0, ' ');
+    lists::freeLineStore();
+    screen::normalCursor();
+    platform::endProgram(0);
+}
+
+}  // namespace app

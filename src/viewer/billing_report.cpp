@@ -1,0 +1,118 @@
+#include "viewer/billing_report.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "billing/billing_history.h"
+#include "viewer/history_lines.h"
+#include "reports/report_lines.h"
+#include "lists/line_store.h"
+#include "platform/dos_files.h"
+
+namespace app {
+namespace {
+
+static_assert(lists::lineTextLength >= reportLineWidth, "a stored line holds what a report line keeps");
+
+std::shared_ptr<platform::DosFile> keptHistory(const platform::DosFile& file) {
+    return std::shared_ptr<platform::DosFile>(new platform::DosFile(platform::sameFileAgain(file)),
+                                              [](platform::DosFile* kept) {
+                                                  platform::closeAfterReading(*kept);
+                                                  delete kept;
+                                              });
+}
+
+// The report's records read again, in blocks, from the history kept open:
+// each with its place and its bytes, until the last the report was made
+// from. A history
+// cut shorter since gives what is left of it.
+template <typename Taker>
+void readReportRecords(const ViewerReport& report, Taker&& take) {
+    std::array<std::uint8_t, recordsPerBlock * billingRecordSize> block;
+    for (std::uint64_t first = 0; first < report.historyRecords; first += recordsPerBlock) {
+        const std::uint64_t count = std::min<std::uint64_t>(recordsPerBlock, report.historyRecords - first);
+        const std::size_t got = platform::readBlockAt(*report.history, first * billingRecordSize, block.data(),
+                                                      static_cast<std::size_t>(count * billingRecordSize));
+        for (std::size_t i = 0; i + billingRecordSize <= got; i += billingRecordSize) {
+            take(first + i / billingRecordSize, block.data() + i);
+        }
+        if (got < count * billingRecordSize) return;
+    }
+}
+
+}  // namespace
+
+// A listed record is kept as its place in the history, and its line laid
+// out when it is shown or exported: a few bytes a line, not the line.
+ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query) {
+    ViewerReport report;
+    report.query = query;
+    report.history = keptHistory(history.file);
+    lists::initLineStore();
+    auto lines = std::make_unique<HistoryLines>();
+    lines->file = platform::sameFileAgain(history.file);
+    HistoryLines& read = *lines;
+    report.layout = historyLineLayout(std::move(lines));
+    lists::setLineLayout(report.layout);
+    text::CentsTotal amount;
+    auto take = [&history, &report, &amount](const BillingRecord& record, std::uint16_t) {
+        lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
+        ++report.entries;
+        text::addToTotal(amount, record.amount);
+    };
+    const text::Real48 total = readListedRecords(history, report.query, recordSinkOf(take));
+    report.amount = text::centsOfTotal(amount);
+    read.size = history.recordsRead * billingRecordSize;
+    report.historyRecords = history.recordsRead;
+    lists::appendLine(keptPart(ruleLine()));
+    lists::appendLine(keptPart(totalLine(total)));
+    noteShortYearWithoutEntries(report.query, history);
+    return report;
+}
+
+void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
+    lists::initLineStore();
+    lists::setLineLayout(report.layout);
+    text::Real48 total{};
+    readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
+        const BillingRecord record = billingRecordFromBytes(bytes);
+        if (!sameAddress(record.address, node) || !listsRecord(report.query, record)) return;
+        lists::appendKeyedLine(historyLineKey(place, bytes));
+        total = text::addReal48(total, record.amount);  // in file order, as the report adds
+    });
+    lists::appendLine(keptPart(ruleLine()));
+    lists::appendLine(keptPart(totalLine(total)));
+}
+
+NodesInOrder groupByNode(const ViewerReport& report) {
+    NodeGrouping grouping = nodeGroupingFor(report.entries);
+    if (report.history == nullptr) return nodesInOrder(std::move(grouping));
+    std::uint32_t line = 1;
+    std::optional<lists::LineKey> key = lists::lineKey(line);
+    readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
+        if (!key || historyPlaceOf(*key) != place) return;
+        if (historyLineKey(place, bytes) != *key) historyChangedWhileShown(*report.history, "changed");
+        const BillingRecord record = billingRecordFromBytes(bytes);
+        addToNode(grouping, record.address, record.files, record.amount);
+        key = lists::lineKey(++line);
+    });
+    if (key) historyChangedWhileShown(*report.history, "shrank");
+    return nodesInOrder(std::move(grouping));
+}
+
+std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber) {
+    const std::optional<lists::LineKey> key = lists::lineKey(lineNumber);
+    if (!key || report.history == nullptr) return std::nullopt;
+    std::array<std::uint8_t, billingRecordSize> bytes;
+    const std::uint64_t place = historyPlaceOf(*key);
+    if (platform::readBlockAt(*report.history, place * billingRecordSize, bytes.data(), bytes.size()) < bytes.size()) {
+        return std::nullopt;
+    }
+    if (historyLineKey(place, bytes.data()) != *key) return std::nullopt;  // changed since: its line tells
+    return billingRecordFromBytes(bytes.data()).address;
+}
+
+}  // namespace app

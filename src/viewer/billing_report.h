@@ -1,0 +1,51 @@
+// The viewer's report: the report lines, the rule and the total in the
+// line store, which the list browser shows and F1 exports; and what the
+// viewer's other lists are made from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "billing/billing_history.h"
+#include "billing/node_totals.h"
+#include "billing/report_query.h"
+#include "lists/line_store.h"
+#include "platform/dos_files.h"
+
+namespace app {
+
+// What the report was made from and what it adds up to: the query, the
+// history's records read for it (records appended since are none of its),
+// the history itself, open for the lists made from it, and the listed
+// records' number and exact total. Their totals per node are made only
+// when a view asks for them (groupByNode).
+struct ViewerReport {
+    ReportQuery query;
+    std::uint64_t historyRecords = 0;
+    std::shared_ptr<platform::DosFile> history;
+    lists::LineLayout layout;  // of the report's lines, for lists made of them
+    std::uint64_t entries = 0;
+    text::Cents amount;
+};
+
+// The records of the open history that the query lists.
+ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query);
+
+// The line store made anew with the lines of the records among the
+// report's that the query lists and that are of node, laid out as the
+// report's are, then the rule and their total: the report that the query
+// for that node alone would give.
+void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
+
+// The listed records' totals per node, from the history read again by the
+// places of the report's lines, which must be the line store's. A history
+// changed or cut short since they were listed is the error stop for a read
+// error.
+NodesInOrder groupByNode(const ViewerReport& report);
+
+// The node of a line of the report, or of a node's report made from it;
+// nothing for the closing lines.
+std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber);
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// The viewer's lists besides the report: Tab shows the totals by node in a
+// window over the list, Enter on a node there and F3 on an entry show that
+// node's entries in the list's place; Escape goes back one step, to the
+// line it was on.
+#pragma once
+
+#include "viewer/billing_report.h"
+#include "text/bounded_text.h"
+
+namespace app {
+
+// The notice of the report's own list: its nodes, days, entries and total.
+text::Text<> reportNotice(const ViewerReport& report);
+
+// Tab and F3 of the report's list, for report, which must outlive the
+// browse.
+void installNodeViews(const ViewerReport& report);
+
+}  // namespace app

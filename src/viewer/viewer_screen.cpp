@@ -1,0 +1,157 @@
+#include "viewer/viewer_screen.h"
+
+#include <optional>
+#include <string>
+
+#include "viewer/list_notice.h"
+#include "reports/report_writer.h"
+#include "lists/line_store.h"
+#include "lists/list_browser.h"
+#include "platform/dos_files.h"
+#include "platform/key_codes.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+#include "screen/console.h"
+#include "screen/screen.h"
+#include "screen/text_output.h"
+#include "text/string_helpers.h"
+#include "windows/field_editor.h"
+#include "windows/saved_areas.h"
+#include "windows/window_stack.h"
+
+namespace app {
+
+std::optional<std::string> (*exportRefusalHook)(std::string_view path) = [](std::string_view) {
+    return std::optional<std::string>("no input of the run is known yet");
+};
+
+namespace {
+
+constexpr std::uint8_t shadeChar = 177;
+constexpr std::uint8_t fileNameClass = 1;
+constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
+
+
+// The export's outcome stands on the hint's row after "F1 Export". Window
+// 1's shadow lies on that row, so only characters are written: the text
+// shows as "Export" does, and in the hint's colours once the shadow lifts.
+constexpr std::uint8_t outcomeColumn = 13;
+constexpr std::uint8_t outcomeRow = 25;
+constexpr std::uint8_t outcomeWidth = platform::screenColumns - outcomeColumn + 1;
+
+// The key help of the list browsed now stands there too, until an export
+// tells its outcome, and again once the dialog opens.
+text::Text<> keyHelp;
+
+void showExportOutcome(const text::Text<>& outcome) {
+    const text::Text<>& shown = outcome.empty() ? keyHelp : outcome;
+    screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
+}
+
+constexpr std::uint8_t noticeColumn = 3;
+constexpr std::uint8_t noticeRow = 3;
+
+// A name that cannot be created writes nothing and the list goes on; the
+// row says why, and a run whose keys no person types also tells standard
+// error and ends with the failure's exit code.
+void writeList(const text::Text<>& fileName, std::string_view header) {
+    platform::DosFile file;
+    std::optional<std::string> refusal = exportRefusalHook(platform::mapDosName(fileName.view()));
+    if (!refusal) {
+        const platform::FileResult created = platform::createForWriting(file, fileName.view());
+        if (!created) refusal = platform::reasonOf(*created.error);
+    }
+    if (refusal) {
+        const std::string reason = *refusal;
+        showExportOutcome("Cannot create " + fileName + ": " + reason);
+        screen::consoleWriteChar(platform::controlChar::bell);
+        if (!platform::inputIsTerminal()) {
+            platform::writeFailureAtEnd("cannot create " + fileName.str() + ": " + reason);
+        }
+        return;
+    }
+    const LineSink lines = fileLines(file);
+    if (!header.empty()) writeLine(lines, header);
+    std::uint32_t count = lists::lineCount();
+    for (std::uint32_t i = 1; i <= count; ++i) writeLine(lines, lists::getLine(i).view());
+    platform::closeFile(file);
+    showExportOutcome("Exported " + std::to_string(count + (header.empty() ? 0 : 1)) + " lines to " + fileName);
+}
+
+}  // namespace
+
+void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                   std::string_view title) {
+    windows::WindowSlot& slot = windows::windowSlots[n];
+    slot.left = left;
+    slot.top = top;
+    slot.right = right;
+    slot.bottom = bottom;
+    slot.title = text::Text<80>(title);
+}
+
+void showNotice(const text::Text<>& notice) {
+    screen::writeText(noticeColumn, noticeRow, windows::highlightForeground, windows::highlightBackground,
+                      text::padRight(text::leftPart(noticeWidth, notice), noticeWidth));
+}
+
+void showKeyHelp(const text::Text<>& help) {
+    keyHelp = help;
+    showExportOutcome({});
+}
+
+void runViewerScreen(const text::Text<>& notice) {
+    std::uint8_t fg = windows::highlightForeground;
+    std::uint8_t bg = windows::highlightBackground;
+    windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, 1);
+    screen::writeText(3, 2, fg, bg, titleLine);
+    showNotice(notice);
+    screen::fillBox(1, 5, 80, 23, 7, 0, shadeChar);
+    screen::writeText(1, 24, 1, 0, text::repeatChar(80, ruleChar));
+    screen::writeText(2, 25, 7, 0, "F1 Export");
+    keyHelp = reportKeyHelp;
+    screen::writeText(outcomeColumn, outcomeRow, 7, 0, keyHelp);
+
+    openListWindow(listWindow);
+
+    // Enter only brings the bar back to the first line.
+    while (!lists::browseList(listWindow, true, true, 1, 1).empty()) {
+    }
+
+    closeListWindow(listWindow);
+}
+
+void openListWindow(std::uint8_t window) {
+    setWindowSlot(window, 3, listFrameTop, 77, 24, "");
+    windows::openWindow(window);
+    screen::writeText(4, 5, 3, 0, columnHeader);
+    screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
+    windows::windowSlots[window].top = listTop;
+}
+
+void closeListWindow(std::uint8_t window) {
+    windows::windowSlots[window].top = listFrameTop;
+    windows::closeWindow(window);
+}
+
+void exportReport() { exportList(listWindow, listFrameTop, listTop, {}); }
+
+void exportListWindow(std::uint8_t window) { exportList(window, listFrameTop, listTop, {}); }
+
+void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsedTop, std::string_view header) {
+    const auto dialog = static_cast<std::uint8_t>(window + 1);
+    windows::windowSlots[window].top = frameTop;
+    setWindowSlot(dialog, 27, 10, 50, 16, " Export ");
+    windows::openWindow(dialog);
+    screen::writeText(29, 12, 7, 0, "Export to filename:");
+
+    showExportOutcome({});
+    text::Text<> fileName;
+    windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
+    windows::closeWindow(dialog);
+    if (!fileName.empty()) writeList(fileName, header);
+    windows::windowSlots[window].top = browsedTop;
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// The main screen: title panel, shaded background, the framed report list,
+// and the export of the report to a text file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/bounded_text.h"
+#include "version.h"
+
+namespace app {
+
+// Why a file the export would create must not be written (it is one the
+// run reads), or nothing. The run plugs in what it knows of its inputs;
+// until it does, every name is refused, so that no input is ever written.
+extern std::optional<std::string> (*exportRefusalHook)(std::string_view path);
+
+// Window 1, the report's list: its frame's top row, and the row above the
+// list while it is browsed (the header's rule).
+inline constexpr std::uint8_t listWindow = 1;
+inline constexpr std::uint8_t listFrameTop = 4;
+inline constexpr std::uint8_t listTop = 6;
+inline constexpr std::uint8_t ruleChar = 196;  // the header's rule and the one above the key line
+
+inline constexpr std::string_view columnHeader =
+    "  Entry: Node:               Date:           Files:     Billed:";
+
+// The screen with notice on row 3 (what the list holds); returns when the
+// list is left with Escape.
+void runViewerScreen(const text::Text<>& notice = {});
+
+// Row 3's notice and row 25's key help, for the list browsed now.
+void showNotice(const text::Text<>& notice);
+void showKeyHelp(const text::Text<>& help);
+inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
+
+// A window laid out as the report's list (columns 3 to 77, rows 4 to 24,
+// the column header and its rule), opened at level window and set to be
+// browsed; and closed again. The window below must have its frame's top
+// in its slot.
+// A window's place on the screen and its title, before it is opened.
+void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                   std::string_view title);
+void openListWindow(std::uint8_t window);
+void closeListWindow(std::uint8_t window);
+
+// F1 in the report's list, and in a list window at another level.
+void exportReport();
+void exportListWindow(std::uint8_t window);
+
+// The export dialog over window, whose frame's top row is frameTop and
+// whose list's top is browsedTop while it is browsed: header, when not
+// empty, then every stored line, each ended by CR LF.
+void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsedTop, std::string_view header);
+
+}  // namespace app

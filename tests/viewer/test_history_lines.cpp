@@ -1,0 +1,182 @@
+#include "viewer/history_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "billing/billing_record.h"
+#include "reports/report_lines.h"
+#include "lists/line_store.h"
+#include "platform/process.h"
+#include "support/history_files.h"
+
+namespace {
+
+using testing_support::Entry;
+using testing_support::recordBytes;
+
+// A history of count records, each of them different, so a line read from
+// the wrong place shows.
+std::vector<Entry> variedEntries(std::size_t count) {
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto n = static_cast<std::uint16_t>(i);
+        entries.push_back({{2, static_cast<std::uint16_t>(i % 7 + 1), static_cast<std::uint16_t>(i % 1000), 0},
+                           static_cast<std::uint16_t>(1990 + i % 30), static_cast<std::uint16_t>(i % 12 + 1),
+                           static_cast<std::uint16_t>(i % 28 + 1), n, static_cast<double>(i % 5000) / 4});
+    }
+    return entries;
+}
+
+class HistoryLinesTest : public ::testing::Test {
+protected:
+    std::filesystem::path directory;
+    std::vector<std::uint8_t> bytes;
+
+    void SetUp() override {
+        platform::startTestMode();
+        platform::setLargestFreeBlockForTesting(std::size_t{1} << 30);
+        char pattern[] = "/tmp/pvtally-history-lines-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        lists::initLineStore();
+    }
+    void TearDown() override {
+        lists::freeLineStore();
+        platform::setLargestFreeBlockForTesting(std::nullopt);
+        std::filesystem::remove_all(directory);
+    }
+
+    std::filesystem::path historyPath() const { return directory / "BILLHIS.PV"; }
+
+    // The history written and opened; the listed places become the store's
+    // lines, as the report lists them.
+    void listPlaces(const std::vector<Entry>& entries, const std::vector<std::uint64_t>& places) {
+        bytes = recordBytes(entries);
+        std::ofstream(historyPath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        auto lines = std::make_unique<app::HistoryLines>();
+        ASSERT_TRUE(platform::openForReading(lines->file, historyPath().string()));
+        lines->size = bytes.size();
+        lists::setLineLayout(app::historyLineLayout(std::move(lines)));
+        for (const std::uint64_t place : places) {
+            lists::appendKeyedLine(app::historyLineKey(place, recordAt(place)));
+        }
+    }
+    const std::uint8_t* recordAt(std::uint64_t place) const { return bytes.data() + place * app::billingRecordSize; }
+    std::string expectedLine(std::uint64_t place) const {
+        return std::string(app::keptPart(app::reportLine(app::billingRecordFromBytes(recordAt(place)),
+                                                         static_cast<std::uint16_t>(place + 1))));
+    }
+
+    static int stopCodeReading(std::uint32_t line) {
+        try {
+            lists::getLine(line);
+        } catch (const platform::ProgramEnd& end) {
+            return end.exitCode;
+        }
+        return -1;
+    }
+};
+
+// Read in any order, over the reads' blocks and the entry numbers' wrap
+// from 65535 to 0, a line is its record's report line.
+TEST_F(HistoryLinesTest, LinesAreTheirRecordsReportLines) {
+    const std::vector<std::uint64_t> places = {0,     1,     2339,  2340,  2341,  4679, 4680,
+                                               65534, 65535, 65536, 65537, 69999, 70000};
+    listPlaces(variedEntries(70001), places);
+    ASSERT_EQ(lists::lineCount(), places.size());
+    for (const std::uint32_t line : {13u, 1u, 9u, 2u, 4u, 3u, 5u, 10u, 8u, 7u, 11u, 6u, 12u, 1u}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(lists::getLine(line).str(), expectedLine(places[line - 1]));
+    }
+    EXPECT_EQ(lists::getLine(9).str().substr(0, 7), " 0     ");
+}
+
+// Whether the line's word number search.word begins with search.wanted.
+bool wordStarts(std::string_view text, const void* context) {
+    const auto& search = *static_cast<const lists::WordSearch*>(context);
+    std::size_t begin = 0;
+    for (unsigned word = 1;; ++word) {
+        begin = text.find_first_not_of(' ', begin);
+        if (begin == std::string_view::npos) return false;
+        if (word == search.word) break;
+        begin = text.find(' ', begin);
+    }
+    const std::string_view word = text.substr(begin, text.find(' ', begin) - begin);
+    return word.size() >= search.wanted.size() && word.substr(0, search.wanted.size()) == search.wanted;
+}
+
+// The entry numbers' search, told from the keys, finds the lines a look at
+// each laid-out line finds: every third record of a history whose numbers
+// wrap twice.
+TEST_F(HistoryLinesTest, EntryNumberSearchFromTheKeysFindsWhatTheLinesShow) {
+    std::vector<std::uint64_t> places;
+    for (std::uint64_t place = 2; place < 140000; place += 3) places.push_back(place);
+    listPlaces(variedEntries(140000), places);
+    struct Case {
+        std::uint32_t from;
+        std::string_view wanted;
+    };
+    const Case cases[] = {
+        {1, "1"},     {1, "65535"}, {1, "6553"}, {21845, "6553"}, {1, "65536"}, {1, "0"},  {21800, "0"},
+        {1, "00"},    {1, "07"},    {1, "9"},    {40000, "9999"}, {1, "123456"}, {1, "A"}, {1, "1 "},
+        {46660, "3"}, {46666, "1"}, {46667, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from));
+        const lists::WordSearch search{1, c.wanted};
+        EXPECT_EQ(lists::findLine(c.from, search), lists::findLine(c.from, wordStarts, &search));
+    }
+    // Another word than the number is looked at in the laid-out lines.
+    const lists::WordSearch node{2, "2:3/5"};
+    const std::uint32_t found = lists::findLine(2, node);
+    EXPECT_NE(found, 0u);
+    EXPECT_EQ(found, lists::findLine(2, wordStarts, &node));
+}
+
+// What happens to the history while it is shown: records appended are not
+// the report's and change nothing; a history cut short, or a listed record
+// written over, is the error stop for a read error when its line is read.
+TEST_F(HistoryLinesTest, AHistoryChangedUnderTheLinesIsAReadError) {
+    struct Case {
+        const char* name;
+        std::uintmax_t newSize;    // 0: as it is
+        std::int64_t rewritten;    // the place of a record written over, or -1
+        std::uint32_t readLine;
+        int exitCode;              // -1: the line reads as it was listed
+    };
+    const Case cases[] = {
+        {"records appended", 6000 * 28, -1, 3, -1},
+        {"a record cut in half", 5000 * 28 - 14, -1, 3, platform::errorDiskRead},
+        {"cut before the listed record", 100 * 28, -1, 2, platform::errorDiskRead},
+        {"cut after the listed record's read", 4000 * 28, -1, 1, -1},
+        {"the listed record written over", 0, 2500, 2, platform::errorDiskRead},
+        {"another record of its read written over", 0, 2501, 2, -1},
+    };
+    const std::vector<std::uint64_t> places = {10, 2500, 4999};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lists::initLineStore();
+        listPlaces(variedEntries(5000), places);
+        if (c.newSize != 0) std::filesystem::resize_file(historyPath(), c.newSize);
+        if (c.rewritten >= 0) {
+            std::fstream file(historyPath(), std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(c.rewritten * 28 + 20);
+            file.put('\x7F');  // the number of files
+        }
+        if (c.exitCode < 0) {
+            EXPECT_EQ(lists::getLine(c.readLine).str(), expectedLine(places[c.readLine - 1]));
+        } else {
+            EXPECT_EQ(stopCodeReading(c.readLine), c.exitCode);
+        }
+    }
+}
+
+}  // namespace
