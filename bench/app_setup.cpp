@@ -10,7 +10,9 @@
 #include "billing/billing_record.h"
 #include "viewer/billing_report.h"
 #include "viewer/history_lines.h"
+#include "viewer/viewer_views.h"
 #include "reports/report_lines.h"
+#include "run/run_inputs.h"
 #include "run/viewer_run.h"
 #include "run/startup.h"
 #include "lists/line_store.h"
@@ -22,9 +24,18 @@
 
 namespace bench {
 
+namespace {
+
+// The viewer's views as its run keeps them, for every benchmark.
+app::ViewerViews views;
+
+}  // namespace
+
 void startModules() {
     platform::startTestMode();
     app::startLowerLayers();
+    views.exportRefusal = &app::writingRefusal;
+    app::viewerViews = &views;
 }
 
 void useHome(const std::string& directory) {

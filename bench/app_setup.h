@@ -9,6 +9,7 @@
 
 namespace bench {
 
+// With the viewer's views set as its run sets them.
 void startModules();
 
 // The home directory, its setup file and no month filter, as startUp

@@ -6,6 +6,7 @@
 #include "viewer/node_views.h"
 #include "run/startup.h"
 #include "viewer/viewer_screen.h"
+#include "viewer/viewer_views.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
@@ -18,6 +19,19 @@
 #include "windows/window_stack.h"
 
 namespace app {
+
+namespace {
+
+// viewerViews points at the run's views while they live: an end of the
+// program that a test catches unwinds past them.
+struct ViewsInUse {
+    explicit ViewsInUse(ViewerViews& views) { viewerViews = &views; }
+    ~ViewsInUse() { viewerViews = nullptr; }
+    ViewsInUse(const ViewsInUse&) = delete;
+    ViewsInUse& operator=(const ViewsInUse&) = delete;
+};
+
+}  // namespace
 
 void startLowerLayers() {
     screen::initConsole();
@@ -37,8 +51,10 @@ void runViewer(const CommandOptions& options) {
     startLowerLayers();
     const ParameterChoice parameters = startUp(options.home);
     const ViewerReport report = buildBillingReport(parameters, options);
+    ViewerViews views;
+    views.exportRefusal = &writingRefusal;
+    const ViewsInUse inUse(views);
     lists::listF1Hook = &exportReport;
-    exportRefusalHook = &writingRefusal;
     installNodeViews(report);
     // Ctrl-Z stops the program as in any terminal program, in the list and
     // in the export dialog's field alike.

@@ -9,6 +9,7 @@
 #include "viewer/list_notice.h"
 #include "reports/report_writer.h"
 #include "viewer/viewer_screen.h"
+#include "viewer/viewer_views.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/video.h"
@@ -38,9 +39,6 @@ constexpr std::uint8_t ruleForeground = 1;
 constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
 constexpr std::string_view nodeKeyHelp = "Esc back";
 
-const ViewerReport* shown = nullptr;
-std::string totalsHeader;
-
 // The hooks of the list browsed now, put back when it is left.
 struct ListHooks {
     lists::ListHook f1;
@@ -59,15 +57,12 @@ void setHooks(const ListHooks& hooks) {
 void doNothing() {}
 void doNothingWithLine(std::uint32_t) {}
 
-// The report's totals per node, made when a view first needs them and
-// kept: the start only adds up the whole.
-std::optional<NodesInOrder> grouped;
-
 // Made while the report's own lines are the line store's, which Tab and
 // F3 over the report's list are first.
 const NodesInOrder& groupedNodes() {
-    if (!grouped) grouped = groupByNode(*shown);
-    return *grouped;
+    ViewerViews& views = *viewerViews;
+    if (!views.grouped) views.grouped = groupByNode(*views.shown);
+    return *views.grouped;
 }
 
 text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
@@ -76,10 +71,7 @@ text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
                       text::centsToText(totals.amount));
 }
 
-// The window of the node's entries shown now, for its F1.
-std::uint8_t nodeWindow = 0;
-
-void exportNodeEntries() { exportListWindow(nodeWindow); }
+void exportNodeEntries() { exportListWindow(viewerViews->nodeWindow); }
 
 // One node's entries in a window of their own at level window, over the
 // lists shown and laid out as the report's, browsed as the report is,
@@ -87,10 +79,11 @@ void exportNodeEntries() { exportListWindow(nodeWindow); }
 // The window below has its frame's top in its slot.
 void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text::Text<>& backNotice,
                        std::string_view backHelp) {
-    const text::Text<> notice = nodeNotice(*shown, node);  // while the list below is the store
+    const ViewerReport& shown = *viewerViews->shown;
+    const text::Text<> notice = nodeNotice(shown, node);  // while the list below is the store
     lists::LineStore before = lists::takeLineStore();
-    buildNodeReport(*shown, node);
-    nodeWindow = window;
+    buildNodeReport(shown, node);
+    viewerViews->nodeWindow = window;
     openListWindow(window);
     showNotice(notice);
     showKeyHelp(nodeKeyHelp);
@@ -108,18 +101,20 @@ void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text:
 }
 
 void showEntriesOfLine(std::uint32_t lineNumber) {
-    const std::optional<NodeAddress> node = nodeOfLine(*shown, lineNumber);
+    const ViewerReport& shown = *viewerViews->shown;
+    const std::optional<NodeAddress> node = nodeOfLine(shown, lineNumber);
     if (!node) return;
     windows::windowSlots[listWindow].top = listFrameTop;
-    browseNodeEntries(listWindow + 1, *node, reportNotice(*shown), reportKeyHelp);
+    browseNodeEntries(listWindow + 1, *node, reportNotice(shown), reportKeyHelp);
     windows::windowSlots[listWindow].top = listTop;
 }
 
 // The totals' lines as --by-node writes them: the header above the list,
 // the rest in the line store.
 void takeTotalsLine(void*, std::string_view line) {
-    if (totalsHeader.empty()) {
-        totalsHeader = line;
+    std::string& header = viewerViews->totalsHeader;
+    if (header.empty()) {
+        header = line;
     } else {
         lists::appendLine(text::Text<>(line));
     }
@@ -127,22 +122,23 @@ void takeTotalsLine(void*, std::string_view line) {
 
 void buildTotalsStore(const NodesInOrder& nodes) {
     lists::initLineStore();
-    totalsHeader.clear();
+    viewerViews->totalsHeader.clear();
     writeNodeTotalLines(nodes, ReportFormat::text, LineSink{takeTotalsLine, nullptr});
 }
 
-void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, totalsHeader); }
+void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, viewerViews->totalsHeader); }
 
 void openTotalsWindow() {
+    const std::string& header = viewerViews->totalsHeader;
     windows::windowSlots[listWindow].top = listFrameTop;
     // A space, the line, a space, and the frame on either side.
-    const std::size_t width = std::clamp(totalsHeader.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
+    const std::size_t width = std::clamp(header.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
     const auto left = static_cast<std::uint8_t>((platform::screenColumns - width) / 2);
     const auto right = static_cast<std::uint8_t>(left + width - 1);
     setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom, totalsTitle);
     windows::openWindow(totalsWindow);
     screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, 0,
-                      text::leftPart(right - left - 3, text::Text<>(totalsHeader)));
+                      text::leftPart(right - left - 3, text::Text<>(header)));
     screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, 0, text::repeatChar(right - left - 2, ruleChar));
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
@@ -159,7 +155,8 @@ void showEntriesOfTotalsLine(std::uint32_t lineNumber) {
     const NodesInOrder& nodes = groupedNodes();
     if (lineNumber < 1 || lineNumber > nodes.nodes.size()) return;
     windows::windowSlots[totalsWindow].top = totalsFrameTop;
-    browseNodeEntries(totalsWindow + 1, nodeAt(nodes, lineNumber - 1).address, reportNotice(*shown), totalsKeyHelp);
+    browseNodeEntries(totalsWindow + 1, nodeAt(nodes, lineNumber - 1).address, reportNotice(*viewerViews->shown),
+                      totalsKeyHelp);
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 
@@ -202,8 +199,8 @@ text::Text<> reportNotice(const ViewerReport& report) {
 }
 
 void installNodeViews(const ViewerReport& report) {
-    shown = &report;
-    grouped.reset();
+    viewerViews->shown = &report;
+    viewerViews->grouped.reset();
     lists::listTabHook = &showTotals;
     lists::listF3Hook = &showEntriesOfLine;
 }

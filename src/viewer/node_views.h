@@ -13,7 +13,7 @@ namespace app {
 text::Text<> reportNotice(const ViewerReport& report);
 
 // Tab and F3 of the report's list, for report, which must outlive the
-// browse.
+// browse; kept in viewerViews, which must be set.
 void installNodeViews(const ViewerReport& report);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "viewer/list_notice.h"
+#include "viewer/viewer_views.h"
 #include "reports/report_writer.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
@@ -22,10 +23,6 @@
 
 namespace app {
 
-std::optional<std::string> (*exportRefusalHook)(std::string_view path) = [](std::string_view) {
-    return std::optional<std::string>("no input of the run is known yet");
-};
-
 namespace {
 
 constexpr std::uint8_t shadeChar = 177;
@@ -42,10 +39,8 @@ constexpr std::uint8_t outcomeWidth = platform::screenColumns - outcomeColumn + 
 
 // The key help of the list browsed now stands there too, until an export
 // tells its outcome, and again once the dialog opens.
-text::Text<> keyHelp;
-
 void showExportOutcome(const text::Text<>& outcome) {
-    const text::Text<>& shown = outcome.empty() ? keyHelp : outcome;
+    const text::Text<>& shown = outcome.empty() ? viewerViews->keyHelp : outcome;
     screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
 }
 
@@ -57,7 +52,7 @@ constexpr std::uint8_t noticeRow = 3;
 // error and ends with the failure's exit code.
 void writeList(const text::Text<>& fileName, std::string_view header) {
     platform::DosFile file;
-    std::optional<std::string> refusal = exportRefusalHook(platform::mapDosName(fileName.view()));
+    std::optional<std::string> refusal = viewerViews->exportRefusal(platform::mapDosName(fileName.view()));
     if (!refusal) {
         const platform::FileResult created = platform::createForWriting(file, fileName.view());
         if (!created) refusal = platform::reasonOf(*created.error);
@@ -97,7 +92,7 @@ void showNotice(const text::Text<>& notice) {
 }
 
 void showKeyHelp(const text::Text<>& help) {
-    keyHelp = help;
+    viewerViews->keyHelp = help;
     showExportOutcome({});
 }
 
@@ -110,8 +105,8 @@ void runViewerScreen(const text::Text<>& notice) {
     screen::fillBox(1, 5, 80, 23, 7, 0, shadeChar);
     screen::writeText(1, 24, 1, 0, text::repeatChar(80, ruleChar));
     screen::writeText(2, 25, 7, 0, "F1 Export");
-    keyHelp = reportKeyHelp;
-    screen::writeText(outcomeColumn, outcomeRow, 7, 0, keyHelp);
+    viewerViews->keyHelp = reportKeyHelp;
+    screen::writeText(outcomeColumn, outcomeRow, 7, 0, viewerViews->keyHelp);
 
     openListWindow(listWindow);
 

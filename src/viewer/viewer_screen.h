@@ -3,19 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "text/bounded_text.h"
 #include "version.h"
 
 namespace app {
-
-// Why a file the export would create must not be written (it is one the
-// run reads), or nothing. The run plugs in what it knows of its inputs;
-// until it does, every name is refused, so that no input is ever written.
-extern std::optional<std::string> (*exportRefusalHook)(std::string_view path);
 
 // Window 1, the report's list: its frame's top row, and the row above the
 // list while it is browsed (the header's rule).
@@ -28,7 +21,7 @@ inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";
 
 // The screen with notice on row 3 (what the list holds); returns when the
-// list is left with Escape.
+// list is left with Escape. viewerViews must be set.
 void runViewerScreen(const text::Text<>& notice = {});
 
 // Row 3's notice and row 25's key help, for the list browsed now.

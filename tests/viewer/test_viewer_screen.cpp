@@ -17,6 +17,7 @@
 #include "run/viewer_run.h"
 #include "run/startup.h"
 #include "viewer/viewer_screen.h"
+#include "viewer/viewer_views.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/keyboard.h"
@@ -93,7 +94,8 @@ protected:
         app::startLowerLayers();
         lists::initLineStore();
         lists::listF1Hook = &app::exportReport;
-        app::exportRefusalHook = &app::writingRefusal;
+        views.exportRefusal = &app::writingRefusal;
+        app::viewerViews = &views;
         lists::listF3Hook = &snapshotBrowsing;
         windows::fieldIdleHook = &snapshotExporting;
         topWhileExporting.clear();
@@ -107,6 +109,7 @@ protected:
         fs::current_path(previous);
         fs::remove_all(directory);
         lists::freeLineStore();
+        app::viewerViews = nullptr;
     }
     void fill(int count) {
         for (int i = 1; i <= count; ++i) {
@@ -123,6 +126,7 @@ protected:
     }
     fs::path directory;
     fs::path previous;
+    app::ViewerViews views;
 };
 
 TEST_F(ViewerTest, ScreenAsLaidOutWhileBrowsing) {
@@ -333,6 +337,20 @@ TEST_F(ViewerTest, TheExportTellsItsOutcomeAfterTheHint) {
     }
     EXPECT_TRUE(fs::is_empty(directory / "DIR"));
     EXPECT_FALSE(fs::exists(directory / "NODIR"));
+}
+
+// Views that the run has told nothing of its inputs refuse every name, so
+// that no input is ever written.
+TEST_F(ViewerTest, ViewsWithoutTheRunsInputsRefuseEveryName) {
+    views = app::ViewerViews{};
+    fill(3);
+    platform::scriptKeys(f1 + "R.TXT\r" + f3 + "\x1b");
+    app::runViewerScreen();
+    std::string row = "Cannot create R.TXT: no input of the run is known yet";
+    row.resize(68, ' ');
+    EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), row);
+    EXPECT_FALSE(fs::exists(directory / "R.TXT"));
+    EXPECT_EQ(exitCodeOfNormalEnd(), platform::failureExitCode);
 }
 
 TEST_F(ViewerTest, TheOutcomeStaysUntilTheDialogOpensAgain) {

@@ -1,0 +1,41 @@
+// What the viewer's lists keep while it runs: the report shown, its totals
+// per node, the window of a node's entries and the key help. The viewer's
+// run owns it; the list hooks, which take no arguments, reach it through
+// viewerViews.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "billing/node_totals.h"
+#include "text/bounded_text.h"
+#include "viewer/billing_report.h"
+
+namespace app {
+
+// Why a file the export would create must not be written (it is one the
+// run reads), or nothing.
+using ExportRefusal = std::optional<std::string> (*)(std::string_view path);
+
+// Refuses every name: what the export asks until the run plugs in what it
+// knows of its inputs, so that no input is ever written.
+std::optional<std::string> refuseEveryName(std::string_view path);
+
+struct ViewerViews {
+    const ViewerReport* shown = nullptr;  // must outlive the views' use
+    // Its totals per node, made when a view first needs them and kept: the
+    // start only adds up the whole.
+    std::optional<NodesInOrder> grouped;
+    std::string totalsHeader;    // the totals' header, above their list
+    std::uint8_t nodeWindow = 0;  // the window of the node's entries shown now, for its F1
+    text::Text<> keyHelp;        // of the list browsed now
+    ExportRefusal exportRefusal = &refuseEveryName;
+};
+
+// The views of the viewer that runs now, set before its first list is
+// browsed; nothing when no viewer runs.
+extern ViewerViews* viewerViews;
+
+}  // namespace app
