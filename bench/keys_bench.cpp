@@ -42,7 +42,7 @@ void ensureBigStore() {
 double timeBrowse(const std::string& keys, std::uint32_t startLine) {
     platform::scriptKeys(keys);
     const auto start = Clock::now();
-    lists::browseList(1, true, true, 1, startLine);
+    lists::browseList(1, lists::withScrollMarks, lists::withSearch, 1, startLine);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -13,6 +13,7 @@
 #include "run/viewer_run.h"
 #include "viewer/billing_report.h"
 #include "viewer/node_views.h"
+#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"
@@ -48,7 +49,7 @@ app::ViewerReport& reportOf(const std::string& home) {
 double timeBrowse(const std::string& keyCodes) {
     platform::scriptKeys(keyCodes);
     const auto start = Clock::now();
-    lists::browseList(1, true, true, 1, 1);
+    lists::browseList(app::listWindow, lists::withScrollMarks, lists::withSearch, app::searchedWord, app::firstLine);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -29,12 +29,12 @@ constexpr std::uint8_t markUp = 24;
 constexpr std::uint8_t markDown = 25;
 constexpr std::size_t marksWidth = 3;
 
-constexpr std::uint8_t rowForeground = 3;
-constexpr std::uint8_t rowBackground = 0;
-constexpr std::uint8_t edgeForeground = 11;
-constexpr std::uint8_t edgeBackground = 0;
-constexpr std::uint8_t blankForeground = 7;
-constexpr std::uint8_t blankBackground = 0;
+constexpr std::uint8_t rowForeground = screen::colour::cyan;
+constexpr std::uint8_t rowBackground = screen::colour::black;
+constexpr std::uint8_t edgeForeground = screen::colour::lightCyan;
+constexpr std::uint8_t edgeBackground = screen::colour::black;
+constexpr std::uint8_t blankForeground = screen::colour::lightGrey;
+constexpr std::uint8_t blankBackground = screen::colour::black;
 
 // The window's corners as they stand in its slot now, and the list area
 // strictly inside them. Signed and wide, so a slot with crossed or touching

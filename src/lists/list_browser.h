@@ -20,6 +20,10 @@ extern ListHook listCtrlZHook;
 
 void initListBrowser();
 
+// browseList's two switches, by name where it is called.
+inline constexpr bool withScrollMarks = true;
+inline constexpr bool withSearch = true;
+
 // Enter gives the selected line; Escape the empty text.
 text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled, std::uint8_t searchWord,
                         std::uint32_t startLine);

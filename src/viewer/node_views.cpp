@@ -33,8 +33,6 @@ constexpr std::uint8_t totalsFrameTop = 5;
 constexpr std::uint8_t totalsBottom = 23;
 constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
-constexpr std::uint8_t headerForeground = 3;
-constexpr std::uint8_t ruleForeground = 1;
 
 constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
 constexpr std::string_view nodeKeyHelp = "Esc back";
@@ -90,7 +88,7 @@ void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text:
     const ListHooks saved = currentHooks();
     setHooks({&exportNodeEntries, &doNothing, &doNothingWithLine});
     // Enter only brings the bar back to the first line, as in the report.
-    while (!lists::browseList(window, true, true, 1, 1).empty()) {
+    while (!lists::browseList(window, lists::withScrollMarks, lists::withSearch, searchedWord, firstLine).empty()) {
     }
     setHooks(saved);
     closeListWindow(window);
@@ -137,9 +135,10 @@ void openTotalsWindow() {
     const auto right = static_cast<std::uint8_t>(left + width - 1);
     setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom, totalsTitle);
     windows::openWindow(totalsWindow);
-    screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, 0,
+    screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, screen::colour::black,
                       text::leftPart(right - left - 3, text::Text<>(header)));
-    screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, 0, text::repeatChar(right - left - 2, ruleChar));
+    screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, screen::colour::black,
+                      text::repeatChar(right - left - 2, ruleChar));
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 
@@ -177,9 +176,10 @@ void showTotals() {
     openTotalsWindow();
     showKeyHelp(totalsKeyHelp);
     // Enter on a node is F3 there; the browse then goes on from its line.
-    std::uint32_t line = 1;
+    std::uint32_t line = firstLine;
     for (;;) {
-        const text::Text<> chosen = lists::browseList(totalsWindow, true, true, 1, line);
+        const text::Text<> chosen =
+            lists::browseList(totalsWindow, lists::withScrollMarks, lists::withSearch, searchedWord, line);
         if (chosen.empty()) break;
         line = lineNumberOf(chosen);
         showEntriesOfTotalsLine(line);

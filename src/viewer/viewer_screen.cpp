@@ -25,8 +25,10 @@ namespace app {
 
 namespace {
 
+namespace colour = screen::colour;
+
 constexpr std::uint8_t shadeChar = 177;
-constexpr std::uint8_t fileNameClass = 1;
+constexpr windows::CharClass fileNameClass = windows::charClassAny;
 constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
 
 
@@ -99,19 +101,19 @@ void showKeyHelp(const text::Text<>& help) {
 void runViewerScreen(const text::Text<>& notice) {
     std::uint8_t fg = windows::highlightForeground;
     std::uint8_t bg = windows::highlightBackground;
-    windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, 1);
+    windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, screen::singleFrame);
     screen::writeText(3, 2, fg, bg, titleLine);
     showNotice(notice);
-    screen::fillBox(1, 5, 80, 23, 7, 0, shadeChar);
-    screen::writeText(1, 24, 1, 0, text::repeatChar(80, ruleChar));
-    screen::writeText(2, 25, 7, 0, "F1 Export");
+    screen::fillBox(1, 5, 80, 23, colour::lightGrey, colour::black, shadeChar);
+    screen::writeText(1, 24, ruleForeground, colour::black, text::repeatChar(80, ruleChar));
+    screen::writeText(2, 25, colour::lightGrey, colour::black, "F1 Export");
     viewerViews->keyHelp = reportKeyHelp;
-    screen::writeText(outcomeColumn, outcomeRow, 7, 0, viewerViews->keyHelp);
+    screen::writeText(outcomeColumn, outcomeRow, colour::lightGrey, colour::black, viewerViews->keyHelp);
 
     openListWindow(listWindow);
 
     // Enter only brings the bar back to the first line.
-    while (!lists::browseList(listWindow, true, true, 1, 1).empty()) {
+    while (!lists::browseList(listWindow, lists::withScrollMarks, lists::withSearch, searchedWord, firstLine).empty()) {
     }
 
     closeListWindow(listWindow);
@@ -120,8 +122,8 @@ void runViewerScreen(const text::Text<>& notice) {
 void openListWindow(std::uint8_t window) {
     setWindowSlot(window, 3, listFrameTop, 77, 24, "");
     windows::openWindow(window);
-    screen::writeText(4, 5, 3, 0, columnHeader);
-    screen::writeText(4, 6, 1, 0, text::repeatChar(72, ruleChar));
+    screen::writeText(4, 5, headerForeground, colour::black, columnHeader);
+    screen::writeText(4, 6, ruleForeground, colour::black, text::repeatChar(72, ruleChar));
     windows::windowSlots[window].top = listTop;
 }
 
@@ -139,7 +141,7 @@ void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsed
     windows::windowSlots[window].top = frameTop;
     setWindowSlot(dialog, 27, 10, 50, 16, " Export ");
     windows::openWindow(dialog);
-    screen::writeText(29, 12, 7, 0, "Export to filename:");
+    screen::writeText(29, 12, colour::lightGrey, colour::black, "Export to filename:");
 
     showExportOutcome({});
     text::Text<> fileName;

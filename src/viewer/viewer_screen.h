@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/text_output.h"
 #include "text/bounded_text.h"
 #include "version.h"
 
@@ -16,6 +17,14 @@ inline constexpr std::uint8_t listWindow = 1;
 inline constexpr std::uint8_t listFrameTop = 4;
 inline constexpr std::uint8_t listTop = 6;
 inline constexpr std::uint8_t ruleChar = 196;  // the header's rule and the one above the key line
+inline constexpr std::uint8_t headerForeground = screen::colour::cyan;
+inline constexpr std::uint8_t ruleForeground = screen::colour::blue;
+
+// The viewer's lists are browsed with scroll marks and a search of the
+// first word of each line (a report line's entry number), from line 1 but
+// where a list goes on from the line chosen.
+inline constexpr std::uint8_t searchedWord = 1;
+inline constexpr std::uint32_t firstLine = 1;
 
 inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";

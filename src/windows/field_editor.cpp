@@ -5,11 +5,12 @@
 
 #include "platform/key_codes.h"
 #include "screen/console.h"
+#include "screen/text_output.h"
 
 namespace windows {
 
 bool insertMode = false;
-std::uint8_t fieldStatus = 2;
+std::uint8_t fieldStatus = fieldNoEditEnded;
 FieldHook fieldIdleHook = nullptr;
 FieldHook fieldF1Hook = nullptr;
 FieldHook fieldTabHook = nullptr;
@@ -50,7 +51,7 @@ struct Edit {
     std::uint8_t row;
     int width;
     int maxLength;
-    std::uint8_t charClass;
+    CharClass charClass;
     const text::Text<>* original;
     std::array<std::uint8_t, bufferLength + 1> buffer;  // index 0 unused
     int length;
@@ -103,7 +104,7 @@ void drawField(const Edit& edit, std::uint8_t attribute) {
     for (int i = 0; i < edit.width; ++i) {
         const std::uint8_t c = shownAt(edit, edit.firstVisible + i);
         if (c == fillChar) {
-            screen::setConsoleForeground(0);
+            screen::setConsoleForeground(screen::colour::black);
             screen::consoleWriteChar(fillChar);
             screen::consoleAttribute = attribute;
         } else {
@@ -277,7 +278,7 @@ void actOnCharacter(Edit& edit, std::uint8_t c, text::Text<>& text) {
 
 void initFieldEditorState() {
     insertMode = false;
-    fieldStatus = 2;
+    fieldStatus = fieldNoEditEnded;
 }
 
 void initFieldEditorHooks() {
@@ -287,26 +288,26 @@ void initFieldEditorHooks() {
     fieldCtrlZHook = doNothing;
 }
 
-bool classAccepts(std::uint8_t charClass, std::uint8_t c) {
+bool classAccepts(CharClass charClass, std::uint8_t c) {
     const std::uint8_t u = upperCase(c);
     switch (charClass) {
-        case 0:
+        case charClassNone:
             return false;
-        case 1:
+        case charClassAny:
             return u != 0 && u != '`' && u != '}';
-        case 2:
+        case charClassLetters:
             return isLetter(u);
-        case 3:
+        case charClassDigits:
             return isDigit(u);
-        case 4:
+        case charClassReal:
             return isDigit(u) || oneOf(u, "+-E.");
-        case 5:
+        case charClassSigned:
             return isDigit(u) || oneOf(u, "+-");
-        case 6:
+        case charClassBracketed:
             return isDigit(u) || oneOf(u, "-,()");
-        case 7:
+        case charClassWord:
             return isLetter(u) || isDigit(u) || u == pound || oneOf(u, "\"@!$%^&*()_+=-~/.:\\?#");
-        case 8:
+        case charClassDate:
             return isDigit(u) || oneOf(u, "-/.");
         default:
             return false;  // no such class: nothing passes
@@ -314,7 +315,7 @@ bool classAccepts(std::uint8_t charClass, std::uint8_t c) {
 }
 
 void editField(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t maxLength, text::Text<>& text,
-               std::uint8_t charClass) {
+               CharClass charClass) {
     const text::Text<> original = text;
     Edit edit{};
     edit.column = column;

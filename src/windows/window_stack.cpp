@@ -15,9 +15,11 @@
 namespace windows {
 
 std::array<WindowSlot, windowCount> windowSlots;
-std::uint8_t inactiveFrameColour = 1;
-std::uint8_t highlightForeground = 1;
-std::uint8_t highlightBackground = 7;
+namespace colour = screen::colour;
+
+std::uint8_t inactiveFrameColour = colour::blue;
+std::uint8_t highlightForeground = colour::blue;
+std::uint8_t highlightBackground = colour::lightGrey;
 
 namespace {
 
@@ -28,14 +30,14 @@ constexpr std::uint8_t bottomLeft = 212;
 constexpr std::uint8_t bottomRight = 190;
 constexpr std::uint8_t horizontal = 205;
 constexpr std::uint8_t vertical = 179;
-constexpr screen::FrameStyle windowFrameStyle = 4;
+constexpr screen::FrameStyle windowFrameStyle = screen::doubleAcrossSingleDownFrame;
 
-constexpr std::uint8_t frameForeground = 11;
-constexpr std::uint8_t frameBackground = 0;
-constexpr std::uint8_t titleForeground = 14;
-constexpr std::uint8_t titleBackground = 1;
-constexpr std::uint8_t shadowForeground = 8;
-constexpr std::uint8_t shadowBackground = 0;
+constexpr std::uint8_t frameForeground = colour::lightCyan;
+constexpr std::uint8_t frameBackground = colour::black;
+constexpr std::uint8_t titleForeground = colour::yellow;
+constexpr std::uint8_t titleBackground = colour::blue;
+constexpr std::uint8_t shadowForeground = colour::darkGrey;
+constexpr std::uint8_t shadowBackground = colour::black;
 
 constexpr int lastColumn = platform::screenColumns;
 constexpr int lastRow = platform::screenRows;
@@ -173,13 +175,13 @@ void liftShadow(WindowSlot& slot) { forEachShadowCell(slot, lightenCell); }
 
 void initWindowStack() {
     initFieldEditorState();
-    inactiveFrameColour = 1;
-    highlightForeground = 1;
-    highlightBackground = 7;
+    inactiveFrameColour = colour::blue;
+    highlightForeground = colour::blue;
+    highlightBackground = colour::lightGrey;
     if (screen::monochromeDisplay) {
-        inactiveFrameColour = 3;
-        highlightForeground = 0;
-        highlightBackground = 7;
+        inactiveFrameColour = colour::cyan;
+        highlightForeground = colour::black;
+        highlightBackground = colour::lightGrey;
     }
     for (WindowSlot& slot : windowSlots) slot.isOpen = false;
     initFieldEditorHooks();
