@@ -58,7 +58,7 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
     report.layout = historyLineLayout(std::move(lines));
     lists::setLineLayout(report.layout);
     text::CentsTotal amount;
-    auto take = [&history, &report, &amount](const BillingRecord& record, std::uint16_t) {
+    auto take = [&history, &report, &amount](const BillingRecord& record, std::uint64_t) {
         lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
         ++report.entries;
         text::addToTotal(amount, record.amount);

@@ -136,9 +136,9 @@ void openTotalsWindow() {
     setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom, totalsTitle);
     windows::openWindow(totalsWindow);
     screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, screen::colour::black,
-                      text::leftPart(right - left - 3, text::Text<>(header)));
+                      text::leftPart(static_cast<std::uint8_t>(right - left - 3), text::Text<>(header)));
     screen::writeText(left + 1, totalsFrameTop + 2, ruleForeground, screen::colour::black,
-                      text::repeatChar(right - left - 2, ruleChar));
+                      text::repeatChar(static_cast<std::uint8_t>(right - left - 2), ruleChar));
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 

@@ -415,10 +415,10 @@ TEST(PresenterChanges, IncrementalPresentsAgreeWithAWholeRepaint) {
         TerminalView view;
         TerminalModel incremental(80, 25);
         for (int round = 0; round < 40; ++round) {
-            const int changes = random() % 60;
+            const auto changes = static_cast<int>(random() % 60);
             for (int i = 0; i < changes; ++i) {
-                const int start = random() % 2000;
-                const int length = 1 + random() % 12;
+                const auto start = static_cast<int>(random() % 2000);
+                const auto length = static_cast<int>(1 + random() % 12);
                 const auto c = static_cast<std::uint8_t>(random());
                 const auto attribute = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0x1E);
                 for (int k = start; k < start + length && k < 2000; ++k) screen.put(k % 80 + 1, k / 80 + 1, c, attribute);

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"HooksAndCtrlEnterKeepTheUntouchedState", "ABC",
                                f1 + tab + ctrlZ + ctrlEnter + "q" + enter, "q", 2, byEnter},
                       EditCase{"OtherExtendedKeysAreIgnored", "ABC", pageUp + "q" + enter, "q", 2, byEnter}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     EndingKeys, EditKeys,
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"UpTakesTheEditedText", "ABC", end + "D" + up, "ABCD", 5, windows::fieldEndedByUp},
                       EditCase{"DownTakesTheEditedText", "ABC", home + del + down, "BC", 1,
                                windows::fieldEndedByDown}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, EditKeys,
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Class1StoresAControlCharacter", "", "\x01" + enter, "\x01", 2, byEnter},
                       EditCase{"Class1BellCharacterRingsAtEveryDraw", "", "\x07" + enter, "\x07", 2, byEnter, 2},
                       EditCase{"Class1StoresTheFillCharacter", "", "\xB0" + enter, "\xB0", 2, byEnter}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 const std::string twelve = "ABCDEFGHIJKL";
 
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
             EditCase{"LongerTextInsertsNothingAtTheLimit", "ABCDEF", end + backspace + "x" + enter, "ABCDF", 5,
                      byEnter},
             12, 4))),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Scrolling, EditKeys,
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         inField(EditCase{"ALongTextIsEditedInPlaceAfterHome", "", times(40, "b") + home + right + "c" + enter,
                          "b" + std::string("c") + times(38, "b"), 3, byEnter},
                 12, 255)),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Deleting, EditKeys,
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"CtrlEndThenTypingAppends", "ABCDE", right + ctrlEnd + "z" + enter, "Az", 3, byEnter},
                       EditCase{"CtrlYEmptiesAndTypingStartsAfresh", "ABC", end + ctrlY + "z" + enter, "z", 2,
                                byEnter}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     InsertMode, EditKeys,
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsTurnsInsertOff", "ABC", home + ins + "x" + enter, "xBC", 2, byEnter, 0, true, false},
         inInsertMode(EditCase{"InsertInsideTheText", "ABC", right + "x" + enter, "AxBC", 3, byEnter}),
         inInsertMode(EditCase{"FirstInsertStillReplacesAnUntouchedText", "ABC", "x" + enter, "x", 2, byEnter})),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ClassCase {
     std::uint8_t charClass;
@@ -235,8 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{7, '\'', false}, ClassCase{8, '/', true}, ClassCase{8, '.', true},
                       ClassCase{8, '-', true}, ClassCase{8, '+', false}, ClassCase{9, 'A', false},
                       ClassCase{255, '1', false}),
-    [](const auto& info) {
-        return "Class" + std::to_string(info.param.charClass) + "Code" + std::to_string(info.param.c);
+    [](const auto& test) {
+        return "Class" + std::to_string(test.param.charClass) + "Code" + std::to_string(test.param.c);
     });
 
 int acceptedCount(std::uint8_t charClass) {

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortageCase{"RoomForTheEntryButNotTheCopy", shortCopyBytes - 1, false, 0,
                                    "no memory available"},
                       ShortageCase{"JustEnough", shortCopyBytes, true, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SavedAreasTest, BoxIsDrawnWithoutACopyAndItsRestorePopsTheEntryBelow) {
     const Rectangle below{2, 3, 30, 12};
@@ -263,8 +263,8 @@ TEST_P(CellReads, GiveTheTwoBytesOfTheCell) {
 INSTANTIATE_TEST_SUITE_P(Cells, CellReads,
                          ::testing::Values(CellCase{1, 1}, CellCase{80, 1}, CellCase{1, 25}, CellCase{80, 25},
                                            CellCase{37, 13}),
-                         [](const auto& info) {
-                             return "Column" + std::to_string(info.param.column) + "Row" + std::to_string(info.param.row);
+                         [](const auto& test) {
+                             return "Column" + std::to_string(test.param.column) + "Row" + std::to_string(test.param.row);
                          });
 
 TEST_F(SavedAreasTest, CellsOffTheScreenReadAsZero) {

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"BottomAt25", 10, 18, 30, 25, "Low", {31, 32}, 0, 0},
                       ShapeCase{"BottomRightCorner", 60, 20, 80, 25, "Corner", {}, 0, 0},
                       ShapeCase{"TwoColumnsWide", 1, 1, 2, 3, "", {3, 4}, 3, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowStackTest, LiftingTheShadowDropsTheBlinkBit) {
     setSlot(1, 10, 5, 30, 12, "");
@@ -200,7 +200,7 @@ TEST_P(DimmedPredecessor, FrameGoesDimWithoutTitleAndComesBackExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, DimmedPredecessor,
                          ::testing::Values(DisplayCase{"Colour", 3, 1, 1, 7}, DisplayCase{"Monochrome", 7, 3, 0, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowStackTest, WindowOneDimsWindowZeroOnlyWhileItIsOpen) {
     setSlot(0, 2, 2, 70, 20, "Zero");
