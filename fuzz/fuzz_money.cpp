@@ -1,5 +1,6 @@
 // Exact amounts over arbitrary reals: each one's cents and the running
-// total against the plain decimal arithmetic of the tests' reference.
+// total, with two decimals and with one, against the plain decimal
+// arithmetic of the tests' reference.
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string totalShown = text::centsToText(total).str();
         check(totalShown == testing_support::centsText(expectedTotal), "the exact total", totalShown);
         check(text::isNegative(total) == expectedTotal.negative, "the total's sign", totalShown);
+        check(text::centsToTenthsText(total).str() == testing_support::tenthsText(expectedTotal),
+              "the total with one decimal", totalShown);
         text::addToTotal(running, amount);
         check(text::centsOfTotal(running) == total, "the running total", totalShown);
     }

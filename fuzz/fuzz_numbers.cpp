@@ -1,10 +1,9 @@
-// Text to integer, node addresses, reals to text and the real addition,
-// over arbitrary bytes. The first byte picks the area; the rest is its input.
+// Text to integer, node addresses and reals to text, over arbitrary
+// bytes. The first byte picks the area; the rest is its input.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -282,125 +281,20 @@ void fuzzRealText(fuzz::Input& in) {
     checkRealText(value, 1);
 }
 
-std::string realDetail(const text::Real48& a, const text::Real48& b) {
-    std::string s;
-    static const char digits[] = "0123456789abcdef";
-    for (const auto* r : {&a, &b}) {
-        for (std::uint8_t byte : r->bytes) {
-            s += digits[byte >> 4];
-            s += digits[byte & 15];
-        }
-        s += ' ';
-    }
-    return s;
-}
-
-constexpr int overflowCode = 205;
-
-// The sum, or nothing when it overflowed; any other way out is a failure.
-bool addOrOverflow(const text::Real48& a, const text::Real48& b, text::Real48& sum) {
-    try {
-        sum = text::addReal48(a, b);
-        return true;
-    } catch (const platform::ProgramEnd& end) {
-        check(end.exitCode == overflowCode, "an overflow ends with 205", realDetail(a, b));
-        return false;
-    }
-}
-
-// The sum the addition must give, worked out in long double, which holds
-// the larger operand and the cut smaller one exactly: the smaller operand
-// keeps 8 bits below the larger one's last bit, the exact sum is rounded to
-// 40 bits with ties away from zero. Nothing when it reaches 2^127.
-std::optional<text::Real48> expectedSum(const text::Real48& a, const text::Real48& b) {
-    if (text::isZero(b)) return a;
-    if (text::isZero(a)) return b;
-    const text::Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
-    const text::Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
-    const int apart = larger.bytes[0] - smaller.bytes[0];
-    if (apart >= 41) return larger;
-    const long double unit = std::ldexp(1.0L, larger.bytes[0] - 129 - 39 - 8);
-    const long double big = std::fabs(static_cast<long double>(text::real48ToDouble(larger)));
-    const long double small = std::trunc(std::fabs(static_cast<long double>(text::real48ToDouble(smaller))) / unit) * unit;
-    const bool sameSign = text::isNegative(larger) == text::isNegative(smaller);
-    const long double magnitude = sameSign ? big + small : std::fabs(big - small);
-    if (magnitude == 0) return text::Real48{};
-    const bool negative = sameSign || big > small ? text::isNegative(larger) : text::isNegative(smaller);
-    int power = 0;
-    const long double fraction = std::frexp(magnitude, &power);  // in [0.5, 1)
-    auto mantissa = static_cast<std::uint64_t>(std::round(std::ldexp(fraction, 40)));
-    if (mantissa == std::uint64_t{1} << 40) {
-        mantissa >>= 1;
-        ++power;
-    }
-    const int exponentByte = power + 128;
-    if (exponentByte > 255) return std::nullopt;
-    if (exponentByte < 1) return text::Real48{};
-    text::Real48 r;
-    r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
-    const std::uint64_t f = mantissa - (std::uint64_t{1} << 39);
-    for (std::size_t i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
-    if (negative) r.bytes[5] |= 0x80;
-    return r;
-}
-
-void checkSum(const text::Real48& a, const text::Real48& b) {
-    text::Real48 sum;
-    const bool fits = addOrOverflow(a, b, sum);
-    const std::optional<text::Real48> expected = expectedSum(a, b);
-    check(fits == expected.has_value(), "an overflow exactly when the rounded sum reaches 2^127", realDetail(a, b));
-    if (!fits) return;
-    if (text::isZero(a) || text::isZero(b)) {
-        check(sum.bytes == expected->bytes, "0 + x and x + 0 are x bit for bit", realDetail(a, b));
-    } else if (text::isZero(*expected)) {
-        check(text::isZero(sum), "a zero sum", realDetail(a, b) + realDetail(sum, *expected));
-    } else {
-        check(sum.bytes == expected->bytes, "the rounded sum", realDetail(a, b) + realDetail(sum, *expected));
-    }
-    text::Real48 swapped;
-    check(addOrOverflow(b, a, swapped), "overflow does not depend on the order", realDetail(a, b));
-    check(text::isZero(sum) ? text::isZero(swapped) : sum.bytes == swapped.bytes, "addition commutes",
-          realDetail(a, b));
-    checkRealText(sum, 2);
-}
-
-void fuzzAddition(fuzz::Input& in) {
-    // Pairs in turn, and a running total as the report keeps it, both one
-    // addition at a time and as the sum kept apart between additions.
-    text::Real48 total{};
-    text::Real48Sum running;
-    while (in.left() >= 6) {
-        const text::Real48 a = realFrom(in);
-        const text::Real48 b = in.left() >= 6 ? realFrom(in) : a;
-        checkSum(a, b);
-        checkSum(total, a);
-        text::Real48 next;
-        if (!addOrOverflow(total, a, next)) break;
-        total = next;
-        text::addToSum(running, a);
-        check(text::valueOf(running).bytes == total.bytes, "the running sum adds as addReal48 does",
-              realDetail(text::valueOf(running), total));
-    }
-}
-
-void quietErrorLine(std::string_view) {}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::startTestMode();
-    platform::setErrorLineWriter(&quietErrorLine);  // the overflow's report line is expected
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     fuzz::Input in{data + 1, size - 1};
-    switch (data[0] % 4) {
+    switch (data[0] % 3) {
         case 0: fuzzTextToInt(in); break;
         case 1: fuzzNodeAddress(in); break;
-        case 2: fuzzRealText(in); break;
-        default: fuzzAddition(in); break;
+        default: fuzzRealText(in); break;
     }
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "platform/process.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "support/exact_decimal.h"
 #include "text/number_text.h"
 
 using fuzz::check;
@@ -105,7 +106,7 @@ bool isPeriodOption(std::string_view s) {
 // What a run must end with, worked out from the input alone.
 struct Expected {
     bool stops = false;     // the viewer's own stop, exit 0
-    bool overflows = false;  // the total's overflow, exit 205
+    bool overflows = false;  // a total too long for its line, exit 205
     std::vector<std::string> lines;
 };
 
@@ -134,7 +135,7 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
             return e;
         }
     }
-    text::Real48 total{};
+    testing_support::DecimalInteger total;
     std::uint16_t entry = 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(history.data());
     for (std::size_t at = 0; at + app::billingRecordSize <= history.size(); at += app::billingRecordSize) {
@@ -147,16 +148,11 @@ Expected expectedReport(bool fileThere, std::string_view nodeText, const app::No
             continue;
         if (pattern && !app::patternMatches(*pattern, address)) continue;
         e.lines.push_back(expectedLine(record, entry));
-        try {
-            total = text::addReal48(total, text::real48FromBytes(record + 22));
-        } catch (const platform::ProgramEnd& end) {
-            check(end.exitCode == 205, "an overflow of the total ends with 205");
-            e.overflows = true;
-            return e;
-        }
+        total = testing_support::add(total, testing_support::referenceCents(text::real48FromBytes(record + 22)));
     }
     e.lines.push_back(std::string(53, ' ') + "--------");
-    e.lines.push_back(std::string(51, ' ') + padLeft(std::string(text::realToText(total, 1).view()), 9));
+    e.lines.push_back(std::string(51, ' ') + padLeft(testing_support::tenthsText(total), 9));
+    e.overflows = e.lines.back().size() > 75;
     return e;
 }
 

@@ -24,9 +24,8 @@ constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;
 
 }  // namespace
 
-text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
+void readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
     std::uint64_t recordNumber = 0;
-    text::Real48Sum reportTotal;
     const bool everyRecord = listsEveryRecord(query);  // the usual run, asked once
 
     // Whole records are taken from each block; the bytes of a record split
@@ -49,14 +48,12 @@ text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query
             ++history.listedRecords;
             history.recordBytes = block.data() + offset;
             sink.take(sink.context, record, recordNumber);
-            text::addToSum(reportTotal, record.amount);
         }
         carried = filled - whole;
         if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
     }
     history.recordBytes = nullptr;
     platform::closeFile(history.file);
-    return text::valueOf(reportTotal);
 }
 
 void noteShortYearWithoutEntries(const ReportQuery& query, const BillingHistory& history) {

@@ -7,7 +7,6 @@
 #include "billing/billing_record.h"
 #include "billing/report_query.h"
 #include "platform/dos_files.h"
-#include "text/number_text.h"
 
 namespace app {
 
@@ -42,9 +41,8 @@ RecordSink recordSinkOf(Taker& taker) {
 }
 
 // Reads the history once from start to end, hands every record that the
-// query lists to the sink and closes the file; gives back the sum of the
-// listed amounts, added in file order.
-text::Real48 readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink);
+// query lists to the sink and closes the file.
+void readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink);
 
 // A year option of 1 to 99 is that year as stored, which a history
 // seldom holds: a run that lists nothing under one says so on standard

@@ -62,7 +62,7 @@ inline constexpr ExitStatus exitStatuses[] = {
     {errorDiskWrite, "disk write error, a full disk among them"},
     {errorFileNotOpen, "file not open"},
     {errorOutOfMemory, "no memory for the report"},
-    {errorFloatingOverflow, "a total beyond the largest amount the file format holds"},
+    {errorFloatingOverflow, "a total too long for the report's total line"},
     {ctrlBreakExitCode, "Ctrl-Break"},
 };
 static_assert(usageExitCode == errorFileNotFound, "exit status 2 stands for both, as the table says");

@@ -6,6 +6,7 @@
 
 #include "reports/report_fields.h"
 #include "platform/decimal_digits.h"
+#include "platform/process.h"
 #include "text/string_helpers.h"
 
 namespace app {
@@ -157,8 +158,11 @@ text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) 
 
 text::Text<> ruleLine() { return text::repeatChar(53, ' ') + "--------"; }
 
-text::Text<> totalLine(const text::Real48& total) {
-    return text::repeatChar(51, ' ') + text::padLeft(text::realToText(total, 1), 9);
+text::Text<> totalLine(const text::Cents& total) {
+    const text::Text<> line = text::repeatChar(51, ' ') + text::padLeft(text::centsToTenthsText(total), 9);
+    if (line.length() > reportLineWidth)
+        platform::errorStop(platform::errorFloatingOverflow, "a total too long for the report's line");
+    return line;
 }
 
 }  // namespace app

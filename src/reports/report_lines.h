@@ -9,6 +9,7 @@
 #include "billing/billing_record.h"
 #include "billing/node_address.h"
 #include "text/bounded_text.h"
+#include "text/exact_amount.h"
 #include "text/number_text.h"
 
 namespace app {
@@ -31,8 +32,10 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
                       text::Text<>& line);
 // The same as a value, for a single line.
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber);
-// The two lines that close the report.
+// The two lines that close the report. The total line shows the exact
+// total with one decimal; one too long for the line it is kept to is the
+// error stop for an overflow, never a cut number.
 text::Text<> ruleLine();
-text::Text<> totalLine(const text::Real48& total);
+text::Text<> totalLine(const text::Cents& total);
 
 }  // namespace app

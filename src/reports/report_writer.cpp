@@ -18,13 +18,15 @@ namespace app {
 void writeRecordLines(BillingHistory& history, const ReportQuery& query, const LineSink& sink) {
     ReportLayout layout;
     text::Text<> line;  // laid out anew for every record
+    text::CentsTotal total;
     auto take = [&](const BillingRecord& record, std::uint64_t recordNumber) {
         layOutReportLine(record, entryNumberOf(recordNumber), layout, line);
         writeLine(sink, keptPart(line));
+        text::addToTotal(total, record.amount);
     };
-    const text::Real48 total = readListedRecords(history, query, recordSinkOf(take));
+    readListedRecords(history, query, recordSinkOf(take));
     writeLine(sink, keptPart(ruleLine()));
-    writeLine(sink, keptPart(totalLine(total)));
+    writeLine(sink, keptPart(totalLine(text::centsOfTotal(total))));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "text/exact_amount.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/decimal_digits.h"
 #include "platform/process.h"
@@ -221,6 +222,33 @@ char* putCents(char* at, const Cents& value) {
 Text<> centsToText(const Cents& value) {
     char text[maxCentsLength];
     return Text<>(std::string_view(text, static_cast<std::size_t>(putCents(text, value) - text)));
+}
+
+// Rounded on the digits of the cents, so exact at any width.
+Text<> centsToTenthsText(const Cents& value) {
+    char cents[maxCentsLength];
+    const char* const end = putCents(cents, value);
+    const bool negative = cents[0] == '-';
+    std::string digits;  // of the magnitude, without the point: 123456 for 1234.56
+    for (const char* at = cents + (negative ? 1 : 0); at < end; ++at)
+        if (*at != '.') digits += *at;
+    const bool up = digits.back() >= '5';
+    digits.pop_back();
+    if (up) {
+        std::size_t at = digits.size();
+        while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+        if (at == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[at - 1];
+        }
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string tenths = negative && !zero ? "-" : "";
+    tenths.append(digits, 0, digits.size() - 1);
+    tenths += '.';
+    tenths += digits.back();
+    return Text<>(tenths);
 }
 
 }  // namespace text

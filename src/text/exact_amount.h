@@ -64,4 +64,8 @@ std::size_t centsLength(const Cents& value);
 // amount right-aligned in a column.
 char* putCentsBefore(char* end, const Cents& value);
 
+// "-1234.6", "0.1", "0.0": the value rounded half away from zero to one
+// decimal, as a report's total line shows it; never a minus before a zero.
+Text<> centsToTenthsText(const Cents& value);
+
 }  // namespace text

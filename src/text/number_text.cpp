@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/decimal_digits.h"
-#include "platform/process.h"
 #include "text/string_helpers.h"
 #include "text/word_arithmetic.h"
 
@@ -18,22 +17,11 @@ using u128 = unsigned __int128;
 
 constexpr int exponentBias = 129;
 constexpr int fractionBits = 39;
-constexpr std::uint64_t hiddenBit = std::uint64_t{1} << fractionBits;  // the mantissa's leading 1
-constexpr std::uint64_t mantissaLimit = hiddenBit << 1;               // 2^40
 constexpr int significantDigits = 12;
 constexpr int maxShownDigits = 11;
 constexpr int maxDecimals = 11;
 
 int powerOfLastBit(int exponentByte) { return exponentByte - exponentBias - fractionBits; }
-
-Real48 makeReal48(int exponentByte, std::uint64_t mantissa, bool negative) {
-    Real48 r;
-    const std::uint64_t f = mantissa - hiddenBit;
-    r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
-    for (std::size_t i = 1; i <= 5; ++i) r.bytes[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
-    r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7Fu) | (negative ? 0x80u : 0u));
-    return r;
-}
 
 constexpr std::uint64_t powerOf(std::uint64_t base, int n) {
     std::uint64_t r = 1;
@@ -293,108 +281,5 @@ char* putTwoDecimalsColumn(char* at, const Real48& value, std::size_t width) {
     platform::putTwoDigits(at, cents % 100);
     return at + 2;
 }
-
-namespace {
-
-[[noreturn]] void stopPastLargest() {
-    platform::errorStop(platform::errorFloatingOverflow, "a total beyond the largest amount");
-}
-
-// Adds a non-zero operand to a non-zero sum where the sum is kept. Worked
-// in registers and stored field by field: a sum given back whole through
-// memory and loaded again stalled on every addition, and a rounding branch
-// that goes either way half the time cost as much again.
-void addNonZero(Real48Sum& sum, int exponentByte, std::uint64_t mantissa, bool negative) {
-    const bool sumLarger = sum.exponentByte >= exponentByte;
-    const int largeExponent = sumLarger ? sum.exponentByte : exponentByte;
-    const int apart = sumLarger ? sum.exponentByte - exponentByte : exponentByte - sum.exponentByte;
-    if (apart >= 41) {
-        if (!sumLarger) sum = {exponentByte, mantissa, negative};
-        return;
-    }
-
-    // Work in units of 2^-8 of the larger operand's last mantissa bit; the
-    // smaller operand keeps only what reaches down to that unit.
-    constexpr int guardBits = 8;
-    const std::uint64_t largeMantissa = sumLarger ? sum.mantissa : mantissa;
-    const std::uint64_t smallMantissa = sumLarger ? mantissa : sum.mantissa;
-    const bool largeNegative = sumLarger ? sum.negative : negative;
-    const bool smallNegative = sumLarger ? negative : sum.negative;
-    const auto largeUnits = static_cast<std::int64_t>(largeMantissa << guardBits);
-    const auto smallUnits = static_cast<std::int64_t>((smallMantissa << guardBits) >> apart);
-    const std::int64_t units = (largeNegative ? -largeUnits : largeUnits) + (smallNegative ? -smallUnits : smallUnits);
-    if (units == 0) {
-        sum = Real48Sum{};
-        return;
-    }
-
-    const bool sumNegative = units < 0;
-    const auto magnitude = static_cast<std::uint64_t>(sumNegative ? -units : units);  // below 2^49
-    int shift = 63 - __builtin_clzll(magnitude) - fractionBits;  // brings the top bit to the leading 1
-    std::uint64_t rounded;
-    if (shift <= 0) {
-        rounded = magnitude << -shift;
-    } else {
-        // Half a unit added, then cut: a tie goes away from zero. A carry
-        // out of the top bit takes the mantissa one place down.
-        rounded = (magnitude + (std::uint64_t{1} << (shift - 1))) >> shift;
-        const int carried = rounded >= mantissaLimit ? 1 : 0;
-        rounded >>= carried;
-        shift += carried;
-    }
-    const int sumExponent = largeExponent - guardBits + shift;
-    if (sumExponent > 255) stopPastLargest();
-    if (sumExponent < 1) {
-        sum = Real48Sum{};
-        return;
-    }
-    sum.exponentByte = sumExponent;
-    sum.mantissa = rounded;
-    sum.negative = sumNegative;
-}
-
-Real48 packed(const Real48Sum& sum) {
-    return sum.exponentByte == 0 ? Real48{} : makeReal48(sum.exponentByte, sum.mantissa, sum.negative);
-}
-
-}  // namespace
-
-Real48 addReal48(const Real48& a, const Real48& b) {
-    if (isZero(b)) return a;
-    if (isZero(a)) return b;
-    Real48Sum sum{a.bytes[0], mantissaOf(a), isNegative(a)};
-    addNonZero(sum, b.bytes[0], mantissaOf(b), isNegative(b));
-    return packed(sum);
-}
-
-// Every value a sum holds is one addReal48 gives, so it packs and unpacks
-// without a change; only the addition is made.
-void addToSum(Real48Sum& sum, const Real48& value) {
-    const int exponentByte = value.bytes[0];
-    if (exponentByte == 0) return;
-    const std::uint64_t mantissa = mantissaOf(value);
-    const bool negative = (value.bytes[5] & 0x80u) != 0;
-    const int apart = sum.exponentByte - exponentByte;
-    if (sum.exponentByte == 0) {
-        sum = {exponentByte, mantissa, negative};
-    } else if (apart >= 0 && apart < 41 && negative == sum.negative) {
-        // The usual amount: of the sum's sign and not above it. Then the
-        // units lie in [2^47, 2^49), so the shift is 8 or 9 by their top
-        // bit, without a count of the leading zeros.
-        const std::uint64_t units = (sum.mantissa << 8) + ((mantissa << 8) >> apart);
-        const int top = static_cast<int>(units >> 48);
-        std::uint64_t rounded = (units + (std::uint64_t{128} << top)) >> (8 + top);
-        const int carried = rounded >= mantissaLimit ? 1 : 0;
-        rounded >>= carried;
-        const int sumExponent = sum.exponentByte + top + carried;
-        if (sumExponent > 255) stopPastLargest();
-        sum.exponentByte = sumExponent;
-        sum.mantissa = rounded;
-    } else {
-        addNonZero(sum, exponentByte, mantissa, negative);
-    }
-}
-
-Real48 valueOf(const Real48Sum& sum) { return packed(sum); }
 
 }  // namespace text

@@ -1,5 +1,4 @@
-// Integers and the 6-byte reals of the billing file to text, and the
-// addition with which amounts are totalled.
+// Integers and the 6-byte reals of the billing file to text.
 #pragma once
 
 #include <array>
@@ -75,20 +74,5 @@ inline std::optional<std::uint64_t> twoDecimalCents(const Real48& value) {
     if (value.bytes[0] > 129 + 26) return std::nullopt;
     return wordCentsMagnitude(value);
 }
-
-// A sum past the largest Real48 is the fatal error stop
-// platform::errorFloatingOverflow.
-Real48 addReal48(const Real48& a, const Real48& b);
-
-// A running total that adds as addReal48 does, kept apart between
-// additions: a report adds millions of amounts in a row, and packing and
-// unpacking each step's result would cost more than the addition.
-struct Real48Sum {
-    int exponentByte = 0;  // 0: the sum is zero
-    std::uint64_t mantissa = 0;  // with its leading 1
-    bool negative = false;
-};
-void addToSum(Real48Sum& sum, const Real48& value);
-Real48 valueOf(const Real48Sum& sum);
 
 }  // namespace text

@@ -63,12 +63,12 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
         ++report.entries;
         text::addToTotal(amount, record.amount);
     };
-    const text::Real48 total = readListedRecords(history, report.query, recordSinkOf(take));
+    readListedRecords(history, report.query, recordSinkOf(take));
     report.amount = text::centsOfTotal(amount);
     read.size = history.recordsRead * billingRecordSize;
     report.historyRecords = history.recordsRead;
     lists::appendLine(keptPart(ruleLine()));
-    lists::appendLine(keptPart(totalLine(total)));
+    lists::appendLine(keptPart(totalLine(report.amount)));
     noteShortYearWithoutEntries(report.query, history);
     return report;
 }
@@ -76,15 +76,15 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
 void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
     lists::initLineStore();
     lists::setLineLayout(report.layout);
-    text::Real48 total{};
+    text::CentsTotal total;
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
         const BillingRecord record = billingRecordFromBytes(bytes);
         if (!sameAddress(record.address, node) || !listsRecord(report.query, record)) return;
         lists::appendKeyedLine(historyLineKey(place, bytes));
-        total = text::addReal48(total, record.amount);  // in file order, as the report adds
+        text::addToTotal(total, record.amount);
     });
     lists::appendLine(keptPart(ruleLine()));
-    lists::appendLine(keptPart(totalLine(total)));
+    lists::appendLine(keptPart(totalLine(text::centsOfTotal(total))));
 }
 
 NodesInOrder groupByNode(const ViewerReport& report) {

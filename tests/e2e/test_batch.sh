@@ -192,9 +192,9 @@ e2e_expect_contains "--from after --to: the message" "pvtally: invalid date rang
 
 # --- --by-node where the order of addition matters: a node billed 2^40
 # first, then another billed 1.00 a hundred times, each addition of the
-# reals to the large running total rounding up. The report's own total
-# line shows that sum; --by-node's Total is the exact sum of its rows, and
-# 2^40 keeps its twelve digits.
+# reals to a large running total would round up. The report's own total
+# line is the exact sum, as --by-node's Total is the exact sum of its
+# rows, and 2^40 keeps its twelve digits.
 order_home="$E2E_DIR/order"
 mkdir -p "$order_home"
 {
@@ -213,7 +213,7 @@ e2e_expect_eq "--by-node: the table" \
 --------------------  ----------  ------------  ----------------
 Total                        102           208  1099511627880.50" "$(out)"
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$order_home" setsid "$PVTALLY" --print </dev/null >"$E2E_DIR/out" 2>&1)
-e2e_expect_eq "--by-node: the report's own total" "1099511628000.0" "$(tail -n 1 "$E2E_DIR/out" | tr -d ' ')"
+e2e_expect_eq "--by-node: the report's own total" "1099511627880.5" "$(tail -n 1 "$E2E_DIR/out" | tr -d ' ')"
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$order_home" setsid "$PVTALLY" --by-node --csv </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err")
 e2e_expect_eq "--by-node --csv: the rows" "node,entries,files,amount
 1:999/1,1,7,0.50

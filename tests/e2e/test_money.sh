@@ -3,7 +3,8 @@
 # Total, to the cent, for every node; nodes that differ only past the
 # report's 20 characters stay apart; amounts of a billion and more keep
 # their cents, 1.7e38 its 39 digits, a negative zero is 0.00. The report's
-# own total line keeps the stored reals' sum.
+# own total line is the same exact sum with one decimal, and no report
+# stops on a sum it does not print.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -119,12 +120,54 @@ e2e_expect_eq "the nodes, whole and apart" "0:0/0,1,0,0.00
 e2e_expect_eq "the Total" "Total 1009 1018 170000000000000000000000000002469135840.18" \
     "$(tail -n 1 "$E2E_DIR/fixture.nodes" | tr -s ' ')"
 
-# The report's own total line is the reals' sum in file order, with one
-# decimal, as the viewer shows it: here it has drifted from the exact sum.
+# The report's own total line is the exact sum with one decimal, where
+# adding the reals in file order would drift, and so is the viewer's.
 run "$home" "drift" --print 2:280/1
-e2e_expect_eq "the report's total line" "1234567889.9" "$(tail -n 1 "$E2E_DIR/drift" | tr -d ' ')"
+e2e_expect_eq "the report's total line" "1234567890.0" "$(tail -n 1 "$E2E_DIR/drift" | tr -d ' ')"
 run "$home" "drift.nodes" --by-node 2:280/1
 e2e_expect_eq "--by-node's exact total of the same records" "1234567890.00" \
     "$(tail -n 1 "$E2E_DIR/drift.nodes" | tr -s ' ' | cut -d' ' -f4)"
+(cd "$E2E_DIR" && printf '\033OPDRIFT.TXT\r' | env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" 2:280/1 \
+    >/dev/null 2>"$E2E_DIR/viewer.err")
+e2e_expect_eq "the viewer: exit code" 0 "$?"
+e2e_expect_eq "the viewer's exported total line" "1234567890.0" \
+    "$(tail -n 1 "$E2E_DIR/DRIFT.TXT" | tr -d ' \r')"
+# Halves of a tenth go away from zero: 0.25 and 0.25 total 0.5, 0.05 gives
+# 0.1 and -0.05 gives -0.1.
+halves="$E2E_DIR/halves-home"
+mkdir -p "$halves"
+printf 'own 2:280/5\n2:280/1 2026-01-02 1 0.25\n2:280/1 2026-01-02 1 0.25\n2:280/2 2026-01-02 1 0.05\n2:280/3 2026-01-02 1 -0.05\n' |
+    "$BIN_DIR/pvhome" --out "$halves" - >/dev/null || e2e_fail "pvhome could not write the halves"
+for case in "2:280/1 0.5" "2:280/2 0.1" "2:280/3 -0.1"; do
+    run "$halves" "halves" --print "${case% *}"
+    e2e_expect_eq "the total of ${case% *}" "${case#* }" "$(tail -n 1 "$E2E_DIR/halves" | tr -d ' ')"
+done
+
+# Two records of 2^126: their sum, 1.7e38, is beyond the largest real but
+# not beyond an exact sum, so the reports of exact sums give it; the
+# report's total line has no room for its 41 characters: the overflow stop.
+huge="$E2E_DIR/huge-home"
+mkdir -p "$huge"
+printf 'own 2:280/5\n2:280/1 2026-01-02 1 %s\n2:280/2 2026-02-03 1 %s\n' \
+    85070591730234615865843651857942052864 85070591730234615865843651857942052864 |
+    "$BIN_DIR/pvhome" --out "$huge" - >/dev/null || e2e_fail "pvhome could not write the huge home"
+sum=170141183460400000000000000000000000000.00
+run "$huge" "huge.csv" --csv
+e2e_expect_eq "2^126 twice: --csv" "85070591730200000000000000000000000000.00" \
+    "$(awk -F, 'NR == 3 { print $5 }' "$E2E_DIR/huge.csv")"
+run "$huge" "huge.json" --json
+e2e_expect_contains "2^126 twice: --json" '"amount":85070591730200000000000000000000000000.00,"record":2}' \
+    "$(cat "$E2E_DIR/huge.json")"
+run "$huge" "huge.nodes" --by-node
+e2e_expect_eq "2^126 twice: --by-node" "Total 2 2 $sum" "$(tail -n 1 "$E2E_DIR/huge.nodes" | tr -s ' ')"
+run "$huge" "huge.months" --by-month
+e2e_expect_eq "2^126 twice: --by-month" "Total 2 2 $sum" "$(tail -n 1 "$E2E_DIR/huge.months" | tr -s ' ')"
+run "$huge" "huge.nodes.csv" --by-node --csv
+e2e_expect_eq "2^126 twice: --by-node --csv" "2:280/2,1,1,85070591730200000000000000000000000000.00" \
+    "$(tail -n 1 "$E2E_DIR/huge.nodes.csv")"
+env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$huge" setsid "$PVTALLY" --print </dev/null >/dev/null 2>"$E2E_DIR/huge.err"
+e2e_expect_eq "2^126 twice: --print's exit code" 205 "$?"
+e2e_expect_eq "2^126 twice: --print's message" \
+    "pvtally: Error 205: floating point overflow (a total too long for the report's line)" "$(cat "$E2E_DIR/huge.err")"
 
 e2e_finish

@@ -147,18 +147,31 @@ TEST_F(BatchReports, AScreenToNoTerminalWithKeysFromOneIsThePrintReport) {
     }
 }
 
-// An amount of 31 digits makes a line longer than the line store keeps;
-// the export holds the stored line, and so do the reports.
+// An amount of 21 digits makes a line longer than the line store keeps;
+// the export holds the stored line, and so do the reports. Its total,
+// with one decimal less, still fits its line.
 TEST_F(BatchReports, ALineLongerThanAStoredLineIsCutAsTheStoreCutsIt) {
-    testing_support::writeHome(home, {{{2, 280, 1, 0}, 2026, 3, 5, 3, 1e30}});
+    testing_support::writeHome(home, {{{2, 280, 1, 0}, 2026, 3, 5, 3, 0x1p67}});
     ASSERT_EQ(run({"--print"}), 0);
     const std::string printed = outputLines().at(0);
     EXPECT_EQ(printed.size(), static_cast<std::size_t>(lists::lineTextLength));
+    EXPECT_EQ(outputLines().back(), std::string(51, ' ') + "147573952590000000000.0");
     app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     EXPECT_EQ(printed, lists::getLine(1).str());
     lists::freeLineStore();
     ASSERT_EQ(run({"--export", "out.txt"}), 0);
     EXPECT_EQ(fileText(home / "out.txt").substr(0, printed.size() + 2), printed + "\r\n");
+}
+
+// A total too long for its line is never cut: the report ends with the
+// error stop for an overflow, and so does the viewer, before its screen.
+TEST_F(BatchReports, ATotalTooLongForItsLineIsTheOverflowStop) {
+    testing_support::writeHome(home, {{{2, 280, 1, 0}, 2026, 3, 5, 3, 1e22}});
+    EXPECT_EQ(run({"--print"}), platform::errorFloatingOverflow);
+    EXPECT_EQ(run({}), platform::errorFloatingOverflow);
+    testing_support::writeHome(home, {{{2, 280, 1, 0}, 2026, 3, 5, 3, 0x1p70}});  // 75 characters
+    ASSERT_EQ(run({"--print"}), 0);
+    EXPECT_EQ(outputLines().back(), std::string(51, ' ') + "1180591620720000000000.0");
 }
 
 TEST_F(BatchReports, FiltersApplyAsInTheViewer) {
@@ -227,9 +240,9 @@ TEST_F(BatchReports, CsvRecordsKeepTheirPlaceWhereEntryNumbersWrap) {
 }
 
 // A node billed far more than another, then the other many times: every
-// addition of the reals to the large total rounds up, so the report's own
-// total line, added in file order, is not the sum of the nodes; the total
-// of --by-node is, to the cent, and 2^40 keeps its twelve digits.
+// addition of the reals to the large total would round up, yet the
+// report's own total line is the sum of the nodes, as the total of
+// --by-node is, to the cent, and 2^40 keeps its twelve digits.
 TEST_F(BatchReports, ByNodeTotalIsTheExactSumOfItsRows) {
     std::vector<Entry> entries{{{2, 280, 9, 0}, 2026, 1, 1, 1, 1099511627776.0}};  // 2^40
     for (int i = 0; i < 100; ++i) entries.push_back({{2, 280, 1, 0}, 2026, 1, 2, 2, 1.0});
@@ -238,7 +251,7 @@ TEST_F(BatchReports, ByNodeTotalIsTheExactSumOfItsRows) {
 
     ASSERT_EQ(run({"--print"}), 0);
     const std::string reportTotal = outputLines().back().substr(outputLines().back().find_first_not_of(' '));
-    EXPECT_EQ(reportTotal, "1099511628000.0");
+    EXPECT_EQ(reportTotal, "1099511627880.5");
 
     ASSERT_EQ(run({"--by-node"}), 0);
     const std::vector<std::string> lines = {

@@ -120,6 +120,19 @@ inline std::string centsText(const DecimalInteger& cents) {
     return (cents.negative ? "-" : "") + digits;
 }
 
+// A count of cents as a total line shows it: a half of a tenth up in
+// magnitude, then cut to tenths; zero without a sign.
+inline std::string tenthsText(const DecimalInteger& cents) {
+    DecimalInteger tenths = add(cents, DecimalInteger{cents.negative, "5"});
+    tenths.digits.pop_back();
+    if (tenths.digits.empty()) tenths.digits = "0";
+    const std::size_t first = tenths.digits.find_first_not_of('0');
+    tenths.digits = first == std::string::npos ? "0" : tenths.digits.substr(first);
+    if (tenths.digits.size() < 2) tenths.digits.insert(0, 1, '0');
+    tenths.digits.insert(tenths.digits.size() - 1, ".");
+    return (tenths.negative && first != std::string::npos ? "-" : "") + tenths.digits;
+}
+
 // A real as whole cents: its full decimal expansion cut after the last
 // kept digit, the cent or the twelfth significant one, whichever lies
 // further left, then one up when the first digit dropped is 5 or more.

@@ -185,9 +185,9 @@ TEST_F(ExactAmount, TotalsAreTheExactSumOfTheCents) {
     }
 }
 
-// The fixture that the reals' own addition gets wrong: the report's total
-// line and the exact sum part there.
-TEST_F(ExactAmount, DriftsWhereTheRealsOwnAdditionDoes) {
+// Sums that adding the reals themselves, as the report's total line once
+// did, gets wrong.
+TEST_F(ExactAmount, HoldWhereTheRealsOwnAdditionDrifts) {
     struct Case {
         double amount;
         int count;
@@ -200,9 +200,6 @@ TEST_F(ExactAmount, DriftsWhereTheRealsOwnAdditionDoes) {
     };
     for (const Case& c : cases) {
         const std::vector<Real48> amounts(static_cast<std::size_t>(c.count), real48Of(c.amount));
-        Real48 realTotal{};
-        for (const Real48& amount : amounts) realTotal = text::addReal48(realTotal, amount);
-        EXPECT_NE(text::realToText(realTotal, 2).view(), c.total) << c.amount << " x " << c.count;
         EXPECT_EQ(exactSum(amounts), c.total) << c.amount << " x " << c.count;
         EXPECT_EQ(referenceSum(amounts), c.total) << c.amount << " x " << c.count;
     }
@@ -266,6 +263,48 @@ TEST_F(ExactAmount, TheLengthOfAnAmountIsItsTexts) {
                                   wide,                          text::centsOf(largest)};
     for (const text::Cents& value : values)
         EXPECT_EQ(text::centsLength(value), text::centsToText(value).view().size()) << text::centsToText(value).str();
+}
+
+// With one decimal, as the report's total line shows a total: half a
+// tenth away from zero, carries through every digit, no minus before a
+// zero; the same as the reference's digit arithmetic at any width.
+TEST_F(ExactAmount, OneDecimalRoundsHalfAwayFromZero) {
+    text::Cents wide;
+    wide.words = {~std::uint64_t{0}, ~std::uint64_t{0}, 0, 0};  // 2^128 - 1 cents
+    struct Case {
+        text::Cents cents;
+        const char* text;
+    };
+    const Case cases[] = {
+        {text::centsOfWord(0), "0.0"},
+        {text::centsOfWord(4), "0.0"},
+        {text::centsOfWord(5), "0.1"},
+        {text::centsOfWord(-4), "0.0"},
+        {text::centsOfWord(-5), "-0.1"},
+        {text::centsOfWord(24), "0.2"},
+        {text::centsOfWord(25), "0.3"},
+        {text::centsOfWord(-25), "-0.3"},
+        {text::centsOfWord(995), "10.0"},
+        {text::centsOfWord(-99995), "-1000.0"},
+        {text::centsOfWord(24700), "247.0"},
+        {text::centsOfWord(INT64_MAX), "92233720368547758.1"},
+        {text::centsOfWord(INT64_MIN), "-92233720368547758.1"},
+        {wide, "3402823669209384634633746074317682114.6"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::centsToTenthsText(c.cents).str(), c.text) << text::centsToText(c.cents).str();
+
+    std::mt19937_64 random(126);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<Real48> amounts;
+        for (int n = 0; n < 3; ++n) amounts.push_back(randomAmount(random));
+        text::Cents total;
+        DecimalInteger reference;
+        for (const Real48& amount : amounts) {
+            text::addCents(total, text::centsOf(amount));
+            reference = testing_support::add(reference, referenceCents(amount));
+        }
+        ASSERT_EQ(text::centsToTenthsText(total).str(), testing_support::tenthsText(reference)) << i;
+    }
 }
 
 TEST_F(ExactAmount, ASumPastTheWidestIsTheOverflowStop) {

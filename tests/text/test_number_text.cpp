@@ -53,12 +53,6 @@ Real48 fromDouble(double v) {
     return real48(exponent + 128, mantissa - (std::uint64_t{1} << 39), v < 0);
 }
 
-double toDouble(const Real48& r) {
-    if (r.bytes[0] == 0) return 0;
-    const double magnitude = std::ldexp(static_cast<double>(fractionOf(r) + (std::uint64_t{1} << 39)), r.bytes[0] - 168);
-    return signOf(r) ? -magnitude : magnitude;
-}
-
 std::string hex(const Real48& r) {
     static const char digits[] = "0123456789ABCDEF";
     std::string s;
@@ -102,36 +96,6 @@ std::string referenceText(const Real48& r, int decimals) {
         if (!result.empty() && result.back() == '.') result.pop_back();
     }
     return (r.bytes[0] != 0 && signOf(r) ? "-" : "") + result;
-}
-
-// What the sum must be: the smaller operand cut to 8 bits below the larger
-// one's last mantissa bit, the exact sum (at most 50 bits, so exact in a
-// double), rounded to 40 bits with ties away from zero.
-struct ExpectedSum {
-    enum Kind { value, zero, overflow } kind;
-    double sum;
-};
-
-ExpectedSum referenceSum(const Real48& a, const Real48& b) {
-    if (b.bytes[0] == 0) return {ExpectedSum::value, toDouble(a)};
-    if (a.bytes[0] == 0) return {ExpectedSum::value, toDouble(b)};
-    const Real48& larger = a.bytes[0] >= b.bytes[0] ? a : b;
-    const Real48& smaller = a.bytes[0] >= b.bytes[0] ? b : a;
-    // So far apart the larger one stands, even where the smaller one would
-    // pull a power of two down into the binade below.
-    if (larger.bytes[0] - smaller.bytes[0] >= 41) return {ExpectedSum::value, toDouble(larger)};
-    const double unit = std::ldexp(1.0, larger.bytes[0] - 168 - 8);
-    const double sum = toDouble(larger) + std::trunc(toDouble(smaller) / unit) * unit;
-    if (sum == 0) return {ExpectedSum::zero, 0};
-    int exponent = 0;
-    const double m = std::frexp(std::fabs(sum), &exponent);
-    const double scaled = std::ldexp(m, 40);
-    double whole = std::floor(scaled);
-    if (scaled - whole >= 0.5) whole += 1;
-    const double rounded = std::ldexp(whole, exponent - 40);
-    if (rounded >= std::ldexp(1.0, 127)) return {ExpectedSum::overflow, 0};
-    if (rounded < std::ldexp(1.0, -128)) return {ExpectedSum::zero, 0};
-    return {ExpectedSum::value, std::copysign(rounded, sum)};
 }
 
 // ---- Fixed cases.
@@ -216,67 +180,6 @@ TEST_F(NumberText, ZeroWithStrayBytesHasNoSign) {
     EXPECT_EQ(text::realToText(text::real48FromBytes(bytes), 2).str(), "0.00");
 }
 
-TEST_F(NumberText, AddReal48Cases) {
-    const Real48 x = fromDouble(-1234.5678);
-    const Real48 strayZero = real48(0, 0x1234, true);
-    EXPECT_EQ(text::addReal48(Real48{}, x).bytes, x.bytes);  // bit for bit
-    EXPECT_EQ(text::addReal48(x, strayZero).bytes, x.bytes);
-    EXPECT_EQ(text::addReal48(strayZero, Real48{}).bytes, strayZero.bytes);
-
-    EXPECT_TRUE(text::isZero(text::addReal48(fromDouble(12.5), fromDouble(-12.5))));
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(12.5), fromDouble(0.25))), 12.75);
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(-12.5), fromDouble(0.25))), -12.25);
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(1.0), fromDouble(1.0))), 2.0);
-
-    const Real48 one = fromDouble(1.0);
-    EXPECT_EQ(text::addReal48(one, real48(129 - 50, 0)).bytes, one.bytes);  // 41 or more apart
-    EXPECT_EQ(text::addReal48(real48(129 - 50, 0), one).bytes, one.bytes);
-
-    // 40 apart: 2^-40 is exactly half of 1's last bit, a tie that goes up.
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(one, real48(129 - 40, 0))), 1.0 + std::ldexp(1.0, -39));
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(fromDouble(-1.0), real48(129 - 40, 0, true))),
-              -1.0 - std::ldexp(1.0, -39));
-    // Bits of the smaller operand below the 8 kept ones are dropped: 1 minus
-    // (1.5 + 2^-20) * 2^-40 would round to 1 - 2^-39, but without the 2^-60
-    // it is a tie that goes away from zero, to 1 - 2^-40.
-    const Real48 justOverATie = real48(129 - 40, (std::uint64_t{1} << 38) + (std::uint64_t{1} << 19), true);
-    EXPECT_EQ(text::real48ToDouble(text::addReal48(one, justOverATie)), 1.0 - std::ldexp(1.0, -40));
-
-    // Two neighbours at the smallest exponent differ by less than the
-    // smallest magnitude: zero.
-    const Real48 smallest = real48(1, 1);
-    EXPECT_TRUE(text::isZero(text::addReal48(smallest, real48(1, 0, true))));
-}
-
-TEST_F(NumberText, OverflowStopsTheProgram) {
-    const Real48 largest = real48(255, (std::uint64_t{1} << 39) - 1);
-    try {
-        text::addReal48(largest, largest);
-        ADD_FAILURE() << "overflow went unnoticed";
-    } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, platform::errorFloatingOverflow);
-        EXPECT_EQ(end.exitCode, 205);
-    }
-    // Rounding up into 2^127 is an overflow too.
-    try {
-        text::addReal48(largest, real48(255 - 40, 0));
-        ADD_FAILURE() << "overflow by rounding went unnoticed";
-    } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 205);
-    }
-    // And so for a running sum, by a carry and by rounding alike.
-    for (const Real48& added : {largest, real48(255 - 40, 0)}) {
-        text::Real48Sum sum;
-        text::addToSum(sum, largest);
-        try {
-            text::addToSum(sum, added);
-            ADD_FAILURE() << "a running sum's overflow went unnoticed: " << hex(added);
-        } catch (const platform::ProgramEnd& end) {
-            EXPECT_EQ(end.exitCode, 205);
-        }
-    }
-}
-
 // ---- Against the exact reference over the whole range.
 
 std::uint64_t randomFraction(std::mt19937_64& rng) {
@@ -285,36 +188,6 @@ std::uint64_t randomFraction(std::mt19937_64& rng) {
         case 0: return 0;
         case 1: return (std::uint64_t{1} << 39) - 1 - rng() % 4;
         default: return rng() & ((std::uint64_t{1} << 39) - 1);
-    }
-}
-
-// A running sum gives, after every amount, the very bytes that adding the
-// same amounts one by one with addReal48 gives: amounts of one size and of
-// sizes far apart, both signs, sums that cancel to zero, zeros with stray
-// bytes.
-TEST_F(NumberText, RunningSumAddsAsAddReal48Does) {
-    std::mt19937_64 rng(21);
-    for (int run = 0; run < 200; ++run) {
-        const int centre = 1 + static_cast<int>(rng() % 255);
-        const int spread = static_cast<int>(rng() % 60);
-        Real48 added{};
-        text::Real48Sum sum;
-        std::vector<Real48> seen;
-        for (int i = 0; i < 300; ++i) {
-            Real48 amount;
-            switch (rng() % 10) {
-                case 0: amount = real48(0, randomFraction(rng), rng() % 2 == 0); break;  // a zero
-                case 1: if (!seen.empty()) { amount = seen[rng() % seen.size()]; amount.bytes[5] ^= 0x80; } break;
-                default: {
-                    const int exponent = std::clamp(centre + static_cast<int>(rng() % (2 * spread + 1)) - spread, 1, 215);
-                    amount = real48(exponent, randomFraction(rng), rng() % 3 == 0);
-                }
-            }
-            seen.push_back(amount);
-            added = text::addReal48(added, amount);
-            text::addToSum(sum, amount);
-            ASSERT_EQ(text::valueOf(sum).bytes, added.bytes) << "run " << run << ", amount " << i;
-        }
     }
 }
 
@@ -377,47 +250,6 @@ TEST_F(NumberText, TwoDecimalsColumnIsTheTextRightAligned) {
                 ADD_FAILURE() << hex(v) << "in " << width << ": got [" << actual << "], expected [" << expected << "]"
                               << (kept ? "" : ", written outside its room");
         }
-    }
-    EXPECT_EQ(failures, 0);
-}
-
-TEST_F(NumberText, AddReal48MatchesExactSumsEverywhere) {
-    std::mt19937_64 rng(1989);
-    int failures = 0;
-    auto check = [&](const Real48& a, const Real48& b) {
-        const ExpectedSum expected = referenceSum(a, b);
-        std::string got;
-        try {
-            const Real48 sum = text::addReal48(a, b);
-            if (expected.kind == ExpectedSum::overflow) {
-                got = "no overflow";
-            } else if (expected.kind == ExpectedSum::zero ? sum.bytes[0] != 0 : toDouble(sum) != expected.sum) {
-                got = hex(sum);
-            }
-            const int apart = std::abs(a.bytes[0] - b.bytes[0]);
-            if (a.bytes[0] != 0 && b.bytes[0] != 0 && apart >= 41 && sum.bytes != (a.bytes[0] > b.bytes[0] ? a : b).bytes)
-                got = "larger operand not unchanged";
-        } catch (const platform::ProgramEnd& end) {
-            if (expected.kind != ExpectedSum::overflow || end.exitCode != 205) got = "program end " + std::to_string(end.exitCode);
-        }
-        if (!got.empty() && ++failures <= 20)
-            ADD_FAILURE() << hex(a) << "+ " << hex(b) << ": " << got << ", expected " << expected.sum << " kind "
-                          << expected.kind;
-    };
-
-    for (int i = 0; i < 40000; ++i) {
-        const int ea = 1 + static_cast<int>(rng() % 255);
-        const int eb = std::clamp(ea + static_cast<int>(rng() % 91) - 45, 1, 255);
-        const Real48 a = real48(ea, randomFraction(rng), rng() & 1);
-        Real48 b = real48(eb, randomFraction(rng), rng() & 1);
-        if (i % 4 == 0) {
-            // Nearly opposite values cancel most of their bits.
-            const std::uint64_t delta = rng() % 1024;
-            const std::uint64_t f = fractionOf(a);
-            b = real48(ea, f >= delta ? f - delta : f + delta, !signOf(a));
-        }
-        check(a, b);
-        check(b, a);
     }
     EXPECT_EQ(failures, 0);
 }
