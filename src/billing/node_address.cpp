@@ -16,7 +16,9 @@ using platform::wordAt;
 text::Text<> numberText(std::uint16_t word) { return text::intToText(static_cast<std::int32_t>(word)); }
 
 // One part of a typed address: the number syntax of textToInt, where an
-// empty, malformed or out-of-range part is a failure rather than a 0.
+// empty, malformed or out-of-range part is a failure rather than a 0, and
+// so is a value that a word does not hold (65536 would read as 0, -1 as
+// 65535): a number is never taken for another.
 struct AddressPart {
     bool ok;
     std::uint16_t value;
@@ -24,8 +26,8 @@ struct AddressPart {
 
 AddressPart readPart(std::string_view part) {
     const text::IntReading reading = text::readInteger(text::Text<>(part));
-    if (!reading.ok) return {false, 0};
-    return {true, static_cast<std::uint16_t>(static_cast<std::uint64_t>(reading.value) & 0xFFFFu)};
+    if (!reading.ok || reading.value < 0 || reading.value > 0xFFFF) return {false, 0};
+    return {true, static_cast<std::uint16_t>(reading.value)};
 }
 
 }  // namespace

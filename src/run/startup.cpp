@@ -51,9 +51,13 @@ bool hasOptionPrefix(const text::Text<>& parameter, char letter) {
     return prefix.length() == 2 && (prefix.at(1) == '/' || prefix.at(1) == '-') && prefix.at(2) == letter;
 }
 
-// The number after the option's first two characters, 0 when it does not read.
-std::int16_t optionNumber(const text::Text<>& parameter) {
-    return text::textToInt(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
+// The number after the option's first two characters, 0 when it does not
+// read; whole, so that a number past a word is out of range rather than
+// its low 16 bits (/M65539 is no March).
+std::int64_t optionNumber(const text::Text<>& parameter) {
+    const text::IntReading reading =
+        text::readInteger(text::rightPart(static_cast<std::uint8_t>(parameter.length() - 2), parameter));
+    return reading.ok ? reading.value : 0;
 }
 
 // Month and year options in one pass, so the first bad one from the left
@@ -64,11 +68,11 @@ ParameterChoice readCommandLine() {
     for (int i = 1; i <= platform::paramCount(); ++i) {
         text::Text<> parameter(platform::paramStr(i));
         if (isMonthOption(parameter)) {
-            std::int16_t month = optionNumber(parameter);
+            const std::int64_t month = optionNumber(parameter);
             if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
             monthFilter = static_cast<std::uint16_t>(month);
         } else if (isYearOption(parameter)) {
-            std::int16_t year = optionNumber(parameter);
+            const std::int64_t year = optionNumber(parameter);
             if (year < 1 || year > 9999) stopWithMessage("No valid year specified: " + parameter, false);
             chosenYear = static_cast<std::uint16_t>(year);
         }

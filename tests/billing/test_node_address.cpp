@@ -36,9 +36,9 @@ TEST_F(NodeAddresses, TypedAddressesAreCompletedFromTheDefaults) {
         {".7", {2, 280, 5, 7}},  // the own node's point 7
         {"2:281", {2, 280, 281, 0}},  // without "/" the number after the zone is the node
         {"2:280/", {2, 280, 5, 0}},
-        {"-1", {2, 280, 65535, 0}},
-        {"65536", {2, 280, 0, 0}},  // the low 16 bits
         {"$10/$FF.$a", {2, 16, 255, 10}},
+        {"+3:+9/-0.-0", {3, 9, 0, 0}},  // signs on numbers a word holds
+        {"3:+$FFFF/65535.65535", {3, 65535, 65535, 65535}},
         {"3:$FFFF/65535.65535", {3, 65535, 65535, 65535}},
         {" 2: 99/ 3. 4", {2, 99, 3, 4}},  // leading spaces belong to the number syntax
         {"7:1/2.0", {7, 1, 2, 0}},
@@ -60,7 +60,10 @@ TEST_F(NodeAddresses, MalformedAddressesAreRefused) {
     const char* refused[] = {
         "3:",         // nothing after the zone
         "0:280/1",    // zone 0
-        "65536:280/1",  // a zone whose low 16 bits are 0
+        // Numbers a word does not hold, however written, never wrap.
+        "65536:280/1", "65538:280/1", "2:65536/1", "2:280/65537", "2:280/1.65536", "65536",
+        "2:280/$10001", "2:280/$FFFFFFFF", "2:$10000/1", "2:280/+65537", "2:280/ 65537",
+        "-1", "2:280/-1", "-2:280/1", "2:-280/1", "2:280/1.-1", "2:280/-$1", "2:280/-65535",
         "2:0/1",      // net 0
         ":280/1",     // empty zone
         "/1",         // empty net

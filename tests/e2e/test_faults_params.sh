@@ -160,4 +160,33 @@ report_of "address 65535:65535/65535" 65535:65535/65535
 e2e_expect_eq "address 65535:65535/65535: point 0 only" "2" "$(report_entries)"
 expect_stop "address with a letter after 65535" "Incorrect nodenumber: 65535:65535/65535.65535x" 65535:65535/65535.65535x
 
+# --- Numbers past a word never wrap to another: a part of an address or
+# pattern past 65535 or below 0 however written, a month option whose low
+# 16 bits are a month, a year option whose low 16 bits are a year. Each is
+# the stop or the usage error, never the node, month or year it wraps to.
+# ARG... : a run without a terminal; its status and standard error.
+batch_outcome() {
+    e2e_batch "$home" "$E2E_DIR" "$@"
+    echo "$? $(cat "$E2E_DIR/err")"
+}
+for address in 2:280/65537 65538:280/1 '2:280/$10001' 2:280/+65537 2:65816/1 2:280/1.65541 2:280/-65535 -1; do
+    e2e_expect_eq "first parameter $address" "1 pvtally: Incorrect nodenumber: $address" \
+        "$(batch_outcome --print "$address")"
+    e2e_expect_eq "--node $address" "2 pvtally: invalid node pattern --node '$address': it is not a node address" \
+        "$(batch_outcome --print --node "$address")"
+done
+for pattern in '65538:*' '2:65816/*' '2:280/65537.*'; do
+    e2e_expect_eq "--node $pattern" "2 pvtally: invalid node pattern --node '$pattern': it is not a node address" \
+        "$(batch_outcome --print --node "$pattern")"
+done
+for option in /M65539 /M-65533 -m+65539 '/M$10003' /M4294967299; do
+    e2e_expect_eq "month option $option" "1 pvtally: No valid month specified: $option" "$(batch_outcome --print "$option")"
+done
+for option in /Y67562 -y-63510 '/Y$107EA'; do
+    e2e_expect_eq "year option $option" "1 pvtally: No valid year specified: $option" "$(batch_outcome --print "$option")"
+done
+# On the screen too, as the stop of the viewer.
+expect_stop "the viewer's first parameter past a word" "Incorrect nodenumber: 2:280/65537" 2:280/65537
+expect_stop "the viewer's month option past a word" "No valid month specified: /M65539" /M65539
+
 e2e_finish

@@ -182,6 +182,14 @@ TEST_F(StartUpTest, MonthOptions) {
         {{"/M"}, -1, "/M", ""},
         {{"2:280/1", "/M13"}, -1, "/M13", ""},
         {{"/M3", "/m99", "/M4"}, -1, "/m99", ""},
+        {{"/M$C"}, 12, "", "/M$C"},
+        // Numbers whose low 16 bits are a month are none, however written.
+        {{"/M65539"}, -1, "/M65539", ""},
+        {{"/M-65533"}, -1, "/M-65533", ""},
+        {{"/M+65539"}, -1, "/M+65539", ""},
+        {{"/M$10003"}, -1, "/M$10003", ""},
+        {{"/M-$FFFD"}, -1, "/M-$FFFD", ""},
+        {{"/M4294967299"}, -1, "/M4294967299", ""},
     };
     for (const Case& c : cases) {
         platform::startTestMode();
@@ -222,7 +230,13 @@ TEST_F(StartUpTest, YearOptionsAndTheOrderOfTheirStops) {
         {{"/Y-1"}, 0, 0, "No valid year specified: /Y-1"},
         {{"/Y"}, 0, 0, "No valid year specified: /Y"},
         {{"/Yx"}, 0, 0, "No valid year specified: /Yx"},
-        {{"/Y99999"}, 0, 0, "No valid year specified: /Y99999"},  // out of textToInt's range: 0
+        {{"/Y99999"}, 0, 0, "No valid year specified: /Y99999"},
+        // Numbers whose low 16 bits are a year are none, however written.
+        {{"/Y67562"}, 0, 0, "No valid year specified: /Y67562"},
+        {{"/Y-63510"}, 0, 0, "No valid year specified: /Y-63510"},
+        {{"/Y$107EA"}, 0, 0, "No valid year specified: /Y$107EA"},
+        {{"-y+67562"}, 0, 0, "No valid year specified: -y+67562"},
+        {{"/Y$7EA"}, 2026, 0, ""},
         // One pass over both kinds: the first bad one from the left.
         {{"/Y0", "/M13"}, 0, 0, "No valid year specified: /Y0"},
         {{"/M13", "/Y0"}, 0, 0, "No valid month specified: /M13"},
