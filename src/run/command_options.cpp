@@ -1,36 +1,13 @@
 #include "run/command_options.h"
 
+#include <algorithm>
+#include <array>
+
 #include "billing/node_pattern.h"
 #include "platform/terminal_traits.h"
 #include "text/shown_value.h"
 
 namespace app {
-
-const std::string_view usageText =
-    "Usage: pvtally [NODE] [/Mn] [/Yn] [--node PATTERN]... [--period P] [--home DIR]\n"
-    "       [--from DATE] [--to DATE]\n"
-    "       [--print | --export FILE | [--csv | --json] [--by-node] [--by-month]]\n"
-    "View Parvolo's billing history in a full-screen list, or write its report.\n"
-    "\n"
-    "  NODE            zone:net/node.point or PATTERN, in first place: 1, 123/45, .7\n"
-    "  /Mn, -Mn        month n (1-12) only; alone, that month of every year\n"
-    "  /Yn, -Yn        year n (1-9999) as stored: /Y26 is the year 26, not 2026\n"
-    "  --node PATTERN  the nodes of PATTERN, again for more: a NODE, or one with\n"
-    "                  a * for its last part: 2:280/1.*, 280/*, 2:280/*, 2:*, *\n"
-    "  --period P      P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them\n"
-    "  --from DATE     on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to\n"
-    "  --print         the report's lines, rule and total, on standard output\n"
-    "  --export FILE   the report as F1 writes it (CR LF) into FILE; - for stdout\n"
-    "  --csv, --json   CSV rows (entry,node,date,files,amount,record), JSON Lines\n"
-    "  --by-node       per node: entries, files and exact total; with --csv as CSV\n"
-    "  --by-month      per month, with --by-node per node and month; --csv too\n"
-    "  --home DIR      Parvolo's home; else PARVOLO, else the current directory\n"
-    "  -h, --help      this text; --version: the version; -- ends the options\n"
-    "\n"
-    "Keys in the list: arrows, PgUp, PgDn, Home, End scroll; digits find an\n"
-    "entry; Enter goes to the first line; F1 exports; Esc ends; Ctrl-C breaks.\n"
-    "Exit status: 0 done, 1 a stop (a missing file, a bad month, year or node)\n"
-    "or a failed export, 2 a usage error; other numbers: the manual, man pvtally.\n";
 
 namespace {
 
@@ -48,6 +25,17 @@ struct Seen {
     bool to = false;
     std::vector<std::string> periods;
 };
+
+}  // namespace
+
+// The options read so far: what they set at once, and what is checked
+// once all are read.
+struct OptionReading {
+    CommandOptions options;
+    Seen seen;
+};
+
+namespace {
 
 RunMode reportMode(const Seen& seen, CommandOptions& options) {
     const bool grouped = seen.byNode || seen.byMonth;
@@ -107,90 +95,198 @@ bool takeDays(const Seen& seen, CommandOptions& options) {
 // that a pattern refused here is refused whatever the setup file says.
 constexpr NodeAddress anyOwnAddress{1, 1, 1, 0};
 
+bool fail(OptionReading& reading, std::string message, bool suggestHelp) {
+    reading.options.mode = RunMode::usageError;
+    reading.options.usageMessage = std::move(message);
+    reading.options.suggestHelp = suggestHelp;
+    return false;
+}
+
+// What each option sets; false when the reading ends with it.
+bool takeHelp(OptionReading& reading, const std::string&) {
+    reading.options.mode = RunMode::help;
+    return false;
+}
+bool takeVersion(OptionReading& reading, const std::string&) {
+    reading.options.mode = RunMode::version;
+    return false;
+}
+bool seenNow(bool& seen) {
+    seen = true;
+    return true;
+}
+bool takePrint(OptionReading& reading, const std::string&) { return seenNow(reading.seen.print); }
+bool takeCsv(OptionReading& reading, const std::string&) { return seenNow(reading.seen.csv); }
+bool takeJson(OptionReading& reading, const std::string&) { return seenNow(reading.seen.json); }
+bool takeByNode(OptionReading& reading, const std::string&) { return seenNow(reading.seen.byNode); }
+bool takeByMonth(OptionReading& reading, const std::string&) { return seenNow(reading.seen.byMonth); }
+
+bool takeExport(OptionReading& reading, const std::string& value) {
+    if (value.empty()) return fail(reading, "invalid file name --export '': it is empty", false);
+    reading.seen.exportFile = true;
+    reading.options.report.exportPath = value == "-" ? std::string() : value;
+    reading.options.report.crLf = true;
+    return true;
+}
+
+bool takeNode(OptionReading& reading, const std::string& value) {
+    const PatternReading pattern = readNodePattern(value, anyOwnAddress);
+    if (!pattern.ok) {
+        return fail(reading, "invalid node pattern --node " + shown(value) + ": " + std::string(pattern.problem), false);
+    }
+    reading.options.nodePatterns.push_back(value);
+    return true;
+}
+
+bool takeHome(OptionReading& reading, const std::string& value) {
+    if (value.empty()) return fail(reading, "invalid directory --home '': it is empty", false);
+    reading.options.home = value;
+    return true;
+}
+
+bool takeFrom(OptionReading& reading, const std::string& value) {
+    reading.seen.fromText = value;
+    return seenNow(reading.seen.from);
+}
+
+bool takeTo(OptionReading& reading, const std::string& value) {
+    reading.seen.toText = value;
+    return seenNow(reading.seen.to);
+}
+
+bool takePeriod(OptionReading& reading, const std::string& value) {
+    reading.seen.periods.push_back(value);
+    return true;
+}
+
+// In the order of the usage text's list. A line break in a line of the
+// list goes on under the line's first text.
+constexpr CommandOption optionTable[] = {
+    {"--node", "PATTERN", "", "the nodes of PATTERN, again for more: a NODE, or one with\n"
+                              "a * for its last part: 2:280/1.*, 280/*, 2:280/*, 2:*, *", false, &takeNode},
+    {"--period", "P", "", "P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them", false, &takePeriod},
+    {"--from", "DATE", "", "on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to", false, &takeFrom},
+    {"--to", "DATE", "", "", false, &takeTo},
+    {"--print", "", "", "the report's lines, rule and total, on standard output", false, &takePrint},
+    {"--export", "FILE", "", "the report as F1 writes it (CR LF) into FILE; - for stdout", false, &takeExport},
+    {"--csv", "", "--csv, --json", "CSV rows (entry,node,date,files,amount,record), JSON Lines", false, &takeCsv},
+    {"--json", "", "", "", false, &takeJson},
+    {"--by-node", "", "", "per node: entries, files and exact total; with --csv as CSV", false, &takeByNode},
+    {"--by-month", "", "", "per month, with --by-node per node and month; --csv too", false, &takeByMonth},
+    {"--home", "DIR", "", "Parvolo's home; else PARVOLO, else the current directory", false, &takeHome},
+    {"-h", "", "-h, --help", "this text; --version: the version; -- ends the options", true, &takeHelp},
+    {"--help", "", "", "", true, &takeHelp},
+    {"--version", "", "", "", false, &takeVersion},
+};
+
+const CommandOption* findOption(std::string_view name) {
+    for (const CommandOption& option : optionTable) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+constexpr std::string_view usageHead =
+    "Usage: pvtally [NODE] [/Mn] [/Yn] [--node PATTERN]... [--period P] [--home DIR]\n"
+    "       [--from DATE] [--to DATE]\n"
+    "       [--print | --export FILE | [--csv | --json] [--by-node] [--by-month]]\n"
+    "View Parvolo's billing history in a full-screen list, or write its report.\n"
+    "\n"
+    "  NODE            zone:net/node.point or PATTERN, in first place: 1, 123/45, .7\n"
+    "  /Mn, -Mn        month n (1-12) only; alone, that month of every year\n"
+    "  /Yn, -Yn        year n (1-9999) as stored: /Y26 is the year 26, not 2026\n";
+
+constexpr std::string_view usageTail =
+    "\n"
+    "Keys in the list: arrows, PgUp, PgDn, Home, End scroll; digits find an\n"
+    "entry; Enter goes to the first line; F1 exports; Esc ends; Ctrl-C breaks.\n"
+    "Exit status: 0 done, 1 a stop (a missing file, a bad month, year or node)\n"
+    "or a failed export, 2 a usage error; other numbers: the manual, man pvtally.\n";
+
+// The list's labels stand in a column this wide, after two spaces.
+constexpr std::size_t labelWidth = 16;
+
+constexpr std::string usageOf(const CommandOption& option) {
+    std::string label(option.label);
+    if (label.empty()) {
+        label = option.name;
+        if (!option.valueWord.empty()) label += " " + std::string(option.valueWord);
+    }
+    label.resize(std::max(labelWidth, label.size() + 2), ' ');
+    std::string lines = "  " + label;
+    for (const char c : option.usage) {
+        lines += c;
+        if (c == '\n') lines += std::string(2 + labelWidth, ' ');
+    }
+    return lines + "\n";
+}
+
+constexpr std::string usageTextOfTable() {
+    std::string usage(usageHead);
+    for (const CommandOption& option : optionTable) {
+        if (!option.usage.empty()) usage += usageOf(option);
+    }
+    return usage + std::string(usageTail);
+}
+
+// Made as the program is compiled: a run that has no memory to spare can
+// still be told its usage.
+constexpr std::size_t usageLength = usageTextOfTable().size();
+constexpr std::array<char, usageLength> usageChars = [] {
+    std::array<char, usageLength> chars{};
+    const std::string usage = usageTextOfTable();
+    std::copy(usage.begin(), usage.end(), chars.begin());
+    return chars;
+}();
+
 }  // namespace
 
+const std::span<const CommandOption> commandOptions = optionTable;
+const std::string_view usageText(usageChars.data(), usageChars.size());
+
 CommandOptions readCommandOptions(int argc, const char* const* argv) {
-    CommandOptions options;
-    Seen seen;
-    auto fail = [&options](std::string message, bool suggestHelp) {
-        options.mode = RunMode::usageError;
-        options.usageMessage = std::move(message);
-        options.suggestHelp = suggestHelp;
-        return options;
-    };
+    OptionReading reading;
+    CommandOptions& options = reading.options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (word == "--") {
             for (++i; i < argc; ++i) options.parameters.emplace_back(argv[i]);
             break;
         }
-        if (word == "-h" || word == "--help") {
-            options.mode = RunMode::help;
+        // --name VALUE or --name=VALUE; an option of one dash only as the
+        // whole word.
+        const bool isLong = word.substr(0, 2) == "--";
+        const std::size_t equals = isLong ? word.find('=') : std::string_view::npos;
+        const std::string_view name = word.substr(0, equals);
+        const CommandOption* option = findOption(name);
+        if (option != nullptr && option->wholeWordOnly && equals != std::string_view::npos) option = nullptr;
+        if (option == nullptr) {
+            if (!isLong) {
+                options.parameters.emplace_back(word);
+                continue;
+            }
+            fail(reading, "unknown option " + shown(word), true);
             return options;
         }
-        if (word.substr(0, 2) != "--") {
-            options.parameters.emplace_back(word);
-            continue;
-        }
-        // --name VALUE or --name=VALUE.
-        const std::size_t equals = word.find('=');
-        const std::string_view name = word.substr(0, equals);
-        const bool takesValue = name == "--export" || name == "--from" || name == "--to" || name == "--period" ||
-                                name == "--node" || name == "--home";
         std::string value;
-        if (takesValue) {
+        if (!option->valueWord.empty()) {
             if (equals != std::string_view::npos) {
                 value = std::string(word.substr(equals + 1));
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                return fail("option " + std::string(name) + " needs a value", true);
+                fail(reading, "option " + std::string(name) + " needs a value", true);
+                return options;
             }
-        } else if (equals != std::string_view::npos && (name == "--print" || name == "--csv" ||
-                                                         name == "--json" || name == "--by-node" ||
-                                                         name == "--by-month" || name == "--version")) {
-            return fail("option " + std::string(name) + " takes no value", true);
-        }
-        if (name == "--version") {
-            options.mode = RunMode::version;
+        } else if (equals != std::string_view::npos) {
+            fail(reading, "option " + std::string(name) + " takes no value", true);
             return options;
-        } else if (name == "--print") {
-            seen.print = true;
-        } else if (name == "--csv") {
-            seen.csv = true;
-        } else if (name == "--json") {
-            seen.json = true;
-        } else if (name == "--by-node") {
-            seen.byNode = true;
-        } else if (name == "--by-month") {
-            seen.byMonth = true;
-        } else if (name == "--export") {
-            if (value.empty()) return fail("invalid file name --export '': it is empty", false);
-            seen.exportFile = true;
-            options.report.exportPath = value == "-" ? std::string() : value;
-            options.report.crLf = true;
-        } else if (name == "--node") {
-            const PatternReading reading = readNodePattern(value, anyOwnAddress);
-            if (!reading.ok) return fail("invalid node pattern --node " + shown(value) + ": " + std::string(reading.problem), false);
-            options.nodePatterns.push_back(value);
-        } else if (name == "--home") {
-            if (value.empty()) return fail("invalid directory --home '': it is empty", false);
-            options.home = value;
-        } else if (name == "--from") {
-            seen.from = true;
-            seen.fromText = value;
-        } else if (name == "--to") {
-            seen.to = true;
-            seen.toText = value;
-        } else if (name == "--period") {
-            seen.periods.push_back(value);
-        } else {
-            return fail("unknown option " + shown(word), true);
         }
+        if (!option->take(reading, value)) return options;
     }
-    options.mode = reportMode(seen, options);
+    options.mode = reportMode(reading.seen, options);
     if (options.mode == RunMode::usageError) return options;
-    if (!takeDays(seen, options)) options.mode = RunMode::usageError;
+    if (!takeDays(reading.seen, options)) options.mode = RunMode::usageError;
     return options;
 }
 

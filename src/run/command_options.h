@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,22 @@ struct CommandOptions {
 // platform::setCommandLine splits again at every character up to 32.
 CommandOptions readCommandOptions(int argc, const char* const* argv);
 
+// One option of the command line. The reading of argv, the usage text,
+// and through it the bash completion, follow from the table of them, so
+// that an option is added in one place.
+struct OptionReading;
+struct CommandOption {
+    std::string_view name;       // "--export", "-h"
+    std::string_view valueWord;  // its value in the usage text, "FILE"; empty when it takes none
+    std::string_view label;      // of its line in the usage text, when not its name and value word
+    std::string_view usage;      // the rest of that line; empty when another's line tells of it
+    bool wholeWordOnly;          // never as "--name=VALUE"
+    bool (*take)(OptionReading& reading, const std::string& value);  // false when the reading ends with it
+};
+extern const std::span<const CommandOption> commandOptions;
+
+// The answer to --help: the synopsis and the parameters, then a line of
+// each option as the table has it.
 extern const std::string_view usageText;
 inline constexpr std::string_view versionLine = "pvtally " PVTALLY_VERSION;
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/program_run.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
+#include "support/scratch_files.h"
 #include "support/screen_cells.h"
 #include "support/standard_error.h"
 
@@ -317,17 +319,115 @@ TEST_F(AnswersWithoutScreen, ParametersThatCannotBeHonouredEndWithTwo) {
     unsetenv("PARVOLO");
 }
 
-TEST(UsageText, NamesEveryOptionItTakes) {
-    for (const char* option : {"--help", "-h", "--version", "/Mn", "/Yn", "--period", "--from", "--to", "--print",
-                               "--export", "--csv", "--json", "--by-node", "--by-month", "--node", "--home", "--",
-                               "PARVOLO", "man pvtally", "Exit status"}) {
-        EXPECT_NE(app::usageText.find(option), std::string_view::npos) << option;
+// The completion reads the options from --help: an option followed by a
+// space and a word in capitals takes a value.
+bool shownWithAValue(std::string_view text, std::string_view name) {
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const std::size_t after = at + name.size();
+        const bool wholeName = (at == 0 || text[at - 1] == ' ' || text[at - 1] == '[') &&
+                               (after == text.size() || text[after] == ' ' || text[after] == ',');
+        if (wholeName && after + 1 < text.size() && text[after] == ' ' && text[after + 1] >= 'A' &&
+            text[after + 1] <= 'Z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(UsageText, NamesEveryOptionOfTheTableAsItIsRead) {
+    for (const app::CommandOption& option : app::commandOptions) {
+        const std::string name(option.name);
+        EXPECT_NE(app::usageText.find(name), std::string_view::npos) << name;
+        EXPECT_EQ(shownWithAValue(app::usageText, name), !option.valueWord.empty()) << name;
+        if (!option.valueWord.empty()) {
+            EXPECT_NE(app::usageText.find(name + " " + std::string(option.valueWord)), std::string_view::npos) << name;
+        }
+    }
+    for (const char* word : {"/Mn", "/Yn", "--", "PARVOLO", "man pvtally", "Exit status"}) {
+        EXPECT_NE(app::usageText.find(word), std::string_view::npos) << word;
     }
     for (std::string_view rest = app::usageText; !rest.empty();) {
         const std::size_t end = rest.find('\n');
         ASSERT_NE(end, std::string_view::npos) << "every line ends";
         EXPECT_LE(end, 79u) << rest.substr(0, end);
         rest.remove_prefix(end + 1);
+    }
+}
+
+// Each option as the reading of the command line takes it: without its
+// value, or with one it does not take.
+TEST(CommandOptions, ReadEveryOptionOfTheTableAsItSays) {
+    for (const app::CommandOption& option : app::commandOptions) {
+        const std::string name(option.name);
+        const std::string withValue = name + "=x";
+        const app::CommandOptions alone = optionsOf({name.c_str()});
+        const app::CommandOptions valued = optionsOf({withValue.c_str()});
+        if (!option.valueWord.empty()) {
+            EXPECT_EQ(alone.usageMessage, "option " + name + " needs a value");
+        } else if (option.name.substr(0, 2) != "--") {
+            EXPECT_EQ(joined(valued.parameters), withValue) << "a parameter";
+        } else if (option.wholeWordOnly) {
+            EXPECT_EQ(valued.usageMessage, "unknown option '" + withValue + "'");
+        } else {
+            EXPECT_EQ(valued.usageMessage, "option " + name + " takes no value");
+        }
+        EXPECT_NE(alone.usageMessage.substr(0, 14), "unknown option") << name;
+    }
+}
+
+// The words of each tag of the manual's OPTIONS section, the line after
+// each .TP, in plain text: "--from", "date", "--to", "date".
+std::vector<std::vector<std::string>> manualOptionTags() {
+    std::istringstream in(testing_support::readWholeFile(std::string(PVTALLY_SOURCE_DIR) + "/doc/pvtally.1"));
+    std::vector<std::vector<std::string>> tags;
+    bool inOptions = false;
+    bool tagNext = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH ", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (inOptions && tagNext) {
+            std::string plain;
+            for (std::size_t i = line.find(' ') + 1; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'f') {
+                    i += 2;  // a change of font
+                } else if (line[i] == ',') {
+                    plain += ' ';
+                } else if (line[i] != '\\' && line[i] != '"') {
+                    plain += line[i];
+                }
+            }
+            std::istringstream words(plain);
+            tags.emplace_back();
+            for (std::string word; words >> word;) tags.back().push_back(word);
+        }
+        tagNext = inOptions && line == ".TP";
+    }
+    return tags;
+}
+
+bool isValueWord(const std::string& word) { return !word.empty() && word[0] >= 'a' && word[0] <= 'z'; }
+
+// Every option of the table has its tag, with a value where it takes one;
+// every option a tag names is one of the table.
+TEST(Manual, ListsEveryOptionOfTheTableAndNoOther) {
+    const std::vector<std::vector<std::string>> tags = manualOptionTags();
+    for (const app::CommandOption& option : app::commandOptions) {
+        int found = 0;
+        for (const std::vector<std::string>& tag : tags) {
+            for (std::size_t i = 0; i < tag.size(); ++i) {
+                if (tag[i] != option.name) continue;
+                ++found;
+                EXPECT_EQ(i + 1 < tag.size() && isValueWord(tag[i + 1]), !option.valueWord.empty()) << option.name;
+            }
+        }
+        EXPECT_EQ(found, 1) << option.name;
+    }
+    for (const std::vector<std::string>& tag : tags) {
+        for (const std::string& word : tag) {
+            if (word.rfind("--", 0) != 0 || word == "--") continue;
+            bool known = false;
+            for (const app::CommandOption& option : app::commandOptions) known = known || option.name == word;
+            EXPECT_TRUE(known) << word << " is in the manual, not in the table";
+        }
     }
 }
 
