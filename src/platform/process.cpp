@@ -38,10 +38,9 @@ unsigned requestsSinceMeasure = 0;
 // finish its work and give the terminal back.
 constexpr std::size_t memoryReserve = 16u << 20;
 // Measuring opens and reads /proc, some ten microseconds; 16,384 requests
-// between readings keep it off the cost of a line (at 4,096 a list of a
-// million lines read it 244 times, a tenth of the viewer's start), and what
-// as many lines take between two readings, under 1.5 MB even as whole
-// texts, stays far below the reserve.
+// between readings keep it off the cost of a line (a list of a million
+// lines reads it 61 times), and what as many lines take between two
+// readings, under 1.5 MB even as whole texts, stays far below the reserve.
 constexpr unsigned requestsPerMeasure = 16384;
 
 // An error stop's line: the number, the description and what failed, a

@@ -75,8 +75,8 @@ void putOverSpaces(char* at, std::uint16_t value) {
 // The usual amount, below 1,000 with its sign, in the nine places from at:
 // the first always a space, the other eight put together in a register, the
 // first character in the low byte, and stored at once, the whole digits over
-// spaces without a branch on their count. Stored a character at a time, the
-// amount's last bytes held up the copy of the line that follows at once.
+// spaces without a branch on their count. One store, not eight, lets the
+// copy of the line that follows read the amount's bytes at once.
 // False, with nothing written, for any other amount.
 bool putUsualAmount(char* at, const text::Real48& amount) {
     if constexpr (std::endian::native != std::endian::little) return false;

@@ -1,6 +1,7 @@
-// The reports written without the screen: --print, --export, --csv and
-// --by-node. Each line goes out as its record is read; only --by-node
-// keeps anything, one entry per node.
+// The reports written without the screen: --print, --export, --csv,
+// --json, --by-node and --by-month. Each line of the records goes out as
+// its record is read; the totals keep one entry per node, month or both
+// until the last record is read.
 #pragma once
 
 #include "run/command_options.h"

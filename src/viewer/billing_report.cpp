@@ -27,8 +27,7 @@ std::shared_ptr<platform::DosFile> keptHistory(const platform::DosFile& file) {
 
 // The report's records read again, in blocks, from the history kept open:
 // each with its place and its bytes, until the last the report was made
-// from. A history
-// cut shorter since gives what is left of it.
+// from. A history cut shorter since gives what is left of it.
 template <typename Taker>
 void readReportRecords(const ViewerReport& report, Taker&& take) {
     std::array<std::uint8_t, recordsPerBlock * billingRecordSize> block;

@@ -34,8 +34,8 @@ Word wordOf(const std::uint8_t* bytes) {
 
 // A change to any byte changes one word and so the mix, which the fold to
 // 16 bits misses once in 65,536. Each word is loaded from the record on its
-// own: copied as a block, the record was stored in one wide move and read
-// back in halves, which stalled on every line.
+// own, not through a copy of the whole record, which is stored in one wide
+// move and read back in halves: a stall on every line.
 std::uint16_t recordCheck(const std::uint8_t* bytes) {
     const auto first = wordOf<std::uint64_t>(bytes);
     const auto second = wordOf<std::uint64_t>(bytes + 8);

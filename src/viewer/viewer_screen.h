@@ -38,13 +38,14 @@ void showNotice(const text::Text<>& notice);
 void showKeyHelp(const text::Text<>& help);
 inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
 
+// A window's place on the screen and its title, before it is opened.
+void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                   std::string_view title);
+
 // A window laid out as the report's list (columns 3 to 77, rows 4 to 24,
 // the column header and its rule), opened at level window and set to be
 // browsed; and closed again. The window below must have its frame's top
 // in its slot.
-// A window's place on the screen and its title, before it is opened.
-void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
-                   std::string_view title);
 void openListWindow(std::uint8_t window);
 void closeListWindow(std::uint8_t window);
 
