@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "lists/line_store.h"
 #include "platform/key_codes.h"
@@ -63,6 +65,7 @@ struct Browse {
     std::int64_t selectedRow = 1;  // R; 0 means no row is selected
     std::int64_t visibleRows = 0;  // V, as the last draw found it
     text::Text<> searchText;
+    std::size_t positionWidth = 0;  // of the field drawPosition keeps
 
     std::int64_t currentLine() const { return firstLine + selectedRow - 1; }
 };
@@ -112,9 +115,26 @@ void drawRows(const Geometry& g, const Browse& b) {
     }
 }
 
+// The bar's line and the number of lines, "n/N", right-aligned before the
+// marks in a field as wide as the longest position of the list, so that a
+// longer one drawn before leaves nothing behind. It never covers the
+// search text: what would is not drawn.
+void drawPosition(const Geometry& g, Browse& b) {
+    const std::int64_t n = storedLines();
+    const std::int64_t line = n == 0 || b.selectedRow == 0 ? 0 : std::min(b.currentLine(), n);
+    const std::string position = std::to_string(line) + "/" + std::to_string(n);
+    b.positionWidth = std::max(b.positionWidth, 2 * std::to_string(n).size() + 1);
+    const int last = g.right - 4;
+    const int first = last - static_cast<int>(b.positionWidth) + 1;
+    const int searchEnd = g.left + 1 + static_cast<int>(b.searchText.length());
+    if (first <= searchEnd + 1 || first <= g.left) return;
+    const std::string field = std::string(b.positionWidth - position.size(), static_cast<char>(edgeChar)) + position;
+    writeClipped(first, g.bottom, last, edgeForeground, edgeBackground, text::Text<>(field));
+}
+
 // Always three cells from right - 3: a mark of an earlier pass (a hook
 // may have shortened the list) must not stay behind.
-void drawMarks(const Geometry& g, const Browse& b) {
+void drawMarks(const Geometry& g, Browse& b) {
     const std::int64_t n = storedLines();
     text::Text<> marks;
     if (g.rows < n) {
@@ -125,6 +145,7 @@ void drawMarks(const Geometry& g, const Browse& b) {
     const int column = g.right - 3;
     if (column <= g.left) return;  // no room on so narrow an edge
     writeClipped(column, g.bottom, g.right - 1, edgeForeground, edgeBackground, marks);
+    drawPosition(g, b);
 }
 
 // The search text stands on the bottom edge from left + 2 and is cut
@@ -162,6 +183,49 @@ void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
         if (b.firstLine + v > n) b.firstLine = n - v + 1;
     }
     b.selectedRow = found - b.firstLine + 1;
+}
+
+// Whether line holds wanted (in upper case) in either case. Looked at in
+// place: a find may look at every line.
+bool holdsText(std::string_view line, const void* context) {
+    const std::string_view wanted = *static_cast<const std::string_view*>(context);
+    if (wanted.size() > line.size()) return false;
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t at = 0; at + wanted.size() <= line.size(); ++at) {
+        std::size_t i = 0;
+        while (i < wanted.size() && upper(line[at + i]) == wanted[i]) ++i;
+        if (i == wanted.size()) return true;
+    }
+    return false;
+}
+
+// The bar on a line found: where it is shown, only the bar moves; below,
+// the list scrolls as the search scrolls it; above, the line comes to the
+// first row.
+void barToFoundLine(Browse& b, std::int64_t found) {
+    const std::int64_t v = b.visibleRows;
+    const std::int64_t n = storedLines();
+    if (found < b.firstLine) {
+        b.firstLine = found;
+    } else if (found > b.firstLine + v - 1) {
+        const std::int64_t targetRow = v >= 2 ? v - 1 : v;
+        b.firstLine = found - targetRow + 1;
+        if (b.firstLine + v > n) b.firstLine = std::max<std::int64_t>(n - v + 1, 1);
+    }
+    b.selectedRow = found - b.firstLine + 1;
+}
+
+void findAsked(std::uint8_t window, Browse& b) {
+    wipeSearchText(window, b);
+    const text::Text<> typed = listFindHook();
+    if (typed.empty() || storedLines() == 0) return;
+    const text::Text<> wanted = text::upperCase(typed);
+    const std::uint32_t found = findTextRound(asLineNumber(b.currentLine() + 1), wanted);
+    if (found == 0) {
+        if (listNotFoundHook != nullptr) listNotFoundHook(typed);
+        return;
+    }
+    barToFoundLine(b, found);
 }
 
 // Down and PgDn never leave the bar below the last line, even where Ins
@@ -274,6 +338,9 @@ void moveBar(std::uint8_t scan, Browse& b) {
         case scanCode::del: deleteKey(b); break;
         case scanCode::f3: callHook(listF3Hook, b.currentLine()); break;
         case scanCode::f1: callHook(listF1Hook); break;
+        case scanCode::f2: callHook(listF2Hook); break;
+        case scanCode::f4: callHook(listF4Hook); break;
+        case scanCode::f10: callHook(listHelpHook); break;
         default: break;
     }
 }
@@ -295,6 +362,22 @@ ListLineHook listF3Hook = doNothingWithLine;
 ListHook listF1Hook = doNothing;
 ListHook listTabHook = doNothing;
 ListHook listCtrlZHook = doNothing;
+ListHook listF2Hook = nullptr;
+ListHook listF4Hook = nullptr;
+ListHook listHelpHook = nullptr;
+ListFindHook listFindHook = nullptr;
+ListTextHook listNotFoundHook = nullptr;
+
+std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted) {
+    const std::string_view text = wanted.view();
+    const std::uint32_t n = lineCount();
+    if (n == 0) return 0;
+    if (from < 1 || from > n) from = 1;
+    if (const std::uint32_t found = findLine(from, holdsText, &text); found != 0) return found;
+    if (from == 1) return 0;
+    const std::uint32_t found = findLine(1, holdsText, &text);
+    return found < from ? found : 0;
+}
 
 void initListBrowser() {
     listInsHook = doNothing;
@@ -303,6 +386,11 @@ void initListBrowser() {
     listF1Hook = doNothing;
     listTabHook = doNothing;
     listCtrlZHook = doNothing;
+    listF2Hook = nullptr;
+    listF4Hook = nullptr;
+    listHelpHook = nullptr;
+    listFindHook = nullptr;
+    listNotFoundHook = nullptr;
 }
 
 text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled, std::uint8_t searchWord,
@@ -334,7 +422,11 @@ text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled,
             moveBar(screen::nextKey(), b);
             continue;
         }
-        if (key >= firstSearchKey && key <= lastSearchKey) {
+        if (key == '/' && listFindHook != nullptr) {
+            findAsked(window, b);
+        } else if (key == '?' && listHelpHook != nullptr) {
+            listHelpHook();
+        } else if (key >= firstSearchKey && key <= lastSearchKey) {
             text::Text<> typed;
             typed.append(static_cast<char>(key));
             b.searchText.append(text::upperCase(typed));

@@ -18,7 +18,24 @@ extern ListHook listF1Hook;
 extern ListHook listTabHook;
 extern ListHook listCtrlZHook;
 
+// Keys the application may add; none is taken until it is set. F2 and F4
+// call their hooks; ? and F10 the help's. / asks listFindHook for a text
+// and moves the bar to the next line that holds it, in either case, from
+// the top once round; a text found nowhere goes to listNotFoundHook and
+// the bar stays. While / or ? is not taken it is a search character.
+using ListFindHook = text::Text<> (*)();
+using ListTextHook = void (*)(const text::Text<>& text);
+extern ListHook listF2Hook;
+extern ListHook listF4Hook;
+extern ListHook listHelpHook;
+extern ListFindHook listFindHook;
+extern ListTextHook listNotFoundHook;
+
 void initListBrowser();
+
+// The first line from `from` on whose text holds wanted (upper case) in
+// either case, and then from line 1, once round; 0 when none does.
+std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted);
 
 // browseList's two switches, by name where it is called.
 inline constexpr bool withScrollMarks = true;

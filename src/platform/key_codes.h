@@ -31,7 +31,9 @@ inline constexpr std::uint8_t escape = 27;
 // The scan codes of the extended keys the system knows.
 namespace scanCode {
 inline constexpr std::uint8_t f1 = 0x3B;  // F2 to F10 follow it
+inline constexpr std::uint8_t f2 = 0x3C;
 inline constexpr std::uint8_t f3 = 0x3D;
+inline constexpr std::uint8_t f4 = 0x3E;
 inline constexpr std::uint8_t f10 = 0x44;
 inline constexpr std::uint8_t home = 0x47;
 inline constexpr std::uint8_t up = 0x48;

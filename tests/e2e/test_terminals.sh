@@ -373,7 +373,8 @@ for setting in LANG=C "LC_ALL=C"; do
     e2e_expect_eq "$setting: title panel side" "| PVTALLY v1.3" "$(sed -n 2p <<<"$screen" | cut -c1-14)"
     e2e_expect_eq "$setting: list frame over the panel" "+-+==" "$(sed -n 4p <<<"$screen" | cut -c1-5)"
     e2e_expect_eq "$setting: shade and side" "::|  Entry:" "$(sed -n 5p <<<"$screen" | cut -c1-11)"
-    e2e_expect_eq "$setting: bottom edge, scroll mark, shadow on the rule" "=v==+--" "$(sed -n 24p <<<"$screen" | cut -c73-79)"
+    e2e_expect_eq "$setting: bottom edge, position, scroll mark, shadow on the rule" "==1/322v==+--" \
+        "$(sed -n 24p <<<"$screen" | cut -c67-79)"
     e2e_keys F1
     e2e_wait_text "Export to filename:" || continue
     screen=$(e2e_screen)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -273,7 +274,7 @@ TEST_F(ListBrowserTest, WritesOnlyInsideTheFrameAndOnItsBottomEdge) {
     EXPECT_EQ(rowText(bottom, left + 2, right - 4), std::string(69, 'A'));
     EXPECT_EQ(marks(), bothMarks);
     browse(std::string(100, 'b') + down, 1, false);  // the wipe is as long as the text
-    EXPECT_EQ(rowText(bottom, left + 2, right - 4), std::string(69, '\xCD'));
+    EXPECT_EQ(rowText(bottom, left + 2, right - 4), std::string(65, '\xCD') + "2/80");
     EXPECT_EQ(marks(), downMark);
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -538,10 +539,129 @@ TEST_F(ListBrowserTest, InTheOpenWindowTheWipedSearchTextGivesTheFrameBack) {
     browse("3");
     EXPECT_EQ(rowText(bottom, left, left + 3), "\xD4\xCD" "3\xCD");
     browse("3" + up);
-    EXPECT_EQ(rowText(bottom, left, right), "\xD4" + std::string(70, '\xCD') + downMark + "\xBE");
+    EXPECT_EQ(rowText(bottom, left, right), "\xD4" + std::string(66, '\xCD') + "2/40" + downMark + "\xBE");
     for (int c = left + 1; c <= right - 1; ++c) EXPECT_EQ(attributeAt(c, bottom), edgeAttribute) << c;
     EXPECT_EQ(charAt(left, top + 1), 0xB3);  // the frame's sides stay
     EXPECT_EQ(charAt(right, top + 1), 0xB3);
+}
+
+// The bar's line and the number of lines stand right-aligned before the
+// marks, in a field as wide as the longest position, so a shorter one
+// leaves no digit of a longer one behind.
+TEST_F(ListBrowserTest, TheBottomEdgeShowsTheBarsLineAndTheNumberOfLines) {
+    fillStore(120);
+    const auto position = [] { return rowText(bottom, right - 10, right - 4); };
+    const std::string edge = "\xCD";
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::uint32_t startLine;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"at the start", "", 1, edge + edge + "1/120"},
+        {"two lines down", down + down, 1, edge + edge + "3/120"},
+        {"a page down", pgDn, 1, edge + "17/120"},
+        {"the last line", end, 1, "120/120"},
+        {"back home after the end", end + home, 1, edge + edge + "1/120"},
+        {"from a start line", "", 99, edge + "99/120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browse(c.keys, c.startLine);
+        EXPECT_EQ(position(), c.shown);
+    }
+    refillStore(0);
+    browse("");
+    EXPECT_EQ(rowText(bottom, right - 6, right - 4), "0/0");
+}
+
+// The typed search text is never covered: a position that would reach it
+// is not drawn.
+TEST_F(ListBrowserTest, ThePositionNeverCoversTheSearchText) {
+    setSlot(left, top, left + 14, bottom);
+    for (int i = 0; i < 40; ++i) lists::appendLine(std::string(10, 'A'));
+    browse("aaaaaa");
+    EXPECT_EQ(rowText(bottom, left + 2, left + 7), "AAAAAA");
+    blankBottomEdge();
+    browse("a");
+    EXPECT_EQ(rowText(bottom, left + 2, left + 10), "A   \xCD"
+                                                     "2/40");
+}
+
+// What / finds: the next line below the bar that holds the text in either
+// case, then from the top once round; the bar stays where nothing does.
+lists::ListTextHook notFoundHook = [](const text::Text<>& text) { hookCalls.push_back({'N', static_cast<std::uint32_t>(text.length())}); };
+text::Text<> findWanted;
+text::Text<> askFind() {
+    hookCalls.push_back({'/', 0});
+    return findWanted;
+}
+
+TEST_F(ListBrowserTest, SlashFindsTheNextLineHoldingTheTextOnceRound) {
+    const char* lines[] = {"alpha 2:280/1", "beta 1:120/3", "Gamma 2:280/12", "delta 2:280/1.5", "epsilon"};
+    for (const char* line : lines) lists::appendLine(line);
+    lists::listFindHook = askFind;
+    lists::listNotFoundHook = notFoundHook;
+    struct Case {
+        const char* what;
+        const char* wanted;
+        std::string keys;
+        std::uint32_t startLine;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"below the bar", "280/1", "/", 1, "Gamma 2:280/12"},
+        {"in either case", "GAMMA", "/", 1, "Gamma 2:280/12"},
+        {"lower case for upper", "ps", "/", 1, "epsilon"},
+        {"the same text again finds the next", "280/1", "//", 1, "delta 2:280/1.5"},
+        {"from the top once round", "alp", "/", 4, "alpha 2:280/1"},
+        {"round to the bar's own line", "beta", "/", 2, "beta 1:120/3"},
+        {"found nowhere: the bar stays", "zeta", "/", 3, "Gamma 2:280/12"},
+        {"an empty text finds nothing", "", "/", 2, "beta 1:120/3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        findWanted = c.wanted;
+        hookCalls.clear();
+        EXPECT_EQ(browse(c.keys + "\r", c.startLine), c.chosen);
+        const bool nowhere = std::string(c.wanted) == "zeta";
+        EXPECT_EQ(std::count(hookCalls.begin(), hookCalls.end(), HookCall{'N', 4}), nowhere ? 1 : 0);
+    }
+}
+
+// A found line below the window scrolls it as the search does; above, it
+// comes to the first row.
+TEST_F(ListBrowserTest, AFoundLineIsBroughtIntoTheWindow) {
+    fillStore(60);
+    lists::listFindHook = askFind;
+    findWanted = "50 line";
+    browse("/");
+    EXPECT_EQ(shownLine(rows - 1), 50u);
+    EXPECT_EQ(barRow(), rows - 1);
+    findWanted = "3 line";  // 3, then 13 ... 53: from 51 on, 53
+    browse("/", 51);
+    EXPECT_EQ(barRow(), rows - 1);
+    EXPECT_EQ(shownLine(barRow()), 53u);
+    browse("//", 51);  // and round to 3
+    EXPECT_EQ(shownLine(1), 3u);
+    EXPECT_EQ(barRow(), 1);
+}
+
+// The keys the application may add: none is taken until it is set, and
+// until then / and ? are search characters as before.
+TEST_F(ListBrowserTest, AddedKeysCallTheirHooksOnlyOnceSet) {
+    fillStore(40);
+    EXPECT_EQ(browse("3?/" + testing_support::extendedKey(0x3C) + "\r"), "3 line");  // "3?" finds nothing: stays
+    EXPECT_TRUE(hookCalls.empty());
+    lists::listF2Hook = [] { hookCalls.push_back({'2', 0}); };
+    lists::listF4Hook = [] { hookCalls.push_back({'4', 0}); };
+    lists::listHelpHook = [] { hookCalls.push_back({'?', 0}); };
+    browse(testing_support::extendedKey(0x3C) + testing_support::extendedKey(0x3E) + "?" +
+           testing_support::extendedKey(testing_support::scanCode::f10) + "\x1b");
+    const std::vector<HookCall> expected{{'2', 0}, {'4', 0}, {'?', 0}, {'?', 0}};
+    EXPECT_EQ(hookCalls, expected);
+    EXPECT_EQ(rowText(bottom, left + 2, left + 3), "\xCD\xCD") << "? is no search character now";
 }
 
 TEST_F(ListBrowserTest, NoSuchWindowBrowsesNothing) {
