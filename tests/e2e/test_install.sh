@@ -51,7 +51,8 @@ if ! (cd "$clone" && HOME="$user_home" bash -c "$install_command") >"$log" 2>&1;
     tail -30 "$log" >&2
     e2e_finish
 fi
-e2e_expect_eq "what was installed" "bin/pvtally share/bash-completion/completions/pvtally share/man/man1/pvtally.1" \
+e2e_expect_eq "what was installed" \
+    "bin/pvtally share/bash-completion/completions/pvtally share/man/man1/pvtally.1 share/zsh/site-functions/_pvtally" \
     "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
 [ -x "$prefix/bin/pvtally" ] || e2e_fail "the installed pvtally is not executable"
 
@@ -92,6 +93,18 @@ if [ -f "$bash_completion" ]; then
             complete -p pvtally' _ "$bash_completion" 2>&1)"
 else
     echo "SKIP the installed completion: bash-completion is not installed"
+fi
+
+# zsh's completion system takes the function for pvtally from where it
+# was put, once that directory is on fpath (as the README says).
+if command -v zsh >/dev/null; then
+    e2e_expect_eq "the installed zsh completion, as compinit registers it" "_pvtally" \
+        "$(env -i PATH="$PATH" HOME="$user_home" zsh -fc '
+            fpath=("$1" $fpath)
+            autoload -Uz compinit && compinit -u -D
+            print -r -- $_comps[pvtally]' _ "$prefix/share/zsh/site-functions" 2>&1)"
+else
+    echo "SKIP the installed zsh completion: zsh is not installed"
 fi
 
 # make uninstall removes what the install put in place, and only that.

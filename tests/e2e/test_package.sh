@@ -59,7 +59,8 @@ e2e_expect_eq "the package's files" "\
 ./usr/share/doc/pvtally/changelog.Debian.gz
 ./usr/share/doc/pvtally/copyright
 ./usr/share/lintian/overrides/pvtally
-./usr/share/man/man1/pvtally.1.gz" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
+./usr/share/man/man1/pvtally.1.gz
+./usr/share/zsh/vendor-completions/_pvtally" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
 
 lint=$(lintian --fail-on error,warning "$tree/build-deb/pvtally_${revision}_${arch}.changes" 2>&1)
 e2e_expect_eq "lintian: exit status" 0 "$?"
