@@ -19,9 +19,9 @@ me=install-deps
 run=(cmake g++ make)
 # man-db so that the manual-page checks run instead of skipping; git for
 # the install test's clone; python3 to read the CSV and JSON reports back;
-# bash-completion and zsh to try the completions in; strace, acl and attr
-# to see a replaced file synced and keeping its list and attributes.
-test=("${run[@]}" libgtest-dev tmux perl man-db git python3 bash-completion zsh strace acl attr)
+# bash-completion, zsh and fish to try the completions in; strace, acl and
+# attr to see a replaced file synced and keeping its list and attributes.
+test=("${run[@]}" libgtest-dev tmux perl man-db git python3 bash-completion zsh fish strace acl attr)
 bench=("${run[@]}" libbenchmark-dev xxd)
 # libclang-rt-dev is the fuzzer runtime of Debian's default clang, so
 # no clang version is named here; a release without it has the runtime

@@ -52,7 +52,8 @@ if ! (cd "$clone" && HOME="$user_home" bash -c "$install_command") >"$log" 2>&1;
     e2e_finish
 fi
 e2e_expect_eq "what was installed" \
-    "bin/pvtally share/bash-completion/completions/pvtally share/man/man1/pvtally.1 share/zsh/site-functions/_pvtally" \
+    "bin/pvtally share/bash-completion/completions/pvtally share/fish/vendor_completions.d/pvtally.fish \
+share/man/man1/pvtally.1 share/zsh/site-functions/_pvtally" \
     "$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ' | sed 's/ $//')"
 [ -x "$prefix/bin/pvtally" ] || e2e_fail "the installed pvtally is not executable"
 
@@ -96,7 +97,9 @@ else
 fi
 
 # zsh's completion system takes the function for pvtally from where it
-# was put, once that directory is on fpath (as the README says).
+# was put, once that directory is on fpath (as the README says); fish
+# looks under $HOME/.local by itself, and completes from the installed
+# program's --help.
 if command -v zsh >/dev/null; then
     e2e_expect_eq "the installed zsh completion, as compinit registers it" "_pvtally" \
         "$(env -i PATH="$PATH" HOME="$user_home" zsh -fc '
@@ -105,6 +108,12 @@ if command -v zsh >/dev/null; then
             print -r -- $_comps[pvtally]' _ "$prefix/share/zsh/site-functions" 2>&1)"
 else
     echo "SKIP the installed zsh completion: zsh is not installed"
+fi
+if command -v fish >/dev/null; then
+    e2e_expect_eq "the installed fish completion: pvtally --by-n<Tab>" "--by-node" \
+        "$(env -i PATH="$prefix/bin:$PATH" HOME="$user_home" fish -c 'complete -C "pvtally --by-n"' 2>&1 | cut -f1)"
+else
+    echo "SKIP the installed fish completion: fish is not installed"
 fi
 
 # make uninstall removes what the install put in place, and only that.

@@ -58,6 +58,7 @@ e2e_expect_eq "the package's files" "\
 ./usr/share/doc/pvtally/README.md.gz
 ./usr/share/doc/pvtally/changelog.Debian.gz
 ./usr/share/doc/pvtally/copyright
+./usr/share/fish/vendor_completions.d/pvtally.fish
 ./usr/share/lintian/overrides/pvtally
 ./usr/share/man/man1/pvtally.1.gz
 ./usr/share/zsh/vendor-completions/_pvtally" "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
