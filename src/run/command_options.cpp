@@ -206,36 +206,54 @@ constexpr std::string_view usageTail =
 // The list's labels stand in a column this wide, after two spaces.
 constexpr std::size_t labelWidth = 16;
 
-constexpr std::string usageOf(const CommandOption& option) {
-    std::string label(option.label);
-    if (label.empty()) {
-        label = option.name;
-        if (!option.valueWord.empty()) label += " " + std::string(option.valueWord);
-    }
-    label.resize(std::max(labelWidth, label.size() + 2), ' ');
-    std::string lines = "  " + label;
-    for (const char c : option.usage) {
-        lines += c;
-        if (c == '\n') lines += std::string(2 + labelWidth, ' ');
-    }
-    return lines + "\n";
-}
-
-constexpr std::string usageTextOfTable() {
-    std::string usage(usageHead);
+// Hands the usage text to put piece by piece, so that it is made as the
+// program is compiled without a std::string, which not every compiler can
+// keep in a constant yet.
+template <typename Put>
+constexpr void writeUsage(Put put) {
+    put(usageHead);
     for (const CommandOption& option : optionTable) {
-        if (!option.usage.empty()) usage += usageOf(option);
+        if (option.usage.empty()) continue;
+        put("  ");
+        std::size_t width = 0;
+        auto label = [&](std::string_view part) {
+            put(part);
+            width += part.size();
+        };
+        if (!option.label.empty()) {
+            label(option.label);
+        } else {
+            label(option.name);
+            if (!option.valueWord.empty()) {
+                label(" ");
+                label(option.valueWord);
+            }
+        }
+        for (std::size_t pad = std::max(labelWidth, width + 2) - width; pad > 0; --pad) put(" ");
+        for (std::size_t i = 0; i < option.usage.size(); ++i) {
+            put(option.usage.substr(i, 1));
+            if (option.usage[i] == '\n') {
+                for (std::size_t pad = 2 + labelWidth; pad > 0; --pad) put(" ");
+            }
+        }
+        put("\n");
     }
-    return usage + std::string(usageTail);
+    put(usageTail);
 }
 
 // Made as the program is compiled: a run that has no memory to spare can
 // still be told its usage.
-constexpr std::size_t usageLength = usageTextOfTable().size();
+constexpr std::size_t usageLength = [] {
+    std::size_t length = 0;
+    writeUsage([&length](std::string_view piece) { length += piece.size(); });
+    return length;
+}();
 constexpr std::array<char, usageLength> usageChars = [] {
     std::array<char, usageLength> chars{};
-    const std::string usage = usageTextOfTable();
-    std::copy(usage.begin(), usage.end(), chars.begin());
+    std::size_t at = 0;
+    writeUsage([&](std::string_view piece) {
+        for (const char c : piece) chars[at++] = c;
+    });
     return chars;
 }();
 
