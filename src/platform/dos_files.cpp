@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ constexpr std::size_t writeChunk = 64 * 1024;
 ReadHook readHook = nullptr;
 
 FileResult failed(FileStep step, const std::string& path, FileFault fault, int systemError = 0) {
-    return FileResult{FileError{step, path, fault, systemError}};
+    return FileResult{FileError{step, path, fault, systemError, {}}};
 }
 
 FileIdentity identityFrom(const struct stat& info) {
@@ -66,13 +67,101 @@ bool flushPending(DosFile& file) {
     return true;
 }
 
+FileResult keptFailure(const std::string& path, const KeptFile& input) {
+    FileResult result = failed(FileStep::creating, path, FileFault::keptFile);
+    result.error->kept = input.what;
+    return result;
+}
+
+const KeptFile* keptAs(const FileIdentity& identity, const KeptFiles& kept) {
+    for (const KeptFile& input : kept) {
+        if (input.identity == identity) return &input;
+    }
+    return nullptr;
+}
+
+// The kept file that the case-blind lookup would take the entry name of
+// directory for: the name is the kept file's in any case, and the
+// directory holds that file under its own name.
+const KeptFile* keptEntry(int directory, const std::string& name, const KeptFiles& kept) {
+    for (const KeptFile& input : kept) {
+        if (::strcasecmp(name.c_str(), input.name.c_str()) != 0) continue;
+        struct stat info {};
+        if (::fstatat(directory, input.name.c_str(), &info, 0) == 0 && identityFrom(info) == input.identity) {
+            return &input;
+        }
+    }
+    return nullptr;
+}
+
+// The same for the entry that path names, its directory opened only to be
+// looked in.
+const KeptFile* keptEntryAt(const std::string& path, const KeptFiles& kept) {
+    std::string directory;
+    std::string name;
+    if (!splitPath(path, directory, name)) return nullptr;
+    const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const KeptFile* input = keptEntry(fd, name, kept);
+    ::close(fd);
+    return input;
+}
+
+// The early refusal, by name: a kept file by any name, or an entry the
+// lookup would take for one, where the name leads once its links are read
+// (a link to a name not made yet among them). What the system then opens
+// is looked at again.
+const KeptFile* keptByName(const std::string& path, const KeptFiles& kept) {
+    if (const std::optional<FileIdentity> identity = identityOfPath(path)) {
+        if (const KeptFile* input = keptAs(*identity, kept)) return input;
+    }
+    std::string place = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat entry {};
+        if (::lstat(place.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) break;
+        char target[4096];
+        const ssize_t length = ::readlink(place.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) break;
+        const std::string read(target, static_cast<std::size_t>(length));
+        const std::size_t slash = place.rfind('/');
+        place = read[0] == '/' || slash == std::string::npos ? read : place.substr(0, slash + 1) + read;
+    }
+    return keptEntryAt(place, kept);
+}
+
+// The same for the open file, at the name the system found it by. A file
+// that this creation made there (made) is removed again, while it is
+// still that file and empty.
+const KeptFile* keptAtPlaceOf(int fd, bool made, const KeptFiles& kept) {
+    char target[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) return nullptr;
+    std::string directory;
+    std::string name;
+    if (!splitPath(std::string(target, static_cast<std::size_t>(length)), directory, name)) return nullptr;
+    const int directoryFd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directoryFd < 0) return nullptr;
+    const KeptFile* input = keptEntry(directoryFd, name, kept);
+    struct stat opened {};
+    struct stat named {};
+    if (input && made && ::fstat(fd, &opened) == 0 && opened.st_size == 0 &&
+        ::fstatat(directoryFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        identityFrom(named) == identityFrom(opened)) {
+        ::unlinkat(directoryFd, name.c_str(), 0);
+    }
+    ::close(directoryFd);
+    return input;
+}
+
 // Every way in which it fails returns at once after the failing call, so
 // errno still tells why. name is what the error stop shows; path is
 // where the file is made.
-FileResult createFile(DosFile& file, std::string_view name, const std::string& path) {
+FileResult createFile(DosFile& file, std::string_view name, const std::string& path, const KeptFiles& kept) {
     file = DosFile{};
     file.name = std::string(name);
     file.path = path;
+    if (const KeptFile* input = keptByName(path, kept)) return keptFailure(path, *input);
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0) {
         if (errno != ENOENT) return failed(FileStep::creating, path, FileFault::refused, errno);
@@ -80,12 +169,24 @@ FileResult createFile(DosFile& file, std::string_view name, const std::string& p
         // at the close.
         file.descriptor = startNewFile(file.replacement, path);
         if (file.descriptor < 0) return failed(FileStep::creating, path, FileFault::refused, errno);
+        if (const KeptFile* input = keptEntry(file.replacement.directory, file.replacement.name, kept)) {
+            ::close(file.descriptor);
+            file.descriptor = -1;
+            abandonReplacement(file.replacement);
+            return keptFailure(path, *input);
+        }
         return {};
     }
     // As a shell's ">" opens it, but not emptied yet: the system follows a
     // link only where it lets this user follow it, and creates what a
     // dangling link leads to only where it may.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    constexpr int writing = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), writing);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT && S_ISLNK(entry.st_mode)) {
+        fd = ::open(path.c_str(), writing | O_CREAT, 0666);
+        made = fd >= 0;
+    }
     if (fd < 0) return failed(FileStep::creating, path, FileFault::refused, errno);
     waitAgain(fd);
     struct stat opened {};
@@ -93,6 +194,13 @@ FileResult createFile(DosFile& file, std::string_view name, const std::string& p
         const int error = errno;
         ::close(fd);
         return failed(FileStep::creating, path, FileFault::refused, error);
+    }
+    // What the system opened, which the name may no longer lead to.
+    const KeptFile* input = keptAs(identityFrom(opened), kept);
+    if (!input && S_ISREG(opened.st_mode)) input = keptAtPlaceOf(fd, made, kept);
+    if (input) {
+        ::close(fd);
+        return keptFailure(path, *input);
     }
     if (S_ISREG(opened.st_mode)) {
         const int replacing = startReplacementOf(file.replacement, fd, path, S_ISLNK(entry.st_mode));
@@ -138,16 +246,16 @@ FileResult openForReading(DosFile& file, std::string_view dosName) {
     return {};
 }
 
-FileResult createForWriting(DosFile& file, std::string_view dosName) {
-    return createFile(file, dosName, mapDosName(dosName));
+FileResult createForWriting(DosFile& file, std::string_view dosName, const KeptFiles& kept) {
+    return createFile(file, dosName, mapDosName(dosName), kept);
 }
 
-FileResult createPathForWriting(DosFile& file, std::string_view path) {
-    return createFile(file, path, std::string(path));
+FileResult createPathForWriting(DosFile& file, std::string_view path, const KeptFiles& kept) {
+    return createFile(file, path, std::string(path), kept);
 }
 
 BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count) {
-    if (file.descriptor < 0) return BlockRead{0, FileError{FileStep::reading, file.path, FileFault::notOpen, 0}};
+    if (file.descriptor < 0) return BlockRead{0, FileError{FileStep::reading, file.path, FileFault::notOpen, 0, {}}};
     const std::size_t wanted = count < file.bytesLeft ? count : static_cast<std::size_t>(file.bytesLeft);
     auto* bytes = static_cast<std::uint8_t*>(buffer);
     BlockRead read;
@@ -157,7 +265,7 @@ BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             read.error = FileError{FileStep::reading, file.path, n < 0 ? FileFault::refused : FileFault::shrank,
-                                   n < 0 ? errno : 0};
+                                   n < 0 ? errno : 0, {}};
             break;
         }
         read.count += static_cast<std::size_t>(n);
@@ -224,6 +332,8 @@ DosFile sameFileAgain(const DosFile& file) {
     if (file.descriptor < 0) errorStop(errorFileNotOpen, file.name);
     DosFile again;
     again.name = file.name;
+    again.path = file.path;
+    again.identity = file.identity;
     again.descriptor = ::fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
     if (again.descriptor < 0) errorStop(errorNumberFor(errno, false), file.name);
     return again;

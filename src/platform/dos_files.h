@@ -25,6 +25,16 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// A file the run reads and so never writes, as the run opened it: known
+// by its identity under any name, and by its name in its own directory in
+// any case, as the case-blind lookup would take that name for it.
+struct KeptFile {
+    FileIdentity identity;
+    std::string name;  // its entry in its directory, as found there
+    std::string what;  // for the refusal: "the billing history"
+};
+using KeptFiles = std::vector<KeptFile>;
+
 struct DosFile {
     int descriptor = -1;
     std::string name;  // as the program formed it, for the error stop
@@ -41,10 +51,13 @@ FileResult openForReading(DosFile& file, std::string_view dosName);
 // permissions as it decides. An existing plain file keeps its contents
 // until closeFile and a failure before leaves it whole; a file with more
 // than one name, or one that cannot be replaced keeping what it was, is
-// written in place, as are pipes and devices.
-FileResult createForWriting(DosFile& file, std::string_view dosName);
+// written in place, as are pipes and devices. A kept file is refused
+// (FileFault::keptFile) by its name first and again by what the system
+// opened, before anything is emptied or written: a name swapped between
+// the two never leads to one. A file the refusal made is removed again.
+FileResult createForWriting(DosFile& file, std::string_view dosName, const KeptFiles& kept);
 // The same for a Linux path, taken as it is written.
-FileResult createPathForWriting(DosFile& file, std::string_view path);
+FileResult createPathForWriting(DosFile& file, std::string_view path, const KeptFiles& kept);
 // count bytes, or a failure: endedEarly for a file shorter than that.
 FileResult readExactly(DosFile& file, void* buffer, std::size_t count);
 
@@ -76,7 +89,8 @@ void setReadHookForTesting(ReadHook hook);
 
 // The same open file under a descriptor of its own, which stays open when
 // the first is closed: it reads the very file that was read, even once
-// another takes its name. Checked.
+// another takes its name. Checked. Its name, path and identity are the
+// first's.
 DosFile sameFileAgain(const DosFile& file);
 
 // Checked, as readBlock: fewer bytes only where the file ends.

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include "platform/code_page.h"
 
 namespace platform {
@@ -19,30 +21,38 @@ bool exists(const std::string& path) {
 
 bool isShared(const struct stat& directory) { return (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH); }
 
-// The entry of directory whose name matches component without regard to
-// case, or the component itself when there is none. In a shared directory
-// an entry of another user is passed over: it may have been planted there
-// to be found.
-std::string findCaseBlind(const std::string& directory, const std::string& component) {
+// The entries of directory whose names match component without regard to
+// case, up to limit of them. In a shared directory an entry of another
+// user is passed over: it may have been planted there to be found.
+std::vector<std::string> caseBlindMatches(const std::string& directory, const std::string& component,
+                                          std::size_t limit) {
+    std::vector<std::string> found;
     DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) return component;
+    if (!dir) return found;
     struct stat info {};
     const bool shared = ::fstat(::dirfd(dir), &info) == 0 && isShared(info);
     const uid_t user = ::geteuid();
-    std::string found = component;
-    while (dirent* entry = ::readdir(dir)) {
+    while (found.size() < limit) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
         if (::strcasecmp(entry->d_name, component.c_str()) != 0) continue;
-        if (shared) {
+        if (shared && component != entry->d_name) {
             struct stat owner {};
             if (::fstatat(::dirfd(dir), entry->d_name, &owner, AT_SYMLINK_NOFOLLOW) != 0 || owner.st_uid != user) {
                 continue;
             }
         }
-        found = entry->d_name;
-        break;
+        found.emplace_back(entry->d_name);
     }
     ::closedir(dir);
     return found;
+}
+
+// The entry of directory whose name matches component without regard to
+// case, or the component itself when there is none.
+std::string findCaseBlind(const std::string& directory, const std::string& component) {
+    std::vector<std::string> found = caseBlindMatches(directory, component, 1);
+    return found.empty() ? component : found.front();
 }
 
 }  // namespace
@@ -81,6 +91,13 @@ std::string mapDosName(std::string_view dosName) {
         start = slash + 1;
     }
     return mapped;
+}
+
+std::vector<std::string> caseBlindEntries(const std::string& directory, const std::string& name) {
+    std::vector<std::string> paths;
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    for (const std::string& entry : caseBlindMatches(directory, name, SIZE_MAX)) paths.push_back(prefix + entry);
+    return paths;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -13,5 +14,11 @@ namespace platform {
 // sticky, as /tmp) anyone may plant a name, so there the lookup takes only
 // the user's own entries.
 std::string mapDosName(std::string_view dosName);
+
+// The paths of the entries of directory (a Linux path) that the lookup
+// could take for name: the name as written and every entry equal to it
+// without regard to case, those of other users passed over in a shared
+// directory as the lookup passes them.
+std::vector<std::string> caseBlindEntries(const std::string& directory, const std::string& name);
 
 }  // namespace platform

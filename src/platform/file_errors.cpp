@@ -29,6 +29,8 @@ int errorNumberOf(const FileError& error) {
         case FileFault::endedEarly:
         case FileFault::shrank: return errorDiskRead;
         case FileFault::notOpen: return errorFileNotOpen;
+        case FileFault::tooLong: return errorNumberFor(ENAMETOOLONG, error.step == FileStep::creating);
+        case FileFault::keptFile: return errorAccessDenied;
     }
     return errorDiskRead;
 }
@@ -40,6 +42,8 @@ std::string reasonOf(const FileError& error) {
         case FileFault::endedEarly: return "too short";
         case FileFault::shrank: return "shrank while it was read";
         case FileFault::notOpen: return "not open";
+        case FileFault::tooLong: return "too long a name";
+        case FileFault::keptFile: return "it is " + error.kept;
     }
     return {};
 }

@@ -16,6 +16,8 @@ enum class FileFault {
     endedEarly,       // fewer bytes than were asked for
     shrank,           // it ended before the size it had when it was opened
     notOpen,
+    tooLong,          // a name longer than the program's names: cut, it would name another file
+    keptFile,         // a file the run reads, which it never writes; kept says which
 };
 
 struct FileError {
@@ -23,6 +25,7 @@ struct FileError {
     std::string path;  // as the system was given it
     FileFault fault = FileFault::refused;
     int systemError = 0;  // errno, for a refusal
+    std::string kept;     // for keptFile: what it is ("the billing history")
 };
 
 // What an unchecked operation gives back: success, or what failed.

@@ -90,14 +90,6 @@ int createNewFile(int directory, std::string& name, mode_t mode) {
     return fd;
 }
 
-// The directory a path names its last entry in, and that entry.
-bool splitPath(const std::string& path, std::string& directory, std::string& name) {
-    const std::size_t slash = path.rfind('/');
-    directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return !name.empty() && name != "." && name != "..";
-}
-
 // Read access lets the directory be synced; without it, it is only used.
 int openDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -179,6 +171,13 @@ bool mayRenameOver(int directory, const struct stat& file) {
 }
 
 }  // namespace
+
+bool splitPath(const std::string& path, std::string& directory, std::string& name) {
+    const std::size_t slash = path.rfind('/');
+    directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
+}
 
 int startNewFile(Replacement& replacement, const std::string& path) {
     if (!start(replacement, path)) {

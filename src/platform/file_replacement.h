@@ -15,6 +15,10 @@ struct Replacement {
     std::string name;     // the name it takes
 };
 
+// The directory a Linux path names its last entry in ("." for none), and
+// that entry; false for a path that ends in no entry ("/", "..").
+bool splitPath(const std::string& path, std::string& directory, std::string& name);
+
 // A new file for a path that names nothing yet, with the mode a creation
 // gives. Its descriptor, or -1 with errno.
 int startNewFile(Replacement& replacement, const std::string& path);

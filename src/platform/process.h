@@ -52,7 +52,8 @@ struct ExitStatus {
 };
 inline constexpr ExitStatus exitStatuses[] = {
     {0, "done"},
-    {failureExitCode, "a stop: a missing or short file, a bad month or year option, a refused node address, "
+    {failureExitCode, "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
+                      "a bad month or year option, a refused node address, "
                       "too many windows; an export that could not be created; a closed pipe where SIGPIPE is ignored"},
     {usageExitCode, "a usage error; also the error stop for a file not found"},
     {errorPathNotFound, "path not found"},

@@ -55,13 +55,10 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     }
     // Created only once the history is open and the address good.
     platform::DosFile exportFile;
-    std::optional<std::string> refusal = writingRefusal(exportPath);
-    if (!refusal) {
-        const platform::FileResult created = platform::createPathForWriting(exportFile, exportPath);
-        if (!created) refusal = platform::reasonOf(*created.error);
-    }
-    if (refusal) {
-        const std::string reason = *refusal;
+    if (const platform::FileResult created =
+            platform::createPathForWriting(exportFile, exportPath, runInputs(history.file));
+        !created) {
+        const std::string reason = platform::reasonOf(*created.error);
         platform::closeFile(history.file);
         platform::writeDiagnostic("cannot create " + exportPath + ": " + reason);
         platform::endProgram(platform::failureExitCode);

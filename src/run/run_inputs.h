@@ -2,15 +2,13 @@
 // nothing the run writes may take their place.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "platform/dos_files.h"
 
 namespace app {
 
-// Why path (a Linux path) must not be written: "it is the billing history"
-// or "it is the setup file" when it leads to one of them, by another name,
-// another case or through links; nothing when it does not.
-std::optional<std::string> writingRefusal(std::string_view path);
+// The billing history and the setup file as this run opened them (the
+// history's file, the setup file's in setupRecord), for every creation of
+// a file to refuse them by any name, another case or through links.
+platform::KeptFiles runInputs(const platform::DosFile& history);
 
 }  // namespace app

@@ -1,8 +1,9 @@
 #include "run/startup.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
@@ -40,10 +41,43 @@ void writeBanner() {
     screen::consoleAttribute = lightGrey;
 }
 
+// Where homeDirectory came from when it was cut, being longer than a
+// text: "PARVOLO" or "--home", which the stop on its files then names.
+const char* homeCutFrom = nullptr;
+
 void readHomeDirectory(const std::optional<std::string>& home) {
-    homeDirectory = text::Text<>(home ? platform::fromLocaleEncoding(*home)
-                                      : platform::environmentValue("PARVOLO").value_or(""));
+    const std::string given =
+        home ? platform::fromLocaleEncoding(*home) : platform::environmentValue("PARVOLO").value_or("");
+    homeCutFrom = given.size() <= text::maxTextLength ? nullptr : home ? "--home" : "PARVOLO";
+    homeDirectory = text::Text<>(given);
     if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
+}
+
+std::string homeFileProblem(std::string_view verb, const platform::FileError& error) {
+    if (homeCutFrom) {
+        return std::string(homeCutFrom) + " is longer than " + std::to_string(text::maxTextLength) + " characters";
+    }
+    const std::string reason = error.fault == platform::FileFault::tooLong
+                                   ? "longer than the " + std::to_string(text::maxTextLength) +
+                                         " characters a name may have"
+                                   : platform::reasonOf(error);
+    return std::string(verb) + " " + error.path + ": " + reason;
+}
+
+// The Linux path of the home's directory, for its entries.
+std::string homeDirectoryPath() {
+    const std::string mapped = platform::mapDosName(homeDirectory.view());
+    return mapped.empty() ? "." : mapped;
+}
+
+// Every entry of the home that the lookup could take for fileName, in
+// the home's Linux form, when there is more than one; else nothing.
+std::vector<std::string> ambiguousNames(std::string_view fileName) {
+    std::vector<std::string> names =
+        platform::caseBlindEntries(homeDirectoryPath(), platform::toLocaleEncoding(fileName));
+    if (names.size() < 2) return {};
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool hasOptionPrefix(const text::Text<>& parameter, char letter) {
@@ -81,6 +115,14 @@ ParameterChoice readCommandLine() {
                              chosenYear);
 }
 
+// A stop's message on the console, after a bell when withBell.
+void showStopMessage(const text::Text<>& message, bool withBell) {
+    if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
+    screen::consoleWrite(message.view());
+    screen::consoleLineEnd();
+    screen::normalCursor();
+}
+
 }  // namespace
 
 ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year) {
@@ -92,6 +134,11 @@ bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(param
 
 bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'Y'); }
 
+platform::KeptFile keptFileOf(const platform::DosFile& file, std::string what) {
+    const std::size_t slash = file.path.rfind('/');
+    return {file.identity, slash == std::string::npos ? file.path : file.path.substr(slash + 1), std::move(what)};
+}
+
 NodeAddress SetupRecord::ownAddress() const { return nodeAddressFromBytes(bytes.data() + 2); }
 
 void stopWithMessage(const text::Text<>& message, bool withBell) {
@@ -101,24 +148,19 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
         platform::writeDiagnostic(platform::toLocaleEncoding(message.view()));
         platform::endProgram(platform::failureExitCode);
     }
-    if (withBell) screen::consoleWriteChar(platform::controlChar::bell);
-    screen::consoleWrite(message.view());
-    screen::consoleLineEnd();
-    screen::normalCursor();
+    showStopMessage(message, withBell);
     platform::stopProgram(message.view());
 }
 
 void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error) {
+    const std::string problem = homeFileProblem(verb, error);
     if (!platform::screenShown()) {
-        const std::optional<std::string> home = platform::environmentValue("PARVOLO");
-        if (home && home->size() > text::maxTextLength) {
-            platform::writeDiagnostic("PARVOLO is longer than " + std::to_string(text::maxTextLength) + " characters");
-        } else {
-            platform::writeDiagnostic(std::string(verb) + " " + error.path + ": " + platform::reasonOf(error));
-        }
+        platform::writeDiagnostic(problem);
         platform::endProgram(platform::failureExitCode);
     }
-    stopWithMessage(message, true);
+    platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
+    showStopMessage(message, true);
+    platform::endProgram(platform::failureExitCode);
 }
 
 // A home directory that was cut, or had no room for its "\", fills the
@@ -130,7 +172,20 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
             if (c == '\\') c = '/';
         }
         return {platform::FileError{platform::FileStep::opening, platform::toLocaleEncoding(path),
-                                    platform::FileFault::refused, ENAMETOOLONG}};
+                                    platform::FileFault::tooLong, 0, {}}};
+    }
+    if (const std::vector<std::string> names = ambiguousNames(fileName); !names.empty()) {
+        std::string listed;
+        for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
+        const std::string problem =
+            "more than one " + text::upperCase(text::Text<>(fileName)).str() + " in the home: " + listed;
+        if (!platform::screenShown()) {
+            platform::writeDiagnostic(problem);
+            platform::endProgram(platform::failureExitCode);
+        }
+        platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
+        showStopMessage(text::Text<>(platform::fromLocaleEncoding(problem)), true);
+        platform::endProgram(platform::failureExitCode);
     }
     return platform::openForReading(file, (homeDirectory + fileName).view());
 }
@@ -141,6 +196,7 @@ void readSetupFile() {
     if (const platform::FileResult opened = openHomeFile(file, "SETUP.PV"); !opened) {
         stopOnHomeFile("Cannot open " + name, "Cannot open", *opened.error);
     }
+    setupRecord.file = keptFileOf(file, "the setup file");
     if (const platform::FileResult read = platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
         !read) {
         platform::closeFile(file);

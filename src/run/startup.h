@@ -20,8 +20,12 @@ inline constexpr std::size_t setupRecordSize = 13800;
 
 struct SetupRecord {
     std::array<std::uint8_t, setupRecordSize> bytes{};
+    platform::KeptFile file;  // the setup file as it was opened, which the run never writes
     NodeAddress ownAddress() const;  // bytes 2 to 9
 };
+
+// A file of the home as it was opened, kept from every creation as what it is.
+platform::KeptFile keptFileOf(const platform::DosFile& file, std::string what);
 
 extern const std::string_view noticeLine;
 
@@ -53,16 +57,18 @@ bool isMonthOption(const text::Text<>& parameter);
 // A parameter /Yn or -Yn, in either case.
 bool isYearOption(const text::Text<>& parameter);
 // Opens homeDirectory + fileName for reading. A name that does not fit
-// whole in a text is not opened: cut, it would name some other file.
+// whole in a text is not opened: cut, it would name some other file. A
+// home that holds the name in more than one case is a stop that names
+// them all: the lookup would take one of them without a word.
 platform::FileResult openHomeFile(platform::DosFile& file, std::string_view fileName);
 void readSetupFile();
 // The message on the console, after a bell when withBell, then the stop;
 // a run without the screen writes it on standard error only.
 [[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
 // The stop for a file of the home that failed: message with its bell on
-// the screen; without the screen, on standard error, what was tried
-// (verb), the path as the system was given it and why, or that PARVOLO
-// is too long to name the file at all.
+// the screen; on standard error (once the terminal is back, where the
+// screen was shown), what was tried (verb), the path as the system was
+// given it and why.
 [[noreturn]] void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error);
 
 }  // namespace app

@@ -52,7 +52,7 @@ void runViewer(const CommandOptions& options) {
     const ParameterChoice parameters = startUp(options.home);
     const ViewerReport report = buildBillingReport(parameters, options);
     ViewerViews views;
-    views.exportRefusal = &writingRefusal;
+    views.inputs = runInputs(*report.history);
     const ViewsInUse inUse(views);
     lists::listF1Hook = &exportReport;
     installNodeViews(report);

@@ -8,6 +8,7 @@
 #include "reports/report_writer.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/code_page.h"
 #include "platform/dos_files.h"
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -54,10 +55,13 @@ constexpr std::uint8_t noticeRow = 3;
 // error and ends with the failure's exit code.
 void writeList(const text::Text<>& fileName, std::string_view header) {
     platform::DosFile file;
-    std::optional<std::string> refusal = viewerViews->exportRefusal(platform::mapDosName(fileName.view()));
-    if (!refusal) {
-        const platform::FileResult created = platform::createForWriting(file, fileName.view());
-        if (!created) refusal = platform::reasonOf(*created.error);
+    std::optional<std::string> refusal;
+    if (!viewerViews->inputs) {
+        refusal = "no input of the run is known yet";
+    } else if (const platform::FileResult created =
+                   platform::createForWriting(file, fileName.view(), *viewerViews->inputs);
+               !created) {
+        refusal = platform::reasonOf(*created.error);
     }
     if (refusal) {
         const std::string reason = *refusal;
@@ -73,7 +77,9 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
     std::uint32_t count = lists::lineCount();
     for (std::uint32_t i = 1; i <= count; ++i) writeLine(lines, lists::getLine(i).view());
     platform::closeFile(file);
-    showExportOutcome("Exported " + std::to_string(count + (header.empty() ? 0 : 1)) + " lines to " + fileName);
+    // The file as it is on disk: a name found in another case is that one.
+    const text::Text<> written(platform::fromLocaleEncoding(file.path));
+    showExportOutcome("Exported " + std::to_string(count + (header.empty() ? 0 : 1)) + " lines to " + written);
 }
 
 }  // namespace

@@ -10,18 +10,11 @@
 #include <string_view>
 
 #include "billing/node_totals.h"
+#include "platform/dos_files.h"
 #include "text/bounded_text.h"
 #include "viewer/billing_report.h"
 
 namespace app {
-
-// Why a file the export would create must not be written (it is one the
-// run reads), or nothing.
-using ExportRefusal = std::optional<std::string> (*)(std::string_view path);
-
-// Refuses every name: what the export asks until the run plugs in what it
-// knows of its inputs, so that no input is ever written.
-std::optional<std::string> refuseEveryName(std::string_view path);
 
 struct ViewerViews {
     const ViewerReport* shown = nullptr;  // must outlive the views' use
@@ -31,7 +24,10 @@ struct ViewerViews {
     std::string totalsHeader;    // the totals' header, above their list
     std::uint8_t nodeWindow = 0;  // the window of the node's entries shown now, for its F1
     text::Text<> keyHelp;        // of the list browsed now
-    ExportRefusal exportRefusal = &refuseEveryName;
+    // The files the run reads, as it opened them, which no export may write
+    // by any name; until the run sets them, every name is refused, so that
+    // no input is ever written.
+    std::optional<platform::KeptFiles> inputs;
 };
 
 // The views of the viewer that runs now, set before its first list is

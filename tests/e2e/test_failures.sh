@@ -33,13 +33,14 @@ stops=(
 )
 
 # Keys and screen without a terminal: standard input used up, standard
-# output and standard error to files.
+# output and standard error to files. Standard error has Linux paths: a
+# file's stop there says its path and why, not the screen's DOS name.
 for row in "${stops[@]}"; do
-    IFS='|' read -r what dir message params _ <<<"$row"
+    IFS='|' read -r what dir message params plain <<<"$row"
     # shellcheck disable=SC2086 # the parameters are words on purpose
     (cd "$work" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$dir" setsid "$PVTALLY" $params </dev/null >"$out" 2>"$err")
     e2e_expect_eq "$what, no terminal: exit code" 1 "$?"
-    e2e_expect_eq "$what, no terminal: standard error, once" "pvtally: $message" "$(cat "$err")"
+    e2e_expect_eq "$what, no terminal: standard error, once" "pvtally: ${plain:-$message}" "$(cat "$err")"
     e2e_expect_eq "$what, no terminal: one line end" 1 "$(wc -l <"$err")"
     e2e_expect_contains "$what, no terminal: the screen as text" "$message" "$(tr -d '\n' <"$out")"
 done
@@ -68,15 +69,16 @@ e2e_expect_eq "--print, a home named in UTF-8: standard error" \
 e2e_expect_eq "--print, a home named in UTF-8: nothing on standard output" "" "$(cat "$out")"
 
 # The screen on the terminal: the message there under the banner, exit
-# code 1, and nothing on standard error.
+# code 1; on standard error, once the terminal is back, a file's path and
+# why, and nothing for the other stops, whose message says it all.
 for row in "${stops[@]}"; do
-    IFS='|' read -r what dir message params _ <<<"$row"
+    IFS='|' read -r what dir message params plain <<<"$row"
     # shellcheck disable=SC2086
     e2e_start "$work" PARVOLO="$dir" -- bash -c 'err=$1; shift; exec "$0" "$@" 2>"$err"' "$PVTALLY" "$err" $params
     e2e_wait_end
     e2e_expect_eq "$what, on the terminal: exit code" 1 "$(e2e_exit_code)"
     e2e_expect_contains "$what, on the terminal: the message" "$message" "$(e2e_screen | tr -d '\n')"
-    e2e_expect_eq "$what, on the terminal: standard error empty" "" "$(cat "$err")"
+    e2e_expect_eq "$what, on the terminal: standard error" "${plain:+pvtally: $plain}" "$(cat "$err")"
 done
 
 # An error stop: an export whose writes fail ends with 101, its line on the
@@ -206,7 +208,8 @@ e2e_expect_eq "README check, a made export: March entries only" 0 \
     "$(awk 'substr($0, 31, 4) != "-03-"' <<<"$march_lines" | wc -l)"
 run_check "$nohistory" file
 e2e_expect_eq "README check, no history: the script's line" "no March report, see pvtally.log" "$(cat "$err")"
-e2e_expect_eq "README check, no history: the log" "pvtally: Cannot find $nohistory\\BILLHIS.PV" "$(cat "$check_dir/pvtally.log")"
+e2e_expect_eq "README check, no history: the log" "pvtally: Cannot find $nohistory/billhis.pv: No such file or directory" \
+    "$(cat "$check_dir/pvtally.log")"
 run_check "$home" dir
 e2e_expect_eq "README check, no file made: the script's line" "no March report, see pvtally.log" "$(cat "$err")"
 e2e_expect_eq "README check, no file made: the log" "pvtally: cannot create MARCH.TXT: Is a directory" \

@@ -66,6 +66,71 @@ for row in "${f1_rows[@]}"; do
     inputs_whole "F1 $name"
 done
 
+# A name the case-blind lookup would take for an input, which a later run
+# would read as it: refused though it does not exist yet, as typed or
+# through a link that leads to it, and in a home of lower-case names too.
+ln -s "$home/billhis.pv" "$E2E_DIR/dangling-link"
+lower="$E2E_DIR/lower"
+mkdir -p "$lower"
+cp "$home/BILLHIS.PV" "$lower/billhis.pv"
+cp "$home/SETUP.PV" "$lower/setup.pv"
+case_rows=(
+    "$home|$home|$home/billhis.pv|the billing history"
+    "$home|$home|$home/Setup.pv|the setup file"
+    "$home|$home|$E2E_DIR/dangling-link|the billing history"
+    "$lower|$lower|$lower/SETUP.PV|the setup file"
+    "$lower|$E2E_DIR|lower/BILLHIS.PV|the billing history"
+)
+for row in "${case_rows[@]}"; do
+    IFS='|' read -r run_home dir name which <<<"$row"
+    status=0
+    (cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$run_home" setsid "$PVTALLY" --export "$name" \
+        </dev/null >/dev/null 2>"$E2E_DIR/err") || status=$?
+    e2e_expect_eq "--export $name: exit code" 1 "$status"
+    e2e_expect_eq "--export $name: why" "pvtally: cannot create $name: it is $which" "$(cat "$E2E_DIR/err")"
+    inputs_whole "--export $name"
+    e2e_expect_eq "--export $name: the lower-case home as it was" "billhis.pv setup.pv" \
+        "$(ls -A "$lower" | tr '\n' ' ' | sed 's/ $//')"
+done
+
+# A home that holds an input under two cases: the lookup would take one
+# without a word, so the run stops and names both, with the screen or not.
+twice="$E2E_DIR/twice"
+e2e_demo_home "$twice"
+cp "$twice/BILLHIS.PV" "$twice/billhis.pv"
+both="pvtally: more than one BILLHIS.PV in the home: $twice/BILLHIS.PV, $twice/billhis.pv"
+status=0
+e2e_batch "$twice" "$E2E_DIR" --print || status=$?
+e2e_expect_eq "two histories, --print: exit code" 1 "$status"
+e2e_expect_eq "two histories, --print: why" "$both" "$(cat "$E2E_DIR/err")"
+e2e_expect_eq "two histories, --print: nothing listed" "" "$(cat "$E2E_DIR/out")"
+e2e_start "$E2E_DIR" PARVOLO="$twice" -- bash -c 'exec "$0" 2>"$1"' "$PVTALLY" "$E2E_DIR/err"
+e2e_wait_end
+e2e_expect_eq "two histories, the viewer: exit code" 1 "$(e2e_exit_code)"
+e2e_expect_contains "two histories, the viewer: the screen" "more than one BILLHIS.PV" "$(e2e_screen)"
+e2e_expect_eq "two histories, the viewer: why" "$both" "$(cat "$E2E_DIR/err")"
+mv "$twice/billhis.pv" "$twice/setup.pv"
+status=0
+e2e_batch "$twice" "$E2E_DIR" --print || status=$?
+e2e_expect_eq "two setup files: exit code" 1 "$status"
+e2e_expect_eq "two setup files: why" \
+    "pvtally: more than one SETUP.PV in the home: $twice/SETUP.PV, $twice/setup.pv" "$(cat "$E2E_DIR/err")"
+
+# F1's name found on disk in another case: the outcome names that file.
+mkdir -p "$E2E_DIR/cased"
+echo old >"$E2E_DIR/cased/REPORT.TXT"
+e2e_start "$E2E_DIR/cased" PARVOLO="$home" -- "$PVTALLY"
+e2e_wait_text "F1 Export"
+e2e_keys F1
+e2e_wait_text "Export to filename:"
+e2e_type "report.txt"
+e2e_keys Enter
+e2e_wait_text "Exported"
+e2e_expect_contains "F1 report.txt: the file on disk" "lines to REPORT.TXT" "$(e2e_screen | sed -n 25p)"
+e2e_keys Escape
+e2e_wait_end
+e2e_expect_eq "F1 report.txt: the one file" "REPORT.TXT" "$(ls -A "$E2E_DIR/cased")"
+
 # Another file of the same name elsewhere is no input: it is written.
 mkdir -p "$E2E_DIR/elsewhere"
 (cd "$E2E_DIR/elsewhere" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" --export BILLHIS.PV \

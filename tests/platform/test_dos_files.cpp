@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/process.h"
@@ -152,7 +154,7 @@ TEST_F(DosFilesTest, NamesReachTheSystemInTheLocalesEncoding) {
     }
     const testing_support::LocaleSetting locale("C.UTF-8");
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, dos("caf\x82.txt")));
+    ASSERT_TRUE(platform::createForWriting(file, dos("caf\x82.txt"), {}));
     platform::writeBytes(file, "x", 1);
     platform::closeFile(file);
     EXPECT_TRUE(fs::exists(root / "caf\xC3\xA9.txt"));
@@ -277,17 +279,65 @@ TEST_F(DosFilesTest, OpeningFailuresSayWhereAndWhy) {
 
 TEST_F(DosFilesTest, CreatingEmptiesAnExistingFile) {
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, dos("data\\billhis.pv")));
+    ASSERT_TRUE(platform::createForWriting(file, dos("data\\billhis.pv"), {}));
     platform::writeBytes(file, "new", 3);
     platform::closeFile(file);
     EXPECT_EQ(read(root / "Data" / "BILLHIS.PV"), "new");
+}
+
+// A kept file is refused by any name that leads to it and by any case of
+// its name beside it, made or not, through a link or not; nothing is
+// emptied, and nothing is left where the refusal made a file.
+TEST_F(DosFilesTest, KeptFilesAreNeverWritten) {
+    platform::DosFile history;
+    ASSERT_TRUE(platform::openForReading(history, dos("data\\billhis.pv")));
+    const platform::KeptFiles kept{{history.identity, "BILLHIS.PV", "the history"}};
+    platform::closeAfterReading(history);
+    fs::create_hard_link(root / "Data" / "BILLHIS.PV", root / "second.pv");
+    fs::create_symlink(root / "Data" / "billhis.pv", root / "dangling");
+    fs::create_symlink("Data/BILLHIS.PV", root / "link");
+    struct Case {
+        fs::path path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {root / "Data" / "BILLHIS.PV", true},
+        {root / "second.pv", true},
+        {root / "link", true},
+        {root / "Data" / "billhis.pv", true},
+        {root / "Data" / "BillHis.Pv", true},
+        {root / "dangling", true},
+        {root / "Data" / "Sub" / "billhis.pv", false},
+        {root / "billhis.pv", false},
+    };
+    for (const Case& c : cases) {
+        platform::DosFile file;
+        const platform::FileResult created = platform::createPathForWriting(file, c.path.string(), kept);
+        EXPECT_EQ(!created, c.refused) << c.path;
+        if (created) {
+            platform::writeBytes(file, "x", 1);
+            platform::closeFile(file);
+            fs::remove(c.path);
+        } else {
+            EXPECT_EQ(created.error->fault, platform::FileFault::keptFile) << c.path;
+            EXPECT_EQ(platform::reasonOf(*created.error), "it is the history") << c.path;
+            EXPECT_EQ(file.descriptor, -1) << c.path;
+        }
+        EXPECT_EQ(read(root / "Data" / "BILLHIS.PV"), "0123456789") << c.path;
+        std::vector<std::string> entries;
+        for (const fs::directory_entry& entry : fs::directory_iterator(root / "Data")) {
+            entries.push_back(entry.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"BILLHIS.PV", "Sub"})) << c.path;
+    }
 }
 
 TEST_F(DosFilesTest, LargeWritesArriveWhole) {
     std::string line(70, 'x');
     line += "\r\n";
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, dos("out.txt")));
+    ASSERT_TRUE(platform::createForWriting(file, dos("out.txt"), {}));
     for (int i = 0; i < 5000; ++i) platform::writeBytes(file, line.data(), line.size());
     platform::closeFile(file);
     EXPECT_EQ(fs::file_size(root / "out.txt"), 5000u * line.size());
@@ -295,10 +345,10 @@ TEST_F(DosFilesTest, LargeWritesArriveWhole) {
 
 TEST_F(DosFilesTest, CreateFailuresAreUncheckedResults) {
     platform::DosFile file;
-    const platform::FileResult directory = platform::createForWriting(file, dos("data"));
+    const platform::FileResult directory = platform::createForWriting(file, dos("data"), {});
     ASSERT_FALSE(directory);
     EXPECT_EQ(platform::errorNumberOf(*directory.error), platform::errorAccessDenied);
-    const platform::FileResult missing = platform::createForWriting(file, dos("nodir\\x.txt"));
+    const platform::FileResult missing = platform::createForWriting(file, dos("nodir\\x.txt"), {});
     ASSERT_FALSE(missing);
     EXPECT_EQ(platform::errorNumberOf(*missing.error), platform::errorFileNotFound);
     EXPECT_EQ(missing.error->step, platform::FileStep::creating);
@@ -323,7 +373,7 @@ TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
     };
     for (const Case& c : cases) {
         platform::DosFile file;
-        const platform::FileResult created = platform::createForWriting(file, dos(c.name));
+        const platform::FileResult created = platform::createForWriting(file, dos(c.name), {});
         EXPECT_EQ(created.ok(), c.reason == 0) << c.name;
         if (created) {
             platform::closeFile(file);
@@ -335,7 +385,7 @@ TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
 
 TEST_F(DosFilesTest, AFullDiskIsTheErrorStopWithWriteError) {
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, "/dev/full"));
+    ASSERT_TRUE(platform::createForWriting(file, "/dev/full", {}));
     platform::writeBytes(file, "abc", 3);
     try {
         platform::closeFile(file);

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SpecialFilesTest, AFifoWithoutAReaderIsRefusedAtOnce) {
     platform::DosFile file;
-    const platform::FileResult created = platform::createForWriting(file, fifo);
+    const platform::FileResult created = platform::createForWriting(file, fifo, {});
     ASSERT_FALSE(created);
     EXPECT_EQ(created.error->systemError, ENXIO);
     EXPECT_EQ(file.descriptor, -1);
@@ -49,7 +49,7 @@ TEST_F(SpecialFilesTest, AFifoWithAReaderGetsEveryByte) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, fifo));
+    ASSERT_TRUE(platform::createForWriting(file, fifo, {}));
     const std::string text = "line one\r\nline two\r\n";
     platform::writeBytes(file, text.data(), text.size());
     platform::closeFile(file);
@@ -66,7 +66,7 @@ TEST_F(SpecialFilesTest, ALinkToAPipeIsWrittenInPlace) {
     ASSERT_EQ(::pipe(ends), 0);
     const std::string name = "/dev/fd/" + std::to_string(ends[1]);
     platform::DosFile file;
-    const platform::FileResult created = platform::createPathForWriting(file, name);
+    const platform::FileResult created = platform::createPathForWriting(file, name, {});
     ASSERT_TRUE(created) << platform::reasonOf(*created.error);
     const std::string text = "to the pipe\r\n";
     platform::writeBytes(file, text.data(), text.size());

@@ -54,7 +54,7 @@ protected:
     // number when the program stops on the way, else 0.
     static int writeFile(const std::string& name, const std::string& text) {
         platform::DosFile file;
-        if (const platform::FileResult created = platform::createForWriting(file, name); !created) {
+        if (const platform::FileResult created = platform::createForWriting(file, name, {}); !created) {
             return -platform::errorNumberOf(*created.error);
         }
         try {
@@ -111,7 +111,7 @@ protected:
 TEST_F(ReplacingFilesTest, TheOldFileStaysWholeUntilTheNewOneIsClosed) {
     write(root / "REPORT.TXT", oldReport);
     platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, path("REPORT.TXT")));
+    ASSERT_TRUE(platform::createForWriting(file, path("REPORT.TXT"), {}));
     EXPECT_EQ(read(root / "REPORT.TXT"), oldReport);
     platform::writeBytes(file, "new\r\n", 5);
     EXPECT_EQ(read(root / "REPORT.TXT"), oldReport);
@@ -258,7 +258,7 @@ TEST_F(ReplacingFilesTest, AProgramThatEndsBeforeTheCloseLeavesTheOldFile) {
     EXPECT_EXIT(
         {
             platform::DosFile file;
-            if (!platform::createForWriting(file, name)) std::exit(1);
+            if (!platform::createForWriting(file, name, {})) std::exit(1);
             platform::writeBytes(file, "half", 4);
             std::exit(3);
         },
@@ -276,7 +276,7 @@ TEST_F(ReplacingFilesTest, AProgramThatEndsBeforeTheCloseLeavesTheOldFile) {
     ::dup2(nowhere, 1);
     platform::startTerminal();
     platform::DosFile file;
-    if (!platform::createForWriting(file, name)) _exit(1);
+    if (!platform::createForWriting(file, name, {})) _exit(1);
     platform::writeBytes(file, "half", 4);
     ::raise(SIGTERM);
     _exit(2);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "run/program_run.h"
-#include "run/run_inputs.h"
 #include "run/viewer_run.h"
 #include "run/startup.h"
 #include "viewer/viewer_screen.h"
@@ -94,7 +93,7 @@ protected:
         app::startLowerLayers();
         lists::initLineStore();
         lists::listF1Hook = &app::exportReport;
-        views.exportRefusal = &app::writingRefusal;
+        views.inputs = platform::KeptFiles{};
         app::viewerViews = &views;
         lists::listF3Hook = &snapshotBrowsing;
         windows::fieldIdleHook = &snapshotExporting;
