@@ -39,10 +39,12 @@ TEST_F(ScreenTest, VideoModeDecidesSegmentAndDisplayKind) {
     for (ModeCase c : {ModeCase{7, 0xB000, true}, ModeCase{3, 0xB800, false}, ModeCase{2, 0xB800, false},
                        ModeCase{0, 0xB800, false}}) {
         platform::setVideoMode(c.mode);
+        screen::screenOffset = 0x1234;  // as no start leaves it: the screen begins at the buffer's start
         screen::initScreen();
         EXPECT_EQ(screen::videoSegment, c.segment) << int(c.mode);
         EXPECT_EQ(screen::screenSegment, c.segment) << int(c.mode);
-        EXPECT_EQ(screen::screenOffset, 0);
+        EXPECT_EQ(screen::screenOffset, 0) << int(c.mode);
+        EXPECT_EQ(screen::screenBase(), platform::videoMemory(c.segment)) << int(c.mode);
         EXPECT_EQ(screen::monochromeDisplay, c.monochrome) << int(c.mode);
     }
 }

@@ -122,8 +122,6 @@ TEST_F(BillingReportTest, WorkedExample) {
         std::string(55, ' ') + "247.0",
     };
     EXPECT_EQ(storedLines(), expected);
-    EXPECT_EQ(expected[0].size(), 61u);
-    EXPECT_EQ(expected[3].size(), 60u);
 }
 
 TEST_F(BillingReportTest, NodeAndMonthFilters) {
