@@ -57,11 +57,30 @@
 # reported and counted; e2e_finish (last line of a test) ends the tmux
 # server, checks that no process the test started is left (each left over
 # is a failure, and is then killed) and exits 1 if any check failed.
+#
+# Skipping, where what a test needs is not there (CTest reports exit code
+# E2E_SKIP_CODE as skipped):
+#   e2e_skip REASON        the whole test cannot run: says so, ends it
+#   e2e_skip_part REASON   a part cannot run: says so and goes on; a test
+#                          without a failure then ends as skipped, so the
+#                          summary shows that not all of it ran
 
 set -u
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_FAILURES=0
+E2E_SKIP_CODE=77  # as SKIP_RETURN_CODE in tests/CMakeLists.txt
+E2E_SKIPPED_PARTS=0
+
+e2e_skip() {
+    echo "SKIP: $*"
+    exit "$E2E_SKIP_CODE"
+}
+
+e2e_skip_part() {
+    echo "SKIP $*"
+    E2E_SKIPPED_PARTS=$((E2E_SKIPPED_PARTS + 1))
+}
 
 e2e_init() {
     if [ $# -lt 1 ] || [ ! -x "$1" ]; then
@@ -308,6 +327,10 @@ e2e_finish() {
     if [ "$E2E_FAILURES" -gt 0 ]; then
         echo "$(basename "$0"): $E2E_FAILURES check(s) failed" >&2
         exit 1
+    fi
+    if [ "$E2E_SKIPPED_PARTS" -gt 0 ]; then
+        echo "$(basename "$0"): the checks that ran passed; $E2E_SKIPPED_PARTS part(s) skipped"
+        exit "$E2E_SKIP_CODE"
     fi
     echo "$(basename "$0"): all checks passed"
     exit 0

@@ -7,10 +7,7 @@ source "$(dirname "$0")/completion.sh"
 
 completion=$(cd "$BIN_DIR" && pwd)/completion/pvtally.bash
 bash_completion=/usr/share/bash-completion/bash_completion
-if [ ! -f "$bash_completion" ]; then
-    echo "SKIP: bash-completion is not installed ($bash_completion)"
-    exit 77
-fi
+[ -f "$bash_completion" ] || e2e_skip "bash-completion is not installed ($bash_completion)"
 [ -f "$completion" ] || { e2e_fail "the build made no $completion"; e2e_finish; }
 
 # What Tab offers after LINE for COMMAND: the words, one a line. Readline

@@ -7,10 +7,7 @@ e2e_init "$@"
 source "$(dirname "$0")/completion.sh"
 
 completion_dir=$(cd "$BIN_DIR" && pwd)/completion
-if ! command -v fish >/dev/null; then
-    echo "SKIP: fish is not installed (tools/install-deps.sh test installs it)"
-    exit 77
-fi
+command -v fish >/dev/null || e2e_skip "fish is not installed (tools/install-deps.sh test installs it)"
 [ -f "$completion_dir/pvtally.fish" ] || { e2e_fail "the build made no $completion_dir/pvtally.fish"; e2e_finish; }
 
 COMPLETION_SHELL=fish

@@ -8,14 +8,8 @@ e2e_init "$@"
 source "$(dirname "$0")/completion.sh"
 
 completion_dir=$(cd "$BIN_DIR" && pwd)/completion
-if ! command -v zsh >/dev/null; then
-    echo "SKIP: zsh is not installed (tools/install-deps.sh test installs it)"
-    exit 77
-fi
-if ! zsh -fc 'zmodload zsh/zpty' 2>/dev/null; then
-    echo "SKIP: this zsh has no zpty module"
-    exit 77
-fi
+command -v zsh >/dev/null || e2e_skip "zsh is not installed (tools/install-deps.sh test installs it)"
+zsh -fc 'zmodload zsh/zpty' 2>/dev/null || e2e_skip "this zsh has no zpty module"
 [ -f "$completion_dir/_pvtally" ] || { e2e_fail "the build made no $completion_dir/_pvtally"; e2e_finish; }
 
 # Read by the interactive zsh: the completion system with this build's

@@ -32,7 +32,7 @@ if [ ${#unprivileged[@]} -gt 0 ]; then
     chmod 000 "$home/SETUP.PV"
     expect_reason "an unreadable setup file" "$home" "Cannot open $home/SETUP.PV: Permission denied" --nobody
 else
-    echo "SKIP: not root, so no other user to meet an unreadable file" >&2
+    e2e_skip_part "an unreadable setup file: not root, so no other user to meet it"
 fi
 
 e2e_fresh_demo_home "$home"

@@ -26,7 +26,7 @@ e2e_expect_eq "the reference export" 0 "$status"
 # --- Synced before the rename, and the directory after it.
 printf 'old\r\n' >"$out/REPORT.TXT"
 if ! strace -o /dev/null true 2>/dev/null; then
-    echo "SKIP: strace cannot trace here, so the order of sync and rename is not seen" >&2
+    e2e_skip_part "sync before rename: strace cannot trace here, so their order is not seen"
 else
     export_report strace -f -y -o "$E2E_DIR/trace" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
         "$PVTALLY" --export REPORT.TXT
@@ -50,7 +50,7 @@ fi
 printf 'old\r\n' >"$out/LISTED.TXT"
 chmod 640 "$out/LISTED.TXT"
 if ! setfacl -m u:54321:rw "$out/LISTED.TXT" 2>/dev/null || ! setfattr -n user.billing -v december "$out/LISTED.TXT" 2>/dev/null; then
-    echo "SKIP: this file system keeps no access-control list or user attribute here" >&2
+    e2e_skip_part "the kept access-control list: this file system keeps none, or no user attribute, here"
 else
     list_before=$(getfacl -cp "$out/LISTED.TXT")
     attributes_before=$(getfattr -d "$out/LISTED.TXT" | grep -v '^#')
@@ -151,7 +151,7 @@ planted_link_rows() {
 }
 
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
-    echo "SKIP: planted links need root, to act as two other users" >&2
+    e2e_skip_part "planted links: they need root, to act as two other users"
 else
     exec {lock}<"$setting"
     flock -x -w 60 "$lock" || e2e_fail "planted link: the kernel's setting stayed locked"
@@ -160,7 +160,7 @@ else
         echo 1 >"$setting" 2>/dev/null || former_setting=
     fi
     if [ "$(cat "$setting")" != 1 ]; then
-        echo "SKIP: fs.protected_symlinks is off and cannot be turned on here" >&2
+        e2e_skip_part "planted links: fs.protected_symlinks is off and cannot be turned on here"
     else
         planted_link_rows
     fi

@@ -8,14 +8,8 @@ e2e_init "$@"
 
 script_dir=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$script_dir/../.." && pwd)
-if ! command -v git >/dev/null; then
-    echo "SKIP: git is not installed, so the tree cannot be cloned"
-    exit 0
-fi
-if [ ! -e "$tree/.git" ]; then
-    echo "SKIP: $tree is not a git clone, so there is nothing to clone"
-    exit 0
-fi
+command -v git >/dev/null || e2e_skip "git is not installed, so the tree cannot be cloned"
+[ -e "$tree/.git" ] || e2e_skip "$tree is not a git clone, so there is nothing to clone"
 # A clone that git refuses to read (another owner, say) is a fault of the
 # set-up, not a reason to pass quietly.
 source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>&1) || {
@@ -74,13 +68,13 @@ if command -v man >/dev/null; then
     e2e_expect_eq "man pvtally finds the installed page" "$page" \
         "$(env -u MANPATH PATH="$prefix/bin:$PATH" HOME="$user_home" MAN_DISABLE_SECCOMP=1 man -w pvtally 2>&1)"
 else
-    echo "SKIP man -l: man is not installed"
+    e2e_skip_part "man -l: man is not installed"
 fi
 if command -v groff >/dev/null; then
     warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
     e2e_expect_eq "groff -ww: no warnings" "" "$warnings"
 else
-    echo "SKIP groff -ww: groff is not installed"
+    e2e_skip_part "groff -ww: groff is not installed"
 fi
 
 # bash-completion finds the completion where it was put, as it would on
@@ -93,7 +87,7 @@ if [ -f "$bash_completion" ]; then
             if declare -F _comp_load >/dev/null; then _comp_load pvtally; else __load_completion pvtally; fi
             complete -p pvtally' _ "$bash_completion" 2>&1)"
 else
-    echo "SKIP the installed completion: bash-completion is not installed"
+    e2e_skip_part "the installed completion: bash-completion is not installed"
 fi
 
 # zsh's completion system takes the function for pvtally from where it
@@ -107,13 +101,13 @@ if command -v zsh >/dev/null; then
             autoload -Uz compinit && compinit -u -D
             print -r -- $_comps[pvtally]' _ "$prefix/share/zsh/site-functions" 2>&1)"
 else
-    echo "SKIP the installed zsh completion: zsh is not installed"
+    e2e_skip_part "the installed zsh completion: zsh is not installed"
 fi
 if command -v fish >/dev/null; then
     e2e_expect_eq "the installed fish completion: pvtally --by-n<Tab>" "--by-node" \
         "$(env -i PATH="$prefix/bin:$PATH" HOME="$user_home" fish -c 'complete -C "pvtally --by-n"' 2>&1 | cut -f1)"
 else
-    echo "SKIP the installed fish completion: fish is not installed"
+    e2e_skip_part "the installed fish completion: fish is not installed"
 fi
 
 # make uninstall removes what the install put in place, and only that.

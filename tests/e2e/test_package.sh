@@ -9,14 +9,11 @@ script_dir=$(cd "$(dirname "$0")" && pwd)
 # What make deb would otherwise install, and lintian.
 for package in build-essential debhelper lintian git; do
     if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
-        echo "SKIP: $package is not installed (tools/install-deps.sh ci installs what this test needs)"
-        exit 0
+        e2e_skip "$package is not installed (tools/install-deps.sh ci installs what this test needs)"
     fi
 done
-source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null) || {
-    echo "SKIP: $script_dir is not in a git tree, so what belongs to the sources is unknown"
-    exit 0
-}
+source_dir=$(git -C "$script_dir" rev-parse --show-toplevel 2>/dev/null) ||
+    e2e_skip "$script_dir is not in a git tree, so what belongs to the sources is unknown"
 
 # lintian leaves files in TMPDIR; the build's and its own stay in ours.
 export TMPDIR="$E2E_DIR/tmp"

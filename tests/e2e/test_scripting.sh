@@ -131,7 +131,7 @@ elif command -v groff >/dev/null; then
     rendered=$(groff -man -Tutf8 -rLL=200n "$page" 2>/dev/null | plain_text)
 else
     rendered=""
-    echo "SKIP the manual page's example: neither man nor groff is installed"
+    e2e_skip_part "the manual page's example: neither man nor groff is installed"
 fi
 if [ -n "$rendered" ]; then
     page_command=$(grep -E '^[[:space:]]*printf .*\| *PARVOLO=' <<<"$rendered" | sed 's/^[[:space:]]*//')

@@ -319,7 +319,7 @@ terminals=(
 for row in "${terminals[@]}"; do
     read -r term look <<<"$row"
     if ! infocmp "$term" >/dev/null 2>&1; then
-        echo "SKIP $term: no terminfo entry here (infocmp $term)"
+        e2e_skip_part "$term: no terminfo entry here (infocmp $term)"
         continue
     fi
     read_sequences "$term"
@@ -350,7 +350,7 @@ done
 # empty TERM.
 for setting in NO_COLOR=1 TERM=xterm-mono TERM=dumb TERM=; do
     if [ "$setting" = TERM=xterm-mono ] && ! infocmp xterm-mono >/dev/null 2>&1; then
-        echo "SKIP xterm-mono: no terminfo entry here"
+        e2e_skip_part "xterm-mono: no terminfo entry here"
         continue
     fi
     start "$setting"
