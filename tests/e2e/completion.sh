@@ -1,6 +1,6 @@
 # What the completion of pvtally offers in every shell, held to the
 # program's --help: the bash, zsh and fish tests source this after lib.sh,
-# define how their shell is asked, and call completion_check_all.
+# say how their shell is asked, and call completion_check_all.
 #
 #   completion_listed BIN_DIR LINE   what Tab offers after "pvtally LINE"
 #       in the shell, with pvtally the program in BIN_DIR (first on PATH)
@@ -11,10 +11,56 @@
 #   COMPLETION_OLD_DIR         how the shell offers the directory "old dir"
 #   completion_joined OPTION VALUE   what the shell offers for a VALUE
 #       typed joined to OPTION by "=" (the value alone, or the whole word)
+#
+# Each shell is asked by one of these, which give what completion_listed
+# gives, for the completion in FILE (bash) or found in DIR:
+#   completion_in_bash FILE BIN_DIR LINE
+#   completion_in_zsh DIR BIN_DIR LINE
+#   completion_in_fish DIR BIN_DIR LINE
 
+COMPLETION_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 COMPLETION_FILES="$E2E_DIR/files"
 mkdir -p "$COMPLETION_FILES/old dir"
 touch "$COMPLETION_FILES/report.txt" "$COMPLETION_FILES/notes.csv"
+
+# bash-completion loaded, then the completion, and _pvtally called as
+# readline calls it (COMP_WORDS, COMP_CWORD, COMP_LINE, COMP_POINT).
+# Readline makes a word of each "=", as COMP_WORDBREAKS has it.
+completion_in_bash() {
+    local completion=$1 bin_dir=$2 line="pvtally $3"
+    (cd "$COMPLETION_FILES" && env -i PATH="$bin_dir:$PATH" HOME="$E2E_DIR" bash --norc --noprofile -c '
+        source /usr/share/bash-completion/bash_completion && source "$1" || exit 1
+        line=$2
+        read -ra COMP_WORDS <<<"${line//=/ = }"
+        [[ $line == *[\ =] ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMP_LINE=$line
+        COMP_POINT=${#line}
+        COMPREPLY=()
+        _pvtally pvtally "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+        [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$line")
+}
+
+# The listing shows "--option   -- description"; tests/e2e/zsh_tab.zsh
+# says how it is read.
+completion_in_zsh() {
+    local completion_dir=$1 bin_dir=$2 line="pvtally $3" matches="$E2E_DIR/zsh-matches"
+    rm -f "$matches"
+    (cd "$COMPLETION_FILES" && env -i PATH="$bin_dir:$PATH" HOME="$E2E_DIR" TERM=xterm LANG=C.UTF-8 \
+        COMPLETION_DIR="$completion_dir" MATCHES="$matches" \
+        timeout 20 zsh -f "$COMPLETION_TESTS/zsh_tab.zsh" "$line") >/dev/null 2>&1 ||
+        e2e_fail "zsh: $line<Tab>: the shell did not come back to its prompt"
+    [ ! -f "$matches" ] || awk 'BEGIN { FS = OFS = "\t" } { sub(/^[^ ]+ +-- /, "", $2); print }' "$matches"
+}
+
+# fish finds the completion on its completion path, as it would the
+# installed one, and complete -C says what Tab offers.
+completion_in_fish() {
+    local completion_dir=$1 bin_dir=$2 line="pvtally $3"
+    (cd "$COMPLETION_FILES" && env -i PATH="$bin_dir:$PATH" HOME="$E2E_DIR" LANG=C.UTF-8 fish --no-config -c '
+        set -p fish_complete_path $argv[1]
+        complete -C "$argv[2]"' "$completion_dir" "$line" 2>&1)
+}
 
 # The matches alone, sorted.
 completion_offered() { completion_listed "$@" | cut -f1 | LC_ALL=C sort -u; }

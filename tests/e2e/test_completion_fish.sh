@@ -1,7 +1,7 @@
 # The fish completion, as the build makes it, in fish itself: fish finds
 # it on its completion path as it would the installed one, and its own
-# complete -C says what Tab offers after a line, with each description
-# (completion.sh has the cases).
+# complete -C says what Tab offers after a line, with each description.
+# completion.sh has the cases.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 source "$(dirname "$0")/completion.sh"
@@ -14,12 +14,7 @@ COMPLETION_SHELL=fish
 COMPLETION_DESCRIBED=1
 COMPLETION_OLD_DIR="old dir/"
 completion_joined() { echo "$1=$2"; }
-completion_listed() {
-    local bin_dir=$1 line=$2
-    (cd "$COMPLETION_FILES" && env -i PATH="$bin_dir:$PATH" HOME="$E2E_DIR" LANG=C.UTF-8 fish --no-config -c '
-        set -p fish_complete_path $argv[1]
-        complete -C "pvtally $argv[2]"' "$completion_dir" "$line" 2>&1)
-}
+completion_listed() { completion_in_fish "$completion_dir" "$@"; }
 
 completion_check_all
 e2e_finish
