@@ -96,14 +96,20 @@ bool addChunk(std::vector<std::unique_ptr<Chunk>>& chunks) {
 // so needs no frame.
 [[gnu::noinline]] bool addKeyChunk() { return addChunk(store.keyChunks); }
 
+// A line memory could not take: it and every later one are counted, not kept.
+std::nullptr_t dropLine() {
+    ++store.dropped;
+    return nullptr;
+}
+
 // Where the next line's key goes, when memory allows a line; the line
 // counts once its key is written there.
 LineKey* nextKey() {
     if (store.keyChunks.empty()) return nullptr;  // no store: nothing can be kept
     if (store.lines == std::numeric_limits<std::uint32_t>::max()) return nullptr;
-    if (platform::largestFreeBlock() <= minimumFreeBlock) return nullptr;
+    if (store.dropped != 0 || platform::largestFreeBlock() <= minimumFreeBlock) return dropLine();
     const std::size_t chunk = store.lines / keysPerChunk;
-    if (chunk == store.keyChunks.size() && !addKeyChunk()) return nullptr;
+    if (chunk == store.keyChunks.size() && !addKeyChunk()) return dropLine();
     return &store.keyChunks[chunk]->keys[store.lines % keysPerChunk];
 }
 
@@ -141,7 +147,10 @@ void appendLine(const text::Text<>& line) {
     const std::string_view cut = line.view().substr(0, lineTextLength);
     LineKey key = 0;
     unsigned char* at = textRoom(cut.size(), key);
-    if (at == nullptr) return;
+    if (at == nullptr) {
+        dropLine();
+        return;
+    }
     *at = static_cast<unsigned char>(cut.size());
     std::copy(cut.begin(), cut.end(), at + 1);
     *slot = key;
@@ -218,6 +227,8 @@ std::uint32_t findLine(std::uint32_t from, const WordSearch& search) {
 void freeLineStore() { releaseStore(); }
 
 std::uint32_t lineCount() { return store.lines; }
+
+std::uint64_t droppedLineCount() { return store.dropped; }
 
 LineStore takeLineStore() { return std::exchange(store, LineStore()); }
 

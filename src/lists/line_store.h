@@ -66,6 +66,7 @@ struct LineStore {
     std::vector<std::unique_ptr<KeyChunk>> keyChunks;  // none before initLineStore; every one but the last full
     std::vector<std::unique_ptr<TextChunk>> textChunks;
     std::uint32_t lines = 0;
+    std::uint64_t dropped = 0;  // appended since memory ran short, and not kept
     LineLayout layout;
     std::array<KeptLine, keptLines> kept{};  // laid-out lines, by their number: the rows on screen
 };
@@ -73,6 +74,9 @@ struct LineStore {
 void initLineStore();
 // For the keyed lines of the store from now on.
 void setLineLayout(const LineLayout& layout);
+// Where memory is short the line is dropped, and so is every line appended
+// after it: the store holds the first lines of its list, never a list with
+// a gap, and counts the lines it lacks.
 void appendLine(const text::Text<>& line);
 // A key above largestLineKey is not kept.
 void appendKeyedLine(LineKey key);
@@ -91,6 +95,8 @@ std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context);
 std::uint32_t findLine(std::uint32_t from, const WordSearch& search);
 void freeLineStore();
 std::uint32_t lineCount();
+// The lines dropped since initLineStore because memory ran short.
+std::uint64_t droppedLineCount();
 
 // The store as it stands, leaving none in its place (as freeLineStore
 // does); and a store taken before made the store again.

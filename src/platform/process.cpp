@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +199,8 @@ void writeDiagnostic(std::string_view message) {
 void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.emplace_back(message); }
 
 void writeFailureAtEnd(std::string_view message) {
-    writeDiagnosticAtEnd(message);
+    if (std::find(diagnosticsAtEnd.begin(), diagnosticsAtEnd.end(), message) == diagnosticsAtEnd.end())
+        writeDiagnosticAtEnd(message);
     failedBeforeEnd = true;
 }
 

@@ -54,7 +54,8 @@ inline constexpr ExitStatus exitStatuses[] = {
     {0, "done"},
     {failureExitCode, "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
                       "a bad month or year option, a refused node address, "
-                      "too many windows; an export that could not be created; a closed pipe where SIGPIPE is ignored"},
+                      "too many windows; an export that could not be created; a closed pipe where SIGPIPE is ignored; "
+                      "a list that memory cut short"},
     {usageExitCode, "a usage error; also the error stop for a file not found"},
     {errorPathNotFound, "path not found"},
     {errorTooManyOpenFiles, "too many open files"},
@@ -96,7 +97,8 @@ void writeDiagnosticAtEnd(std::string_view message);
 
 // A failure that does not stop the run, as an export that a script asked
 // for and did not get: its message is kept as writeDiagnosticAtEnd keeps
-// one, and a run that then ends with 0 ends with failureExitCode instead.
+// one (once, however often the same failure comes), and a run that then
+// ends with 0 ends with failureExitCode instead.
 void writeFailureAtEnd(std::string_view message);
 
 // Whether the screen goes to a terminal; when it does not, stops also say

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "reports/report_lines.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
+#include "platform/process.h"
 
 namespace app {
 namespace {
@@ -68,8 +70,26 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
     report.historyRecords = history.recordsRead;
     lists::appendLine(keptPart(ruleLine()));
     lists::appendLine(keptPart(totalLine(report.amount)));
+    report.listedEntries = listedEntriesOf(report.entries, "");
     noteShortYearWithoutEntries(report.query, history);
     return report;
+}
+
+std::optional<std::uint64_t> listedEntriesOf(std::uint64_t entries, std::string_view of) {
+    if (lists::droppedLineCount() == 0) return std::nullopt;
+    const std::uint64_t listed = std::min<std::uint64_t>(entries, lists::lineCount());
+    const std::string list = of.empty() ? std::string("the report") : std::string(of);
+    if (listed == 0 && entries != 0) {
+        platform::writeFailureAtEnd("memory ran short: no entry of " + list + " is listed, of " +
+                                    std::to_string(entries));
+    } else if (listed < entries) {
+        platform::writeFailureAtEnd("memory ran short: only the first " + std::to_string(listed) + " of " +
+                                    std::to_string(entries) + " entries of " + list + " are listed");
+    } else {
+        platform::writeFailureAtEnd("memory ran short: " + list + " lacks its last " +
+                                    std::to_string(lists::droppedLineCount()) + " lines");
+    }
+    return listed;
 }
 
 void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "billing/billing_history.h"
 #include "billing/node_totals.h"
@@ -26,8 +27,18 @@ struct ViewerReport {
     std::shared_ptr<platform::DosFile> history;
     lists::LineLayout layout;  // of the report's lines, for lists made of them
     std::uint64_t entries = 0;
+    // Nothing while the store holds every line of the report; where memory
+    // ran short, how many of the entries it holds, the first of them.
+    std::optional<std::uint64_t> listedEntries;
     text::Cents amount;
 };
+
+// Of a list of `entries` just made in the line store, nothing when the
+// store holds all its lines; where memory ran short, how many of the
+// entries it holds, the first of them. A shortage is also said on standard
+// error once the run ends, and fails it; `of` names the list ("" for the
+// report, "node 2:280/1" for a node's).
+std::optional<std::uint64_t> listedEntriesOf(std::uint64_t entries, std::string_view of);
 
 // The records of the open history that the query lists.
 ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query);

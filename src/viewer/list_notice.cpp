@@ -90,11 +90,16 @@ text::Text<> periodText(const ReportQuery& query) {
 }
 
 text::Text<> listNotice(const text::Text<>& selection, const text::Text<>& period, std::uint64_t entries,
-                        const text::Text<>& total) {
-    const std::string figures = (entries == 0   ? std::string("no entries")
-                                 : entries == 1 ? std::string("1 entry")
-                                                : std::to_string(entries) + " entries") +
-                                ", total " + total.str();
+                        const text::Text<>& total, std::optional<std::uint64_t> listed) {
+    const std::string counted = entries == 0   ? std::string("no entries")
+                                : entries == 1 ? std::string("1 entry")
+                                               : std::to_string(entries) + " entries";
+    const std::string figures =
+        (!listed        ? counted
+         : entries == 0 ? "memory ran short: " + counted
+         : *listed == 0 ? "memory ran short: none of " + counted
+                        : "memory ran short: first " + std::to_string(*listed) + " of " + counted) +
+        ", total " + total.str();
     std::string words = selection.str() + ", " + period.str();
     const std::size_t room = figures.size() + 2 < noticeWidth ? noticeWidth - figures.size() - 2 : 0;
     if (words.size() > room) words = room >= 3 ? words.substr(0, room - 3) + "..." : std::string();

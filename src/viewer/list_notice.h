@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "billing/report_query.h"
 #include "text/bounded_text.h"
@@ -20,9 +21,12 @@ text::Text<> selectionText(const NodeSelection& nodes);
 // 2026-03-05", "2026-03-01 to 2026-03-31", and the month or year with days.
 text::Text<> periodText(const ReportQuery& query);
 
-// "every node, March 2026: 42 entries, total 123.45". The figures are never
-// cut: where the whole does not fit, the words before them are.
+// "every node, March 2026: 42 entries, total 123.45"; where memory ran
+// short and the list holds only the first `listed` of them, "every node:
+// memory ran short: first 163838 of 1000000 entries, total 5000405135.80".
+// The figures are never cut: where the whole does not fit, the words before
+// them are.
 text::Text<> listNotice(const text::Text<>& selection, const text::Text<>& period, std::uint64_t entries,
-                        const text::Text<>& total);
+                        const text::Text<>& total, std::optional<std::uint64_t> listed = std::nullopt);
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "viewer/viewer_views.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
+#include "platform/process.h"
 #include "platform/video.h"
 #include "screen/text_output.h"
 #include "text/exact_amount.h"
@@ -63,10 +64,15 @@ const NodesInOrder& groupedNodes() {
     return *views.grouped;
 }
 
-text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node) {
-    const NodeTotals totals = findNode(groupedNodes(), node).value_or(NodeTotals{node, 0, 0, text::Cents{}});
-    return listNotice("node " + wholeNodeAddress(node), periodText(report.query), totals.entries,
-                      text::centsToText(totals.amount));
+NodeTotals nodeTotals(const NodeAddress& node) {
+    return findNode(groupedNodes(), node).value_or(NodeTotals{node, 0, 0, text::Cents{}});
+}
+
+// Of the node's list just made in the line store.
+text::Text<> nodeNotice(const ViewerReport& report, const NodeTotals& totals) {
+    const text::Text<> name = "node " + wholeNodeAddress(totals.address);
+    return listNotice(name, periodText(report.query), totals.entries, text::centsToText(totals.amount),
+                      listedEntriesOf(totals.entries, name.view()));
 }
 
 void exportNodeEntries() { exportListWindow(viewerViews->nodeWindow); }
@@ -78,9 +84,10 @@ void exportNodeEntries() { exportListWindow(viewerViews->nodeWindow); }
 void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text::Text<>& backNotice,
                        std::string_view backHelp) {
     const ViewerReport& shown = *viewerViews->shown;
-    const text::Text<> notice = nodeNotice(shown, node);  // while the list below is the store
+    const NodeTotals totals = nodeTotals(node);  // while the list below is the store
     lists::LineStore before = lists::takeLineStore();
     buildNodeReport(shown, node);
+    const text::Text<> notice = nodeNotice(shown, totals);
     viewerViews->nodeWindow = window;
     openListWindow(window);
     showNotice(notice);
@@ -122,6 +129,10 @@ void buildTotalsStore(const NodesInOrder& nodes) {
     lists::initLineStore();
     viewerViews->totalsHeader.clear();
     writeNodeTotalLines(nodes, ReportFormat::text, LineSink{takeTotalsLine, nullptr});
+    if (lists::droppedLineCount() != 0) {
+        platform::writeFailureAtEnd("memory ran short: the totals by node lack their last " +
+                                    std::to_string(lists::droppedLineCount()) + " lines");
+    }
 }
 
 void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, viewerViews->totalsHeader); }
@@ -195,7 +206,7 @@ void showTotals() {
 
 text::Text<> reportNotice(const ViewerReport& report) {
     return listNotice(selectionText(report.query.nodes), periodText(report.query), report.entries,
-                      text::centsToText(report.amount));
+                      text::centsToText(report.amount), report.listedEntries);
 }
 
 void installNodeViews(const ViewerReport& report) {

@@ -79,7 +79,19 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
     platform::closeFile(file);
     // The file as it is on disk: a name found in another case is that one.
     const text::Text<> written(platform::fromLocaleEncoding(file.path));
-    showExportOutcome("Exported " + std::to_string(count + (header.empty() ? 0 : 1)) + " lines to " + written);
+    const std::uint64_t lineTotal = count + (header.empty() ? 0 : 1);
+    const std::uint64_t lacking = lists::droppedLineCount();
+    if (lacking == 0) {
+        showExportOutcome("Exported " + std::to_string(lineTotal) + " lines to " + written);
+        return;
+    }
+    // What memory could not hold is not in the file either; the file says
+    // nothing of it, so the outcome and standard error do.
+    showExportOutcome("Exported " + std::to_string(lineTotal) + " lines, " + std::to_string(lacking) +
+                      " lacking (no memory), to " + written);
+    screen::consoleWriteChar(platform::controlChar::bell);
+    platform::writeFailureAtEnd(written.str() + " lacks the last " + std::to_string(lacking) + " of " +
+                                std::to_string(lineTotal + lacking) + " lines: memory ran short");
 }
 
 }  // namespace

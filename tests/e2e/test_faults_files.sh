@@ -240,22 +240,53 @@ expect_escape "huge history with a node filter"
 
 # With no filter every record makes a line; under an address-space limit
 # far below what the lines need (about 86 bytes each) the store stops
-# growing and the run ends as always. Sanitizers reserve terabytes of
-# address space, so their builds cannot run under such a limit. The first
-# 600 MB of the history, 21 million records, are enough.
+# growing, and says so: the notice names the entries it lists of all, an
+# export holds those and its outcome the lines it lacks, and the run ends
+# with 1 and the shortage on standard error once the terminal is back.
+# Sanitizers reserve terabytes of address space, so their builds cannot run
+# under such a limit. The first 600 MB of the history, 21 million records,
+# are enough.
 if grep -qa -e __asan_init -e __tsan_init "$PVTALLY"; then
     echo "huge history under a memory limit: skipped, the binary is built with a sanitizer"
 else
     truncate -s 600000000 "$home/BILLHIS.PV"
+    records=$((600000000 / 28))
     e2e_start "$home" PARVOLO="$home" -- bash -c 'ulimit -v 131072 && exec "$0"' "$PVTALLY"
     e2e_wait_text "F1 Export"
     e2e_expect_contains "memory limit: the first record listed" "│  1                          00-00-00      0            0.00" "$(e2e_screen)"
+    notice=$(e2e_screen | sed -n 3p)
+    listed=$(sed -n 's/.*memory ran short: first \([0-9]*\) of '"$records"' entries, total 0\.00.*/\1/p' <<<"$notice")
+    [ -n "$listed" ] && [ "$listed" -gt 0 ] && [ "$listed" -lt "$records" ] ||
+        e2e_fail "memory limit: the notice does not say the shortage: $notice"
     e2e_keys End
     e2e_wait_text "↑"
     # The store stopped before the closing lines, which go with the rest.
     e2e_expect_not_contains "memory limit: lines dropped, closing lines too" "--------" "$(e2e_screen)"
-    expect_escape "huge history under a memory limit"
+    # Into a FIFO whose reader counts the lines: the file would take a
+    # gigabyte.
+    mkfifo "$home/SHORT.TXT"
+    timeout 80 wc -l <"$home/SHORT.TXT" >"$E2E_DIR/short-lines" &
+    counter=$!
+    e2e_keys F1
+    e2e_wait_text "Export to filename:"
+    e2e_type "SHORT.TXT"
+    e2e_keys Enter
+    e2e_wait_text "lacking (no memory)"
+    lacking=$((records + 2 - ${listed:-0}))
+    e2e_expect_contains "memory limit: the export's outcome" \
+        "Exported $listed lines, $lacking lacking (no memory), to SHORT.TXT" "$(e2e_screen | sed -n 25p)"
+    wait "$counter"
+    e2e_expect_eq "memory limit: the export holds the listed lines" "$listed" "$(cat "$E2E_DIR/short-lines")"
+    rm -f "$home/SHORT.TXT"
+    e2e_keys Escape
+    expect_end "huge history under a memory limit" 1
     e2e_expect_contains "memory limit: the title panel stays" "PVTALLY v1.3" "$(e2e_screen)"
+    e2e_expect_contains "memory limit: the shortage on standard error" \
+        "pvtally: memory ran short: only the first $listed of $records entries of the report are listed" \
+        "$(e2e_screen | tr -d '\n')"
+    e2e_expect_contains "memory limit: the export's lack on standard error" \
+        "pvtally: SHORT.TXT lacks the last $lacking of $((records + 2)) lines: memory ran short" \
+        "$(e2e_screen | tr -d '\n')"
 fi
 
 e2e_finish

@@ -101,37 +101,48 @@ TEST_F(LineStoreTest, LargestFreeBlockMustBeMoreThan500Bytes) {
     }
 }
 
-TEST_F(LineStoreTest, ShortageDropsLinesSilentlyAndStoringResumesAfterIt) {
+// A shortage drops the line and every one after it, even once memory
+// could be had again: the store keeps the first lines of the list, never
+// a list with a gap, and counts what it lacks.
+TEST_F(LineStoreTest, AShortageDropsTheRestOfTheListAndCountsIt) {
     appendNumbered(1, 3);
+    EXPECT_EQ(lists::droppedLineCount(), 0u);
     platform::setLargestFreeBlockForTesting(500);
-    appendNumbered(4, 6);  // dropped: the spare is overwritten each time
+    appendNumbered(4, 6);
     EXPECT_EQ(lists::lineCount(), 3u);
     EXPECT_EQ(got(3), lineText(3));
     EXPECT_EQ(got(4), "");
     platform::setLargestFreeBlockForTesting(501);
     lists::appendLine("after");
-    ASSERT_EQ(lists::lineCount(), 4u);
+    lists::appendKeyedLine(1);
+    EXPECT_EQ(lists::lineCount(), 3u);
+    EXPECT_EQ(lists::droppedLineCount(), 5u);
     for (std::uint32_t i = 1; i <= 3; ++i) EXPECT_EQ(got(i), lineText(i));
-    EXPECT_EQ(got(4), "after");
+    // A list made anew starts whole, and a store taken keeps its count.
+    lists::LineStore taken = lists::takeLineStore();
+    lists::initLineStore();
+    EXPECT_EQ(lists::droppedLineCount(), 0u);
+    lists::appendLine("new");
+    EXPECT_EQ(lists::lineCount(), 1u);
+    lists::putLineStore(std::move(taken));
+    EXPECT_EQ(lists::droppedLineCount(), 5u);
 }
 
 // Nodes may come from memory the store took before; once that is used up,
-// every refused allocation drops its line, and the store grows again when
-// memory can be had.
-TEST_F(LineStoreTest, RefusedAllocationInAppendDropsTheLine) {
+// a refused allocation is a shortage like the measured one.
+TEST_F(LineStoreTest, RefusedAllocationInAppendDropsTheRest) {
     appendNumbered(1, 2);
     refuseNothrowNew = true;
     constexpr std::uint32_t attempts = 100000;
     for (std::uint32_t i = 0; i < attempts; ++i) lists::appendLine("refused");
     const std::uint32_t countWhileRefused = lists::lineCount();
     EXPECT_LT(countWhileRefused, attempts + 2);
-    lists::appendLine("refused again");
-    EXPECT_EQ(lists::lineCount(), countWhileRefused);
+    EXPECT_EQ(lists::droppedLineCount(), attempts + 2 - countWhileRefused);
     refuseNothrowNew = false;
-    lists::appendLine("kept");
-    EXPECT_EQ(lists::lineCount(), countWhileRefused + 1);
+    lists::appendLine("not kept");
+    EXPECT_EQ(lists::lineCount(), countWhileRefused);
+    EXPECT_EQ(lists::droppedLineCount(), attempts + 3 - countWhileRefused);
     EXPECT_EQ(got(2), lineText(2));
-    EXPECT_EQ(got(countWhileRefused + 1), "kept");
 }
 
 // Reads in any order, between appends, give what a plain walk from the head
@@ -358,6 +369,9 @@ TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
     platform::setLargestFreeBlockForTesting(500);
     lists::appendKeyedLine(1);
     EXPECT_EQ(lists::lineCount(), 0u);
+    EXPECT_EQ(lists::droppedLineCount(), 1u);
+    lists::initLineStore();
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     platform::setLargestFreeBlockForTesting(501);
     lists::appendKeyedLine(2);
     EXPECT_EQ(lists::lineCount(), 1u);
@@ -366,12 +380,11 @@ TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
     refuseNothrowNew = true;
     lists::appendKeyedLine(1);
     lists::appendLine("refused");
-    EXPECT_EQ(lists::lineCount(), lists::keysPerChunk);
     refuseNothrowNew = false;
     lists::appendKeyedLine(3);
-    ASSERT_EQ(lists::lineCount(), lists::keysPerChunk + 1);
+    EXPECT_EQ(lists::lineCount(), lists::keysPerChunk);
+    EXPECT_EQ(lists::droppedLineCount(), 3u);
     EXPECT_EQ(got(lists::keysPerChunk), keyedText(lists::keysPerChunk + 1));
-    EXPECT_EQ(got(lists::keysPerChunk + 1), "3 keyed");
 }
 
 // A second list in the store's place, and the first one back as it was,

@@ -92,4 +92,27 @@ TEST(ListNotice, FiguresAfterTheWordsAndNeverCut) {
     EXPECT_EQ(notice.substr(notice.size() - 40), "w...: 1234567 entries, total 98765432.10");
 }
 
+// Where memory ran short the list holds only the first of the entries: the
+// notice says how many of all, and the total stays that of all.
+TEST(ListNotice, AShortageSaysHowManyEntriesAreListed) {
+    struct Case {
+        std::uint64_t entries;
+        std::uint64_t listed;
+        std::string figures;
+    };
+    const Case cases[] = {
+        {320, 200, "memory ran short: first 200 of 320 entries, total 16.60"},
+        {320, 320, "memory ran short: first 320 of 320 entries, total 16.60"},
+        {1, 0, "memory ran short: none of 1 entry, total 16.60"},
+        {0, 0, "memory ran short: no entries, total 16.60"},
+    };
+    for (const Case& c : cases) {
+        const std::string notice = app::listNotice("node 2:280/1", "2026", c.entries, "16.60", c.listed).str();
+        EXPECT_EQ(notice, "node 2:280/1, 2026: " + c.figures);
+    }
+    // The row is 76 wide: the words give way to the figures.
+    const std::string wide = app::listNotice("every node", "every day", 21428571, "0.00", 13860864).str();
+    EXPECT_EQ(wide, "every n...: memory ran short: first 13860864 of 21428571 entries, total 0.00");
+}
+
 }  // namespace

@@ -338,6 +338,33 @@ TEST_F(ViewerTest, TheExportTellsItsOutcomeAfterTheHint) {
     EXPECT_FALSE(fs::exists(directory / "NODIR"));
 }
 
+// A list that memory cut short is exported as it is, and the outcome, with
+// a bell, and standard error at the end say the lines it lacks: the file
+// alone would not tell. The run ends as a failure.
+TEST_F(ViewerTest, AnExportOfAListCutShortSaysWhatItLacks) {
+    fill(3);
+    platform::setLargestFreeBlockForTesting(lists::minimumFreeBlock);
+    fill(2);
+    platform::setLargestFreeBlockForTesting(std::nullopt);
+    platform::scriptKeys(f1 + "R.TXT\r" + f3 + "\x1b");
+    app::runViewerScreen();
+    std::string row = "Exported 3 lines, 2 lacking (no memory), to R.TXT";
+    row.resize(68, ' ');
+    EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), row);
+    EXPECT_EQ(platform::bellCount(), 1);
+    EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
+    int exitCode = -1;
+    const std::string written = testing_support::standardErrorOf([&] {
+        try {
+            platform::endProgram(0);
+        } catch (const platform::ProgramEnd& end) {
+            exitCode = end.exitCode;
+        }
+    });
+    EXPECT_EQ(exitCode, platform::failureExitCode);
+    EXPECT_EQ(written, "pvtally: R.TXT lacks the last 2 of 5 lines: memory ran short\n");
+}
+
 // Views that the run has told nothing of its inputs refuse every name, so
 // that no input is ever written.
 TEST_F(ViewerTest, ViewsWithoutTheRunsInputsRefuseEveryName) {
@@ -438,6 +465,24 @@ TEST_F(RunTest, AScriptedExportThatCannotCreateItsFileEndsTheRunWithOne) {
               " 1      2:280/1             05-03-1994      3           12.50\r\n"
               "                                                     --------\r\n"
               "                                                        12.5\r\n");
+}
+
+// A report that memory cut short says so on its notice, and the run ends
+// with a failure and the shortage on standard error; an export of it
+// holds what the list holds.
+TEST_F(RunTest, AReportCutShortByMemorySaysSo) {
+    platform::setLargestFreeBlockForTesting(lists::minimumFreeBlock);
+    platform::scriptKeys(f1 + "OUT.TXT\r\x1b");
+    const char* argv[] = {"pvtally"};
+    int exitCode = -1;
+    const std::string written = testing_support::standardErrorOf([&] { exitCode = app::runProgram(1, argv); });
+    platform::setLargestFreeBlockForTesting(std::nullopt);
+    EXPECT_EQ(exitCode, platform::failureExitCode);
+    EXPECT_EQ(rowText(3, 3, 71), "every node, every day: memory ran short: none of 1 entry, total 12.50");
+    EXPECT_EQ(written,
+              "pvtally: memory ran short: no entry of the report is listed, of 1\n"
+              "pvtally: OUT.TXT lacks the last 3 of 3 lines: memory ran short\n");
+    EXPECT_EQ(read(directory / "OUT.TXT"), "");
 }
 
 TEST_F(RunTest, AMissingSetupFileEndsBeforeTheScreenIsDrawn) {
