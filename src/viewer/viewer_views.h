@@ -1,7 +1,7 @@
 // What the viewer's lists keep while it runs: the report shown, its totals
-// per node, the window of a node's entries and the key help. The viewer's
-// run owns it; the list hooks, which take no arguments, reach it through
-// viewerViews.
+// per node and their header, the window of a node's entries, the key help
+// and what the export must refuse. The viewer's run owns it; the list
+// hooks, which take no arguments, reach it through viewerViews.
 #pragma once
 
 #include <cstdint>
