@@ -25,7 +25,7 @@ namespace bench {
 namespace {
 
 struct Snapshot {
-    std::array<std::uint8_t, platform::videoBytes> cells;
+    std::array<std::uint8_t, platform::usualVideoBytes> cells;
     platform::CursorView cursor;
 };
 std::vector<Snapshot> snapshots;

@@ -20,7 +20,7 @@
 
 using fuzz::check;
 using platform::screenColumns;
-using platform::screenRows;
+constexpr int screenRows = platform::usualScreenRows;  // the buffer's height the fuzzer presents
 
 namespace {
 
@@ -310,7 +310,7 @@ void checkShown(const Terminal& t, const std::uint8_t* buffer, const std::uint8_
 // A plain-text copy: glyphs and line ends only, within its room.
 void checkPlainText(const std::uint8_t* buffer, bool utf8, std::size_t capacity) {
     std::vector<char> out(capacity + 1, '\x7f');
-    const std::size_t n = platform::plainTextOf(buffer, utf8, out.data(), capacity);
+    const std::size_t n = platform::plainTextOf(buffer, screenRows, utf8, out.data(), capacity);
     check(n <= capacity, "plain text within its room");
     check(out[capacity] == '\x7f', "plain text writes nothing past its room");
     int lines = 0;
@@ -357,7 +357,7 @@ platform::CursorView cursorFrom(fuzz::Input& in) {
 // Changes to a buffer: a count, then offset and byte for each.
 void changeCells(fuzz::Input& in, std::uint8_t* buffer) {
     for (int n = in.byte(); n > 0 && !in.empty(); --n) {
-        const std::size_t offset = in.word() % platform::videoBytes;
+        const std::size_t offset = in.word() % platform::usualVideoBytes;
         buffer[offset] = in.byte();
     }
 }
@@ -398,7 +398,7 @@ void checkNotice(const Terminal& t, const platform::CursorView& cursor) {
 
 void present(Terminal& t, platform::TerminalView& view, const std::uint8_t* buffer, const platform::CursorView& cursor,
              const platform::PresentOptions& options) {
-    std::array<std::uint8_t, platform::videoBytes> before = view.cells;
+    const auto before = view.cells;
     const bool beforeKnown = view.known;
     std::string out;
     platform::presentChanges(view, buffer, cursor, options, out);
@@ -408,7 +408,7 @@ void present(Terminal& t, platform::TerminalView& view, const std::uint8_t* buff
         return;
     }
     checkShown(t, buffer, before.data(), beforeKnown, cursor, options);
-    check(view.known && std::equal(buffer, buffer + platform::videoBytes, view.cells.begin()),
+    check(view.known && std::equal(buffer, buffer + platform::usualVideoBytes, view.cells.begin()),
           "the view holds what was presented");
 }
 
@@ -429,15 +429,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the terminal shows already, as far as the presenter knows.
     platform::TerminalView view;
     view.known = (viewFlags & 1) != 0;
-    std::uint8_t shown[platform::videoBytes];
-    for (int i = 0; i < platform::videoBytes; i += 2) {
+    std::uint8_t shown[platform::usualVideoBytes];
+    for (int i = 0; i < platform::usualVideoBytes; i += 2) {
         shown[i] = ' ';
         shown[i + 1] = 7;
     }
-    const std::size_t runAt = in.word() % platform::videoBytes;
+    const std::size_t runAt = in.word() % platform::usualVideoBytes;
     const std::string_view run = in.take(in.word() % 1024);
-    std::memcpy(shown + runAt, run.data(), std::min(run.size(), platform::videoBytes - runAt));
-    std::copy(shown, shown + platform::videoBytes, view.cells.begin());
+    std::memcpy(shown + runAt, run.data(), std::min(run.size(), platform::usualVideoBytes - runAt));
+    std::copy(shown, shown + platform::usualVideoBytes, view.cells.begin());
     const int width = std::min(sizeOf(options.columns, screenColumns), screenColumns);
     const int height = std::min(sizeOf(options.rows, screenRows), screenRows);
     view.cursorPlaceKnown = (viewFlags & 2) != 0;
@@ -448,8 +448,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.shapeKnown = (viewFlags & 16) != 0;
     view.shape = viewFlags & 32 ? platform::CursorShape::block : platform::CursorShape::underline;
 
-    std::uint8_t buffer[platform::videoBytes];
-    std::copy(shown, shown + platform::videoBytes, buffer);
+    std::uint8_t buffer[platform::usualVideoBytes];
+    std::copy(shown, shown + platform::usualVideoBytes, buffer);
     changeCells(in, buffer);
     const platform::CursorView cursor = cursorFrom(in);
 

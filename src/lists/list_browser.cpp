@@ -78,7 +78,7 @@ std::uint32_t asLineNumber(std::int64_t line) {
 
 // Writes a text that stops at lastColumn and never leaves the screen.
 void writeClipped(int column, int row, int lastColumn, std::uint8_t fg, std::uint8_t bg, const text::Text<>& text) {
-    if (row < 1 || row > platform::screenRows || column < 1) return;
+    if (row < 1 || row > platform::screenRows() || column < 1) return;
     const int last = std::min(lastColumn, platform::screenColumns);
     if (column > last) return;
     const auto room = static_cast<std::uint8_t>(last - column + 1);
@@ -97,7 +97,7 @@ void drawRows(const Geometry& g, const Browse& b) {
     const std::int64_t n = storedLines();
     if (g.rows == 0 || g.rowWidth == 0) return;
     if (n == 0) {
-        const int lastRow = std::min(g.bottom - 1, platform::screenRows);
+        const int lastRow = std::min(g.bottom - 1, platform::screenRows());
         const int lastColumn = std::min(g.right - 1, platform::screenColumns);
         if (g.top + 1 > lastRow || g.left + 1 > lastColumn) return;
         screen::fillBox(static_cast<std::uint8_t>(g.left + 1), static_cast<std::uint8_t>(g.top + 1),

@@ -171,7 +171,7 @@ int toldOr(int told, int screenSize) { return told > 0 ? told : screenSize; }
 
 void appendSizeNotice(std::string& out, TerminalView& view, const PresentOptions& options) {
     const int columns = toldOr(options.columns, screenColumns);
-    const int rows = toldOr(options.rows, screenRows);
+    const int rows = toldOr(options.rows, options.screenRows);
     const std::vector<std::string> lines =
         noticeLines(sizeNoticeText(columns, rows), static_cast<std::size_t>(columns));
     const int shown = std::min(static_cast<int>(lines.size()), rows);
@@ -199,11 +199,11 @@ bool screenFits(const PresentOptions& options) {
     // A size the terminal did not tell is taken to be large enough, the
     // other one still counts.
     return (options.columns <= 0 || options.columns >= screenColumns) &&
-           (options.rows <= 0 || options.rows >= screenRows);
+           (options.rows <= 0 || options.rows >= options.screenRows);
 }
 
 std::string sizeNoticeText(int columns, int rows) {
-    return "pvtally needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) +
+    return "pvtally needs " + std::to_string(screenColumns) + " x " + std::to_string(fewestScreenRows) +
            "; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows);
 }
 
@@ -222,7 +222,7 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
                     const PresentOptions& options, std::string& out) {
     if (!screenFits(options)) {
         if (!view.known || view.noticeColumns != toldOr(options.columns, screenColumns) ||
-            view.noticeRows != toldOr(options.rows, screenRows)) {
+            view.noticeRows != toldOr(options.rows, options.screenRows)) {
             appendSizeNotice(out, view, options);
         }
         // Only the cursor's look follows the program; its place stays below
@@ -230,15 +230,16 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
         appendCursorLook(out, view, cursor, options.linuxConsole);
         return;
     }
-    if (view.noticeColumns != 0) view = TerminalView{};  // the notice goes, the screen comes back whole
+    // The notice goes, the screen comes back whole; so it does at a new height.
+    if (view.noticeColumns != 0 || view.screenRows != options.screenRows) view = TerminalView{};
 
     const int columns = screenColumns;
-    const int rows = screenRows;
+    const int rows = options.screenRows;
     const Rendition plain;
     Rendition current = plain;
 
     if (!view.known) {
-        // Everything beside the 80 x 25 screen stays empty. Nothing is
+        // Everything beside the screen stays empty. Nothing is
         // assumed of the cursor either: a stop showed the terminal's own.
         out += "\x1b[0m\x1b[2J";
         view.cursorPlaceKnown = false;
@@ -277,17 +278,18 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
     view.cursorRow = cursorRow;
     appendCursorLook(out, view, cursor, options.linuxConsole);
 
-    std::copy(buffer, buffer + videoBytes, view.cells.begin());
+    std::copy(buffer, buffer + rows * bytesPerRow, view.cells.begin());
+    view.screenRows = rows;
     view.known = true;
 }
 
 const char* defaultCursorShapeSequence(bool linuxConsole) { return linuxConsole ? "\x1b[?0c" : "\x1b[0 q"; }
 
-std::size_t plainTextOf(const std::uint8_t* buffer, bool utf8, char* out, std::size_t capacity) {
+std::size_t plainTextOf(const std::uint8_t* buffer, int rows, bool utf8, char* out, std::size_t capacity) {
     std::size_t length = 0;
     std::size_t lengthToLastText = 0;
     auto blank = [](std::uint8_t c) { return c == 0 || c == ' ' || c == 255; };
-    for (int row = 0; row < screenRows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const std::uint8_t* cells = buffer + row * bytesPerRow;
         int used = screenColumns;
         while (used > 0 && blank(cells[(used - 1) * bytesPerCell])) --used;

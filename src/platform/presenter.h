@@ -21,14 +21,16 @@ struct PresentOptions {
     bool brightColours = true;  // SGR 90-97; else bold with 30-37
     bool linuxConsole = false;  // its own cursor-size sequence in place of DECSCUSR
     int columns = screenColumns;  // the terminal's size, 0 when unknown
-    int rows = screenRows;
+    int rows = usualScreenRows;
+    int screenRows = usualScreenRows;  // the buffer's height
 };
 
-// Whether the 80 x 25 screen fits the terminal; a terminal of unknown size
-// is taken to be large enough. A smaller one shows the size notice instead.
+// Whether the screen, 80 columns by its height, fits the terminal; a
+// terminal of unknown size is taken to be large enough. A smaller one
+// shows the size notice instead.
 bool screenFits(const PresentOptions& options);
 
-// "pvtally needs 80 x 25; this terminal is W x H".
+// "pvtally needs 80 x 24; this terminal is W x H": the smallest screen.
 std::string sizeNoticeText(int columns, int rows);
 
 // Where the console cursor stands and how it looks.
@@ -42,7 +44,8 @@ struct CursorView {
 // What the terminal shows, as far as the presenter has put it there.
 struct TerminalView {
     bool known = false;  // false: nothing is assumed, the next present repaints all, cursor look too
-    std::array<std::uint8_t, videoBytes> cells{};
+    int screenRows = usualScreenRows;  // the height of the screen that cells hold
+    std::array<std::uint8_t, mostVideoBytes> cells{};
     bool cursorPlaceKnown = false;
     int cursorColumn = 1;
     int cursorRow = 1;
@@ -72,11 +75,11 @@ void presentChanges(TerminalView& view, const std::uint8_t* buffer, const Cursor
 // The sequences that give the terminal its own cursor shape back.
 const char* defaultCursorShapeSequence(bool linuxConsole);
 
-// The buffer as plain text for output that is not a terminal: one line a
-// row, trailing blanks trimmed, trailing empty rows dropped. Writes at most
-// capacity bytes into out and gives the count; uses no allocation, so a
-// signal handler may call it.
-inline constexpr std::size_t plainTextCapacity = screenRows * (screenColumns * 3 + 1);
-std::size_t plainTextOf(const std::uint8_t* buffer, bool utf8, char* out, std::size_t capacity);
+// The buffer of rows rows as plain text for output that is not a terminal:
+// one line a row, trailing blanks trimmed, trailing empty rows dropped.
+// Writes at most capacity bytes into out and gives the count; uses no
+// allocation, so a signal handler may call it.
+inline constexpr std::size_t plainTextCapacity = mostScreenRows * (screenColumns * 3 + 1);
+std::size_t plainTextOf(const std::uint8_t* buffer, int rows, bool utf8, char* out, std::size_t capacity);
 
 }  // namespace platform

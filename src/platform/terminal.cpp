@@ -37,6 +37,13 @@ bool stopsCaught = false;  // SIGTSTP was not ignored at the start: job control
 
 bool inputTty = false;
 bool outputTty = false;
+// For a stop, and for every end while the screen is in use: the cursor on
+// a line of its own below the screen, where the shell's next line goes.
+// Formed whenever the height changes, so that a handler only writes it.
+char belowScreen[24] = "";
+volatile sig_atomic_t endBelowScreen = 0;
+volatile sig_atomic_t noticeShown = 0;  // the size notice stands in the screen's place
+
 termios formerSettings{};
 termios rawSettings{};
 PresentOptions options;
@@ -173,17 +180,20 @@ void restoreLook(bool showCursor) {
     if (showCursor) writeText(outputDescriptor, "\x1b[?25h");
 }
 
-// For a stop: the cursor on a line of its own below the screen, where the
-// shell's word about the stopped job goes. Formed at the start, so that
-// the handler only writes it.
-char belowScreen[24] = "";
 
 void restoreTerminal(bool showCursor) {
     if (!started) return;
     const sigset_t former = holdSignals();
     if (!givenBack) {
         givenBack = 1;
-        if (outputTty) restoreLook(showCursor);
+        if (outputTty) {
+            restoreLook(showCursor);
+            if (noticeShown) {
+                writeText(outputDescriptor, "\x1b[2J\x1b[H");  // the size notice goes with the program
+            } else if (endBelowScreen) {
+                writeText(outputDescriptor, belowScreen);
+            }
+        }
         leaveRawMode();
     }
     releaseSignals(former);
@@ -191,7 +201,8 @@ void restoreTerminal(bool showCursor) {
     // that has gone away ends the process at it (SIGPIPE), terminal and all.
     if (!outputTty && !screenTextWritten) {
         screenTextWritten = 1;
-        const std::size_t length = plainTextOf(videoMemory(colourSegment), options.utf8, plainText, sizeof plainText);
+        const std::size_t length =
+            plainTextOf(videoMemory(colourSegment), screenRows(), options.utf8, plainText, sizeof plainText);
         if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = 1;
     }
 }
@@ -336,6 +347,49 @@ void openWakePipe() {
     }
 }
 
+void formBelowScreen() {
+    const sigset_t former = holdSignals();
+    std::snprintf(belowScreen, sizeof belowScreen, "\x1b[%d;1H\r\n", screenRows());
+    releaseSignals(former);
+}
+
+// The screen's height for the terminal's: its own, within the bounds; a
+// terminal too small for any screen, or of unknown size, keeps the height
+// the screen has.
+int screenRowsFor(int terminalRows) {
+    if (terminalRows < fewestScreenRows) return screenRows();
+    return terminalRows > mostScreenRows ? mostScreenRows : terminalRows;
+}
+
+ScreenHeightHook screenHeightHook = nullptr;
+bool followingHeight = false;
+
+void takeScreenRows(int toRows) {
+    setScreenRows(toRows);
+    if (cursorRow() > toRows) setCursorPosition(cursorColumn(), toRows);
+}
+
+// A resize: the screen takes the terminal's new height before it is
+// presented, laid out again by whoever plugged in for it.
+void followTerminalSize() {
+    if (repaintWanted) {
+        repaintWanted = 0;
+        readTerminalSize();
+        view.known = false;
+    }
+    const int wanted = screenRowsFor(options.rows);
+    if (wanted == screenRows() || followingHeight) return;
+    followingHeight = true;
+    const int from = screenRows();
+    if (screenHeightHook != nullptr) {
+        screenHeightHook(from, wanted);
+    } else {
+        takeScreenRows(wanted);
+    }
+    followingHeight = false;
+    formBelowScreen();
+}
+
 void present(bool bell) {
     if (!started || givenBack || !outputTty) return;
     if (repaintWanted) {
@@ -343,11 +397,13 @@ void present(bool bell) {
         readTerminalSize();
         view.known = false;
     }
+    options.screenRows = screenRows();
     pending.clear();
     const CursorView cursor = cursorViewOf(cursorColumn(), cursorRow(), biosCursorType());
     presentChanges(view, videoMemory(colourSegment), cursor, options, pending);
     if (bell) pending.push_back('\a');
     writeAll(outputDescriptor, pending.data(), pending.size());
+    noticeShown = view.noticeColumns != 0;
 }
 
 }  // namespace
@@ -373,7 +429,6 @@ void startTerminal() {
     readTerminalSize();
     view = TerminalView{};
     pending.reserve(1 << 15);
-    std::snprintf(belowScreen, sizeof belowScreen, "\x1b[%d;1H\r\n", screenRows);
 
     if (inputTty && ::tcgetattr(inputDescriptor, &formerSettings) == 0) {
         rawSettings = rawFrom(formerSettings);
@@ -385,10 +440,19 @@ void startTerminal() {
     screenTextWritten = 0;
     started = 1;
     installHandlers();
+    setScreenRows(screenRowsFor(options.rows));
+    formBelowScreen();
     enterRawMode();
 }
 
-void presentScreen() { present(false); }
+void presentScreen() {
+    if (started && !givenBack && outputTty) followTerminalSize();
+    present(false);
+}
+
+void setScreenHeightHook(ScreenHeightHook hook) { screenHeightHook = hook; }
+
+void setEndBelowScreen(bool below) { endBelowScreen = below ? 1 : 0; }
 
 void ringBell() {
     ++bells;
@@ -416,7 +480,9 @@ void suspendProgram() {
 bool screenHiddenBySize() {
     if (!started || givenBack || !outputTty) return false;
     if (repaintWanted) readTerminalSize();  // a resize not yet presented counts already
-    return !screenFits(options);
+    PresentOptions atTheNewHeight = options;
+    atTheNewHeight.screenRows = screenRowsFor(options.rows);
+    return !screenFits(atTheNewHeight);
 }
 
 bool keysFromInput() { return started; }

@@ -16,6 +16,20 @@ void startTerminal();
 // After a resize or a continue from a stop everything is written again.
 void presentScreen();
 
+// The screen takes the terminal's height, from 24 to 200 rows: at the
+// start, and at the first present after a resize, where a hook set here
+// lays it out again from fromRows to toRows and sets the video buffer's
+// height (setScreenRows); without one the buffer only takes the new height.
+// A terminal below 24 rows keeps the screen's height and shows the notice.
+using ScreenHeightHook = void (*)(int fromRows, int toRows);
+void setScreenHeightHook(ScreenHeightHook hook);
+
+// While set, every end of the program (a stop, an error stop, Ctrl-Break,
+// an ending signal) leaves the cursor on a line of its own below the
+// screen, so that the shell's next line never lands on it; unset, the
+// cursor stays where the console's cursor stands.
+void setEndBelowScreen(bool below);
+
 // A bell, heard in its place among the screen's changes: a BEL byte after
 // the changes presented so far.
 void ringBell();

@@ -4,7 +4,8 @@ namespace platform {
 
 namespace {
 
-std::uint8_t buffer[videoBytes];
+std::uint8_t buffer[mostVideoBytes];
+int rows = usualScreenRows;
 std::uint8_t videoMode = 3;
 CursorType cursorType;
 int column = 1;
@@ -12,8 +13,16 @@ int row = 1;
 
 }  // namespace
 
+int screenRows() { return rows; }
+int videoBytes() { return rows * bytesPerRow; }
+
+void setScreenRows(int newRows) {
+    rows = newRows < fewestScreenRows ? fewestScreenRows : newRows > mostScreenRows ? mostScreenRows : newRows;
+}
+
 void resetVideo() {
-    for (int i = 0; i < videoBytes; i += bytesPerCell) {
+    rows = usualScreenRows;
+    for (int i = 0; i < mostVideoBytes; i += bytesPerCell) {
         buffer[i] = ' ';
         buffer[i + 1] = 7;
     }

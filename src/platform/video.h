@@ -1,6 +1,7 @@
 // Video memory and the video BIOS as this platform gives them: one
-// 80 x 25 buffer of character/attribute cells that the terminal shows,
-// the video mode, the cursor's scan lines and its place.
+// buffer of character/attribute cells, 80 columns by the terminal's height,
+// that the terminal shows, the video mode, the cursor's scan lines and its
+// place.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,23 @@
 namespace platform {
 
 inline constexpr int screenColumns = 80;
-inline constexpr int screenRows = 25;
 inline constexpr int bytesPerCell = 2;  // the character, then its attribute
 inline constexpr int bytesPerRow = screenColumns * bytesPerCell;
-inline constexpr int videoBytes = screenRows * bytesPerRow;
+
+// The screen is as high as the terminal, between these; 25 rows where the
+// terminal's height is unknown, and in test mode until a test sets another.
+inline constexpr int usualScreenRows = 25;
+inline constexpr int fewestScreenRows = 24;
+inline constexpr int mostScreenRows = 200;
+inline constexpr int usualVideoBytes = usualScreenRows * bytesPerRow;
+inline constexpr int mostVideoBytes = mostScreenRows * bytesPerRow;
+
+int screenRows();
+int videoBytes();  // screenRows() rows of bytesPerRow
+// The buffer's height from now on; a height out of bounds is brought within
+// them. Cells keep their offsets: the rows below a smaller height are left
+// as they are, and those that a larger height adds hold what they last held.
+void setScreenRows(int rows);
 
 // Where in the buffer the cell at a column and row (from 1) begins: the
 // cell at column 3 of row 2 begins at byte 164.
@@ -42,7 +56,8 @@ void setCursorPosition(int column, int row);
 int cursorColumn();
 int cursorRow();
 
-// Resets the buffer to spaces in attribute 7 and the cursor to (1, 1).
+// Resets the buffer to spaces in attribute 7, its height to 25 rows and
+// the cursor to (1, 1).
 void resetVideo();
 
 }  // namespace platform

@@ -62,7 +62,7 @@ void runViewer(const CommandOptions& options) {
     windows::fieldCtrlZHook = &platform::suspendProgram;
     runViewerScreen(reportNotice(report));
 
-    screen::fillBox(1, 5, 80, 25, screen::colour::lightGrey, screen::colour::black, ' ');
+    screen::fillBox(1, 5, 80, keyLineRow(), screen::colour::lightGrey, screen::colour::black, ' ');
     lists::freeLineStore();
     screen::normalCursor();
     platform::endProgram(0);

@@ -16,7 +16,6 @@ std::uint8_t consoleAttribute = 7;
 namespace {
 
 constexpr int columns = platform::screenColumns;
-constexpr int rows = platform::screenRows;
 
 bool scanCodeNext = false;  // the last key read was the 0 of an extended key
 bool breaking = false;
@@ -24,6 +23,7 @@ bool breaking = false;
 std::uint8_t* cells() { return platform::videoMemory(screenSegment == 0 ? platform::colourSegment : screenSegment); }
 
 void scrollUp() {
+    const int rows = platform::screenRows();
     std::uint8_t* screenCells = cells();
     std::memmove(screenCells, screenCells + platform::bytesPerRow, platform::bytesPerRow * (rows - 1));
     std::uint8_t* last = screenCells + platform::bytesPerRow * (rows - 1);
@@ -35,9 +35,9 @@ void scrollUp() {
 
 void moveDown() {
     int row = platform::cursorRow() + 1;
-    if (row > rows) {
+    if (row > platform::screenRows()) {
         scrollUp();
-        row = rows;
+        row = platform::screenRows();
     }
     platform::setCursorPosition(platform::cursorColumn(), row);
 }
@@ -77,7 +77,7 @@ void initConsole() {
 
 void clearConsole() {
     std::uint8_t* screenCells = cells();
-    for (int i = 0; i < platform::videoBytes; i += platform::bytesPerCell) {
+    for (int i = 0; i < platform::videoBytes(); i += platform::bytesPerCell) {
         screenCells[i] = ' ';
         screenCells[i + 1] = consoleAttribute;
     }
@@ -90,7 +90,7 @@ void setConsoleForeground(std::uint8_t colour) {
 }
 
 void placeCursor(std::uint8_t column, std::uint8_t row) {
-    if (column < 1 || column > columns || row < 1 || row > rows) return;
+    if (column < 1 || column > columns || row < 1 || row > platform::screenRows()) return;
     platform::setCursorPosition(column, row);
 }
 

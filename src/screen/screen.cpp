@@ -16,8 +16,9 @@ constexpr std::uint8_t monochromeMode = 7;
 // A run that would pass the last cell stops there: the buffer ends with
 // the screen.
 std::size_t cellsThatFit(std::uint16_t offset, std::size_t count) {
-    if (offset >= platform::videoBytes) return 0;
-    std::size_t room = static_cast<std::size_t>(platform::videoBytes - offset) / 2;
+    const int bytes = platform::videoBytes();
+    if (offset >= bytes) return 0;
+    std::size_t room = static_cast<std::size_t>(bytes - offset) / 2;
     return count < room ? count : room;
 }
 

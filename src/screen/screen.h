@@ -1,5 +1,6 @@
-// The text screen: 80 x 25 character/attribute cells in the adapter's
-// video memory, found through screenBase, and the three cell writers.
+// The text screen: character/attribute cells, 80 columns by the terminal's
+// height, in the adapter's video memory, found through screenBase, and the
+// three cell writers.
 #pragma once
 
 #include <cstdint>

@@ -31,7 +31,7 @@ constexpr std::uint8_t totalsWindow = 2;
 constexpr std::size_t totalsMinimumWidth = 68;
 constexpr std::size_t totalsMaximumWidth = 75;
 constexpr std::uint8_t totalsFrameTop = 5;
-constexpr std::uint8_t totalsBottom = 23;
+std::uint8_t totalsBottom() { return static_cast<std::uint8_t>(ruleRow() - 1); }  // above the list's bottom edge
 constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
 
@@ -144,7 +144,7 @@ void openTotalsWindow() {
     const std::size_t width = std::clamp(header.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
     const auto left = static_cast<std::uint8_t>((platform::screenColumns - width) / 2);
     const auto right = static_cast<std::uint8_t>(left + width - 1);
-    setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom, totalsTitle);
+    setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom(), totalsTitle);
     windows::openWindow(totalsWindow);
     screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, screen::colour::black,
                       text::leftPart(static_cast<std::uint8_t>(right - left - 3), text::Text<>(header)));

@@ -37,14 +37,13 @@ constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through 
 // 1's shadow lies on that row, so only characters are written: the text
 // shows as "Export" does, and in the hint's colours once the shadow lifts.
 constexpr std::uint8_t outcomeColumn = 13;
-constexpr std::uint8_t outcomeRow = 25;
 constexpr std::uint8_t outcomeWidth = platform::screenColumns - outcomeColumn + 1;
 
 // The key help of the list browsed now stands there too, until an export
 // tells its outcome, and again once the dialog opens.
 void showExportOutcome(const text::Text<>& outcome) {
     const text::Text<>& shown = outcome.empty() ? viewerViews->keyHelp : outcome;
-    screen::putChars(outcomeColumn, outcomeRow, text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
+    screen::putChars(outcomeColumn, keyLineRow(), text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
 }
 
 constexpr std::uint8_t noticeColumn = 3;
@@ -122,11 +121,11 @@ void runViewerScreen(const text::Text<>& notice) {
     windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, screen::singleFrame);
     screen::writeText(3, 2, fg, bg, titleLine);
     showNotice(notice);
-    screen::fillBox(1, 5, 80, 23, colour::lightGrey, colour::black, shadeChar);
-    screen::writeText(1, 24, ruleForeground, colour::black, text::repeatChar(80, ruleChar));
-    screen::writeText(2, 25, colour::lightGrey, colour::black, "F1 Export");
+    screen::fillBox(1, 5, 80, static_cast<std::uint8_t>(ruleRow() - 1), colour::lightGrey, colour::black, shadeChar);
+    screen::writeText(1, ruleRow(), ruleForeground, colour::black, text::repeatChar(80, ruleChar));
+    screen::writeText(2, keyLineRow(), colour::lightGrey, colour::black, "F1 Export");
     viewerViews->keyHelp = reportKeyHelp;
-    screen::writeText(outcomeColumn, outcomeRow, colour::lightGrey, colour::black, viewerViews->keyHelp);
+    screen::writeText(outcomeColumn, keyLineRow(), colour::lightGrey, colour::black, viewerViews->keyHelp);
 
     openListWindow(listWindow);
 
@@ -138,7 +137,7 @@ void runViewerScreen(const text::Text<>& notice) {
 }
 
 void openListWindow(std::uint8_t window) {
-    setWindowSlot(window, 3, listFrameTop, 77, 24, "");
+    setWindowSlot(window, 3, listFrameTop, 77, ruleRow(), "");
     windows::openWindow(window);
     screen::writeText(4, 5, headerForeground, colour::black, columnHeader);
     screen::writeText(4, 6, ruleForeground, colour::black, text::repeatChar(72, ruleChar));

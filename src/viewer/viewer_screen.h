@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/video.h"
 #include "screen/text_output.h"
 #include "text/bounded_text.h"
 #include "version.h"
@@ -26,6 +27,12 @@ inline constexpr std::uint8_t ruleForeground = screen::colour::blue;
 inline constexpr std::uint8_t searchedWord = 1;
 inline constexpr std::uint32_t firstLine = 1;
 
+// The screen's last two rows, as high as the terminal is: the key line at
+// the bottom, and above it the rule on which the list window's bottom edge
+// stands.
+inline std::uint8_t keyLineRow() { return static_cast<std::uint8_t>(platform::screenRows()); }
+inline std::uint8_t ruleRow() { return static_cast<std::uint8_t>(platform::screenRows() - 1); }
+
 inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";
 
@@ -33,7 +40,7 @@ inline constexpr std::string_view columnHeader =
 // list is left with Escape. viewerViews must be set.
 void runViewerScreen(const text::Text<>& notice = {});
 
-// Row 3's notice and row 25's key help, for the list browsed now.
+// Row 3's notice and the key line's help, for the list browsed now.
 void showNotice(const text::Text<>& notice);
 void showKeyHelp(const text::Text<>& help);
 inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
@@ -42,8 +49,8 @@ inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the no
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                    std::string_view title);
 
-// A window laid out as the report's list (columns 3 to 77, rows 4 to 24,
-// the column header and its rule), opened at level window and set to be
+// A window laid out as the report's list (columns 3 to 77, rows 4 to the
+// rule's, the column header and its rule), opened at level window and set to be
 // browsed; and closed again. The window below must have its frame's top
 // in its slot.
 void openListWindow(std::uint8_t window);

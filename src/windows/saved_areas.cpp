@@ -25,13 +25,13 @@ int rectangleWidth(const SavedArea& area) { return area.right - area.left + 1; }
 int rectangleHeight(const SavedArea& area) { return area.bottom - area.top + 1; }
 
 // Corners off the screen are pulled onto it, so no copy ever reaches past
-// the 80 x 25 cells; a rectangle that is left with no cells copies none.
+// the screen's cells; a rectangle that is left with no cells copies none.
 SavedArea clippedToScreen(int left, int top, int right, int bottom) {
     SavedArea area;
     area.left = static_cast<std::uint8_t>(std::max(left, 1));
     area.top = static_cast<std::uint8_t>(std::max(top, 1));
     area.right = static_cast<std::uint8_t>(std::min(right, platform::screenColumns));
-    area.bottom = static_cast<std::uint8_t>(std::min(bottom, platform::screenRows));
+    area.bottom = static_cast<std::uint8_t>(std::min(bottom, platform::screenRows()));
     return area;
 }
 
@@ -85,7 +85,7 @@ void dropTop() {
 }
 
 bool onScreen(int column, int row) {
-    return column >= 1 && column <= platform::screenColumns && row >= 1 && row <= platform::screenRows;
+    return column >= 1 && column <= platform::screenColumns && row >= 1 && row <= platform::screenRows();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr std::uint8_t shadowForeground = colour::darkGrey;
 constexpr std::uint8_t shadowBackground = colour::black;
 
 constexpr int lastColumn = platform::screenColumns;
-constexpr int lastRow = platform::screenRows;
+int lastRow() { return platform::screenRows(); }
 
 // A slot's corners as they are drawn: taken afresh from the slot each time
 // and pulled onto the screen, so a bad corner clips instead of writing past it.
@@ -53,10 +53,10 @@ struct Frame {
 
 Frame frameOf(const WindowSlot& slot) {
     return Frame{std::max<int>(slot.left, 1), std::max<int>(slot.top, 1), std::min<int>(slot.right, lastColumn),
-                 std::min<int>(slot.bottom, lastRow)};
+                 std::min<int>(slot.bottom, lastRow())};
 }
 
-bool onScreen(int column, int row) { return column >= 1 && column <= lastColumn && row >= 1 && row <= lastRow; }
+bool onScreen(int column, int row) { return column >= 1 && column <= lastColumn && row >= 1 && row <= lastRow(); }
 
 void putCell(int column, int row, std::uint8_t ch, std::uint8_t fg, std::uint8_t bg) {
     if (!onScreen(column, row)) return;
@@ -161,7 +161,7 @@ void forEachShadowCell(WindowSlot& slot, void (*visit)(int column, int row, std:
             }
         }
     }
-    if (frame.bottom < lastRow) {
+    if (frame.bottom < lastRow()) {
         for (int column = frame.left + 2; column <= lastShadowColumn(frame); ++column) {
             visit(column, frame.bottom + 1, slot.shadowBelow[static_cast<std::size_t>(column)]);
         }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/video.h"
 #include "text/bounded_text.h"
 
 namespace windows {
@@ -17,8 +18,8 @@ struct WindowSlot {
     std::uint8_t right = 0;
     std::uint8_t bottom = 0;
     text::Text<80> title;
-    std::array<std::uint8_t, 81> shadowRight1{};  // indexed by row 1 to 80
-    std::array<std::uint8_t, 81> shadowRight2{};  // indexed by row 1 to 80
+    std::array<std::uint8_t, platform::mostScreenRows + 1> shadowRight1{};  // indexed by row from 1
+    std::array<std::uint8_t, platform::mostScreenRows + 1> shadowRight2{};  // indexed by row from 1
     std::array<std::uint8_t, 81> shadowBelow{};   // indexed by column 1 to 80
     bool isOpen = false;
 };

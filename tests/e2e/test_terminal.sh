@@ -226,9 +226,9 @@ start
 e2e_wait_text "F1 Export"
 whole=$(e2e_screen)
 e2e_resize 60 20
-e2e_wait_text "pvtally needs 80 x 25; this terminal is 60 x 20"
+e2e_wait_text "pvtally needs 80 x 24; this terminal is 60 x 20"
 small=$(e2e_screen)
-e2e_expect_eq "the notice on row 10 from column 7" "      pvtally needs 80 x 25; this terminal is 60 x 20" \
+e2e_expect_eq "the notice on row 10 from column 7" "      pvtally needs 80 x 24; this terminal is 60 x 20" \
     "$(sed -n 10p <<<"$small")"
 e2e_expect_not_contains "nothing of the screen beside it" "PVTALLY" "$small"
 e2e_keys End Down F1

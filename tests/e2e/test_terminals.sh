@@ -387,9 +387,9 @@ for setting in LANG=C "LC_ALL=C"; do
     echo "ROW $setting: ASCII look-alikes"
 done
 
-# --- A terminal of 100 x 40 from the start: the screen in its top-left
-# corner and nothing beside or below it. The program starts once its
-# terminal has that size.
+# --- A terminal of 100 x 40 from the start: the screen, 80 x 40, at its
+# left and nothing beside it. The program starts once its terminal has that
+# size.
 e2e_start "$home" PARVOLO="$home" -- bash -c \
     'for i in $(seq 200); do [ "$(stty size)" = "40 100" ] && break; sleep 0.05; done; exec "$1"' wait "$PVTALLY"
 e2e_resize 100 40
@@ -400,13 +400,13 @@ e2e_expect_eq "100 x 40: the terminal's size" "100x40" \
 # The capture holds every cell written, blanks too, though not an area
 # cleared in a colour: how the screen is cleared is for the presenter's own
 # tests.
-e2e_expect_eq "100 x 40: nothing written beside or below the screen" "" \
-    "$(awk '($1 > 25 || $2 > 80) && $0 !~ / d d - 32$/' <<<"$cells" | head -3)"
+e2e_expect_eq "100 x 40: nothing written beside the screen" "" \
+    "$(awk '$2 > 80 && $0 !~ / d d - 32$/' <<<"$cells" | head -3)"
 e2e_expect_eq "100 x 40: the screen's top-right corner" "80 1 9488" "$(awk '$1 == 1 && $2 == 80 { print $2, $1, $6 }' <<<"$cells")"
 expect_look "100 x 40: top-left cell" 1 1 "34 47 -"
-expect_look "100 x 40: the screen's last cell" 80 25 "37 40 -"
+expect_look "100 x 40: the screen's last cell" 80 40 "37 40 -"
 e2e_expect_eq "100 x 40: the screen's last row" " F1 Export  Tab totals by node, F3 the node's entries, Esc ends" \
-    "$(e2e_screen | sed -n 25p | sed 's/ *$//')"
+    "$(e2e_screen | sed -n 40p | sed 's/ *$//')"
 e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "100 x 40: exit code" 0 "$(e2e_exit_code)"

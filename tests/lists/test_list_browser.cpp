@@ -264,7 +264,7 @@ TEST_F(ListBrowserTest, BarTakesTheHighlightColoursOfAMonochromeDisplay) {
 
 TEST_F(ListBrowserTest, WritesOnlyInsideTheFrameAndOnItsBottomEdge) {
     std::uint8_t* cells = platform::videoMemory(platform::colourSegment);
-    for (int i = 0; i < platform::videoBytes; i += 2) {
+    for (int i = 0; i < platform::videoBytes(); i += 2) {
         cells[i] = 'X';
         cells[i + 1] = 0x4F;
     }
@@ -290,7 +290,7 @@ TEST_F(ListBrowserTest, WritesOnlyInsideTheFrameAndOnItsBottomEdge) {
 
 TEST_F(ListBrowserTest, EmptyListIsBlankAndIgnoresEnter) {
     std::uint8_t* cells = platform::videoMemory(platform::colourSegment);
-    for (int i = 0; i < platform::videoBytes; i += 2) cells[i] = 'X';
+    for (int i = 0; i < platform::videoBytes(); i += 2) cells[i] = 'X';
     lists::listTabHook = recordTab;
     EXPECT_EQ(browse("\r\t\r"), "");
     EXPECT_EQ(hookCalls, (std::vector<HookCall>{{'T', 0}}));  // the loop went on after Enter

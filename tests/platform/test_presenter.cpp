@@ -19,9 +19,9 @@ using platform::TerminalView;
 using testing_support::TerminalModel;
 
 struct Screen {
-    std::array<std::uint8_t, platform::videoBytes> bytes{};
+    std::array<std::uint8_t, platform::usualVideoBytes> bytes{};
     Screen() {
-        for (int i = 0; i < platform::videoBytes; i += 2) {
+        for (int i = 0; i < platform::videoBytes(); i += 2) {
             bytes[i] = ' ';
             bytes[i + 1] = 7;
         }
@@ -292,11 +292,11 @@ struct NoticeCase {
 // Centred, and broken between words where the terminal is narrower than
 // the notice; what does not fit the rows is not shown.
 const NoticeCase noticeCases[] = {
-    {60, 20, 10, {"      pvtally needs 80 x 25; this terminal is 60 x 20"}},
-    {79, 25, 13, {"                pvtally needs 80 x 25; this terminal is 79 x 25"}},
-    {80, 24, 12, {"                pvtally needs 80 x 25; this terminal is 80 x 24"}},
-    {20, 40, 19, {" pvtally needs 80 x", "25; this terminal is", "      20 x 40"}},
-    {10, 3, 1, {" pvtally", "needs 80 x", " 25; this"}},
+    {60, 20, 10, {"      pvtally needs 80 x 24; this terminal is 60 x 20"}},
+    {79, 25, 13, {"                pvtally needs 80 x 24; this terminal is 79 x 25"}},
+    {80, 23, 12, {"                pvtally needs 80 x 24; this terminal is 80 x 23"}},
+    {20, 40, 19, {" pvtally needs 80 x", "24; this terminal is", "      20 x 40"}},
+    {10, 3, 1, {" pvtally", "needs 80 x", " 24; this"}},
     {1, 1, 1, {"p"}},
 };
 
@@ -397,7 +397,7 @@ TEST(PresenterSizeNotice, TheNoticeOnATerminalThatTellsOneSize) {
     model.feed(present(view, lettered(), hidden, options));
     EXPECT_EQ(model.unexpected, 0);
     EXPECT_EQ(model.scrolls, 0);
-    std::string expected = std::string(16, ' ') + "pvtally needs 80 x 25; this terminal is 80 x 10";
+    std::string expected = std::string(16, ' ') + "pvtally needs 80 x 24; this terminal is 80 x 10";
     expected.resize(80, ' ');
     EXPECT_EQ(rowText(model, 5), expected);
     EXPECT_EQ(present(view, lettered(), hidden, options), "");
@@ -538,7 +538,7 @@ TEST(PresenterCursor, TheTerminalsOwnShapeComesBack) {
 
 std::string plainText(const Screen& screen, bool utf8, std::size_t capacity = platform::plainTextCapacity) {
     std::string out(platform::plainTextCapacity, '\0');
-    out.resize(platform::plainTextOf(screen.bytes.data(), utf8, out.data(), capacity));
+    out.resize(platform::plainTextOf(screen.bytes.data(), platform::usualScreenRows, utf8, out.data(), capacity));
     return out;
 }
 

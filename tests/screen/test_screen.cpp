@@ -22,8 +22,8 @@ protected:
         platform::setVideoMode(3);
         screen::initScreen();
     }
-    std::array<std::uint8_t, platform::videoBytes> snapshot() const {
-        std::array<std::uint8_t, platform::videoBytes> copy{};
+    std::array<std::uint8_t, platform::usualVideoBytes> snapshot() const {
+        std::array<std::uint8_t, platform::usualVideoBytes> copy{};
         std::memcpy(copy.data(), platform::videoMemory(platform::colourSegment), copy.size());
         return copy;
     }

@@ -92,7 +92,7 @@ protected:
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
     static bool screenShows(const std::string& message) {
-        for (int row = 1; row <= platform::screenRows; ++row) {
+        for (int row = 1; row <= platform::screenRows(); ++row) {
             if (screenRow(row) == message) return true;
         }
         return false;

@@ -41,7 +41,7 @@ using testing_support::trimmedRow;
 
 namespace {
 
-using Screen = std::array<std::uint8_t, platform::videoBytes>;
+using Screen = std::array<std::uint8_t, platform::usualVideoBytes>;
 
 Screen snapshot() {
     Screen s{};

@@ -38,7 +38,7 @@ void save(const Rectangle& r) {
 
 // Cells inside the rectangle come from `inside`, all others from `outside`.
 void expectScreen(const Rectangle& r, const Screen& inside, const Screen& outside) {
-    for (int row = 1; row <= platform::screenRows; ++row) {
+    for (int row = 1; row <= platform::screenRows(); ++row) {
         for (int column = 1; column <= platform::screenColumns; ++column) {
             const Screen& expected = r.contains(column, row) ? inside : outside;
             ASSERT_EQ(charOf(column, row), charIn(expected, column, row)) << "column " << column << " row " << row;

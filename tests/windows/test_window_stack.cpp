@@ -81,7 +81,7 @@ TEST_P(WindowShapes, FrameTitleAndShadowAndAllOfItGoneOnClose) {
 
     EXPECT_TRUE(windows::windowSlots[1].isOpen);
     EXPECT_EQ(windows::savedAreaCount(), 1);
-    for (int row = 1; row <= platform::screenRows; ++row) {
+    for (int row = 1; row <= platform::screenRows(); ++row) {
         for (int column = 1; column <= platform::screenColumns; ++column) {
             if (column >= c.left && column <= c.right && row >= c.top && row <= c.bottom) {
                 expectFrameCell(c, column, row);

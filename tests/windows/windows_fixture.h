@@ -18,7 +18,7 @@
 
 namespace testing_support {
 
-using Screen = std::array<std::uint8_t, platform::videoBytes>;
+using Screen = std::array<std::uint8_t, platform::usualVideoBytes>;
 
 inline std::uint8_t* cells() { return platform::videoMemory(platform::colourSegment); }
 
@@ -28,7 +28,7 @@ inline std::uint8_t attrOf(int column, int row) { return cells()[offsetOf(column
 
 inline Screen snapshot() {
     Screen s;
-    std::copy(cells(), cells() + platform::videoBytes, s.begin());
+    std::copy(cells(), cells() + platform::videoBytes(), s.begin());
     return s;
 }
 inline std::uint8_t charIn(const Screen& s, int column, int row) { return s[static_cast<std::size_t>(offsetOf(column, row))]; }
@@ -39,7 +39,7 @@ inline std::uint8_t attrIn(const Screen& s, int column, int row) {
 // Every cell different from its neighbours, in character and attribute, and
 // no blink bit, so that a cell put back in the wrong place shows.
 inline void paintPattern(int seed = 0) {
-    for (int row = 1; row <= platform::screenRows; ++row) {
+    for (int row = 1; row <= platform::screenRows(); ++row) {
         for (int column = 1; column <= platform::screenColumns; ++column) {
             cells()[offsetOf(column, row)] = static_cast<std::uint8_t>(33 + (column * 7 + row * 3 + seed) % 90);
             cells()[offsetOf(column, row) + 1] = static_cast<std::uint8_t>((column + row * 5 + seed) % 0x80);
