@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lists/line_store.h"
 #include "platform/key_codes.h"
@@ -11,6 +12,7 @@
 #include "screen/console.h"
 #include "screen/text_output.h"
 #include "text/string_helpers.h"
+#include "windows/saved_areas.h"
 #include "windows/window_stack.h"
 
 namespace lists {
@@ -50,13 +52,15 @@ struct Geometry {
     int rowWidth;
 };
 
-Geometry geometryOf(std::uint8_t window) {
+Geometry geometryWithTop(std::uint8_t window, int top) {
     const windows::WindowSlot& slot = windows::windowSlots[window];
-    Geometry g{slot.left, slot.top, slot.right, slot.bottom, 0, 0};
+    Geometry g{slot.left, top, slot.right, slot.bottom, 0, 0};
     g.rows = std::max(g.bottom - g.top - 1, 0);
     g.rowWidth = std::max(g.right - g.left - 1, 0);
     return g;
 }
+
+Geometry geometryOf(std::uint8_t window) { return geometryWithTop(window, windows::windowSlots[window].top); }
 
 // Line numbers are compared in signed 64 bits, so that F + V or F - V
 // never wraps; only whole line numbers go back to 32 bits.
@@ -64,6 +68,7 @@ struct Browse {
     std::int64_t firstLine = 1;    // F
     std::int64_t selectedRow = 1;  // R; 0 means no row is selected
     std::int64_t visibleRows = 0;  // V, as the last draw found it
+    int drawnTop = 0;              // the slot's top at the last draw
     text::Text<> searchText;
     std::size_t positionWidth = 0;  // of the field drawPosition keeps
 
@@ -119,7 +124,7 @@ void drawRows(const Geometry& g, const Browse& b) {
 // marks in a field as wide as the longest position of the list, so that a
 // longer one drawn before leaves nothing behind. It never covers the
 // search text: what would is not drawn.
-void drawPosition(const Geometry& g, Browse& b) {
+void drawPosition(const Geometry& g, Browse& b, std::uint8_t fg, std::uint8_t bg) {
     const std::int64_t n = storedLines();
     const std::int64_t line = n == 0 || b.selectedRow == 0 ? 0 : std::min(b.currentLine(), n);
     const std::string position = std::to_string(line) + "/" + std::to_string(n);
@@ -129,12 +134,12 @@ void drawPosition(const Geometry& g, Browse& b) {
     const int searchEnd = g.left + 1 + static_cast<int>(b.searchText.length());
     if (first <= searchEnd + 1 || first <= g.left) return;
     const std::string field = std::string(b.positionWidth - position.size(), static_cast<char>(edgeChar)) + position;
-    writeClipped(first, g.bottom, last, edgeForeground, edgeBackground, text::Text<>(field));
+    writeClipped(first, g.bottom, last, fg, bg, text::Text<>(field));
 }
 
 // Always three cells from right - 3: a mark of an earlier pass (a hook
 // may have shortened the list) must not stay behind.
-void drawMarks(const Geometry& g, Browse& b) {
+void drawMarks(const Geometry& g, Browse& b, std::uint8_t fg = edgeForeground, std::uint8_t bg = edgeBackground) {
     const std::int64_t n = storedLines();
     text::Text<> marks;
     if (g.rows < n) {
@@ -144,8 +149,8 @@ void drawMarks(const Geometry& g, Browse& b) {
     while (marks.length() < marksWidth) marks.append(static_cast<char>(edgeChar));
     const int column = g.right - 3;
     if (column <= g.left) return;  // no room on so narrow an edge
-    writeClipped(column, g.bottom, g.right - 1, edgeForeground, edgeBackground, marks);
-    drawPosition(g, b);
+    writeClipped(column, g.bottom, g.right - 1, fg, bg, marks);
+    drawPosition(g, b, fg, bg);
 }
 
 // The search text stands on the bottom edge from left + 2 and is cut
@@ -354,7 +359,54 @@ void fitBarToWindow(Browse& b) {
     }
 }
 
+// The lists being browsed, the innermost last: a hook may browse another
+// list inside a list's browse.
+struct Browsed {
+    std::uint8_t window;
+    bool showMarks;
+    Browse* browse;
+};
+std::vector<Browsed> browsed;
+
+struct BrowsedForTheCall {
+    explicit BrowsedForTheCall(const Browsed& entry) { browsed.push_back(entry); }
+    ~BrowsedForTheCall() { browsed.pop_back(); }
+    BrowsedForTheCall(const BrowsedForTheCall&) = delete;
+    BrowsedForTheCall& operator=(const BrowsedForTheCall&) = delete;
+};
+
+// The rows and marks of a list, in the geometry g of its window now.
+void drawList(const Geometry& g, bool showMarks, Browse& b) {
+    b.visibleRows = g.rows;
+    b.drawnTop = g.top;
+    fitBarToWindow(b);
+    drawRows(g, b);
+    if (showMarks) drawMarks(g, b);
+}
+
+// Drawn again under a window over it, the frame is dim, and so are the
+// marks on its edge: they take the colour of its corner.
+void drawListAgain(const Browsed& list) {
+    Browse& b = *list.browse;
+    const Geometry g = geometryWithTop(list.window, b.drawnTop);
+    b.visibleRows = g.rows;
+    fitBarToWindow(b);
+    drawRows(g, b);
+    if (!list.showMarks || g.right < 1 || g.bottom < 1) return;
+    const std::uint8_t frame =
+        windows::attributeAt(static_cast<std::uint8_t>(g.right), static_cast<std::uint8_t>(g.bottom));
+    drawMarks(g, b, static_cast<std::uint8_t>(frame & 0x0F), static_cast<std::uint8_t>((frame >> 4) & 0x07));
+}
+
 }  // namespace
+
+void redrawBrowsedList() {
+    if (browsed.empty()) return;
+    // A hook may have moved the slot's top for a window of its own over
+    // the list (the export does): the rows stay below the top they were
+    // drawn under, down to the bottom edge's new place.
+    windows::drawBeneath(browsed.back().window, [](void*) { drawListAgain(browsed.back()); }, nullptr);
+}
 
 ListHook listInsHook = doNothing;
 ListLineHook listDelHook = doNothingWithLine;
@@ -409,12 +461,9 @@ text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled,
         b.selectedRow = b.visibleRows;
     }
 
+    const BrowsedForTheCall shown({window, showMarks, &b});
     for (;;) {
-        const Geometry g = geometryOf(window);
-        b.visibleRows = g.rows;
-        fitBarToWindow(b);
-        drawRows(g, b);
-        if (showMarks) drawMarks(g, b);
+        drawList(geometryOf(window), showMarks, b);
 
         const std::uint8_t key = screen::nextKey();
         if (key == keyCode::extended) {

@@ -41,6 +41,12 @@ std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted);
 inline constexpr bool withScrollMarks = true;
 inline constexpr bool withSearch = true;
 
+// The list browsed now drawn again at its window's present size, beneath
+// any window opened over it, the bar kept on its line (scrolled as little
+// as keeps it in view): for a screen laid out anew while a key is awaited.
+// Nothing when no list is browsed.
+void redrawBrowsedList();
+
 // Enter gives the selected line; Escape the empty text.
 text::Text<> browseList(std::uint8_t window, bool showMarks, bool searchEnabled, std::uint8_t searchWord,
                         std::uint32_t startLine);

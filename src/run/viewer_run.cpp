@@ -63,6 +63,7 @@ void runViewer(const CommandOptions& options) {
     runViewerScreen(reportNotice(report));
 
     screen::fillBox(1, 5, 80, keyLineRow(), screen::colour::lightGrey, screen::colour::black, ' ');
+    platform::setEndBelowScreen(false);  // the screen is gone: the shell's prompt follows at the cursor
     lists::freeLineStore();
     screen::normalCursor();
     platform::endProgram(0);

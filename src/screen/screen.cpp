@@ -1,5 +1,9 @@
 #include "screen/screen.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/video.h"
 
 namespace screen {
@@ -23,6 +27,36 @@ std::size_t cellsThatFit(std::uint16_t offset, std::size_t count) {
 }
 
 }  // namespace
+
+int RowStretch::movedRow(int row) const {
+    if (delta >= 0) return row <= band ? row : row + delta;
+    const int kept = band + delta;  // the last row above the ones that go
+    if (row <= kept) return row;
+    return row <= band ? kept : row + delta;
+}
+
+int RowStretch::sourceRow(int row) const {
+    if (delta >= 0) {
+        if (row <= band) return row;
+        return row <= band + delta ? band : row - delta;
+    }
+    return row <= band + delta ? row : row - delta;
+}
+
+void stretchScreen(const RowStretch& stretch) {
+    const int fromRows = platform::screenRows();
+    const int toRows = fromRows + stretch.delta;
+    std::uint8_t* cells = platform::videoMemory(screenSegment == 0 ? platform::colourSegment : screenSegment);
+    const std::vector<std::uint8_t> before(cells, cells + platform::videoBytes());
+    platform::setScreenRows(toRows);
+    for (int row = 1; row <= platform::screenRows(); ++row) {
+        const int source = std::min(std::max(stretch.sourceRow(row), 1), fromRows);
+        std::memcpy(cells + platform::cellOffset(1, row), before.data() + platform::cellOffset(1, source),
+                    platform::bytesPerRow);
+    }
+    const int cursorRow = std::min(stretch.movedRow(platform::cursorRow()), platform::screenRows());
+    platform::setCursorPosition(platform::cursorColumn(), cursorRow);
+}
 
 std::uint8_t currentVideoMode() { return platform::biosVideoMode(); }
 

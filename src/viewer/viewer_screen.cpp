@@ -93,6 +93,17 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
                                 std::to_string(lineTotal + lacking) + " lines: memory ran short");
 }
 
+// A new height adds or takes rows at the third row from the bottom, the
+// last of the totals' list: every window and every saved area across the
+// screen holds a list row or the shade there, and the export dialog
+// stands higher. The list browsed then shows its rows at the new height.
+constexpr int stretchedRowFromBottom = 3;
+
+void layOutAgain(int fromRows, int toRows) {
+    windows::stretchWindows(toRows, fromRows - stretchedRowFromBottom);
+    lists::redrawBrowsedList();
+}
+
 }  // namespace
 
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
@@ -116,6 +127,8 @@ void showKeyHelp(const text::Text<>& help) {
 }
 
 void runViewerScreen(const text::Text<>& notice) {
+    platform::setScreenHeightHook(&layOutAgain);
+    platform::setEndBelowScreen(true);
     std::uint8_t fg = windows::highlightForeground;
     std::uint8_t bg = windows::highlightBackground;
     windows::saveAndDrawBox(1, 1, 80, 4, fg, bg, screen::singleFrame);

@@ -144,6 +144,48 @@ void saveAndDrawBox(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
     }
 }
 
+SavedArea savedAreaAt(int depth) {
+    if (depth < 0 || depth >= stackHeight) return SavedArea{};
+    return savedAreas[stackHeight - 1 - depth];
+}
+
+void showSavedArea(int depth) {
+    if (depth < 0 || depth >= stackHeight) return;
+    const SavedArea& area = savedAreas[stackHeight - 1 - depth];
+    if (area.cells != nullptr) copyBufferToScreen(area, area.cells);
+}
+
+void retakeSavedArea(int depth) {
+    if (depth < 0 || depth >= stackHeight) return;
+    const SavedArea& area = savedAreas[stackHeight - 1 - depth];
+    if (area.cells != nullptr) copyScreenToBuffer(area, area.cells);
+}
+
+// Before the screen's buffer takes its new height: the corners are still
+// those of the old one. A copy that cannot be made anew is dropped, as a
+// save that found no memory; its restore then gives nothing back.
+void stretchSavedAreas(const screen::RowStretch& stretch) {
+    for (int i = 0; i < stackHeight; ++i) {
+        SavedArea& area = savedAreas[i];
+        if (area.cells == nullptr || area.bottom <= stretch.band + std::min(stretch.delta, 0)) continue;
+        SavedArea moved = area;
+        moved.top = static_cast<std::uint8_t>(stretch.movedRow(area.top));
+        moved.bottom = static_cast<std::uint8_t>(stretch.movedRow(area.bottom));
+        moved.cells = new (std::nothrow) std::uint8_t[copySize(moved)];
+        if (moved.cells != nullptr) {
+            const std::size_t rowBytes = static_cast<std::size_t>(rectangleWidth(area)) * bytesPerCell;
+            for (int row = moved.top; row <= moved.bottom; ++row) {
+                const int source = std::clamp(stretch.sourceRow(row), static_cast<int>(area.top),
+                                              static_cast<int>(area.bottom));
+                std::memcpy(moved.cells + static_cast<std::size_t>(row - moved.top) * rowBytes,
+                            area.cells + static_cast<std::size_t>(source - area.top) * rowBytes, rowBytes);
+            }
+        }
+        delete[] area.cells;
+        area = moved;
+    }
+}
+
 std::uint16_t readCell(std::uint8_t column, std::uint8_t row) {
     if (!onScreen(column, row)) return 0;  // nothing lies off the screen
     std::uint8_t cell[bytesPerCell];

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "screen/screen.h"
 #include "screen/text_output.h"
 
 namespace windows {
@@ -26,6 +27,18 @@ void saveArea(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint
 void restoreArea();
 void saveAndDrawBox(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom, std::uint8_t fg,
                     std::uint8_t bg, screen::FrameStyle style);
+
+// The entry depth places below the top (0 the top): its rectangle, its
+// copy put back on the screen while the entry stays, and its copy taken
+// again from the screen. For drawing beneath the windows above.
+SavedArea savedAreaAt(int depth);
+void showSavedArea(int depth);
+void retakeSavedArea(int depth);
+
+// Every entry as the screen's rows move (screen::stretchScreen): its
+// corners moved and its rows repeated or dropped as the screen's are, in
+// a copy sized anew.
+void stretchSavedAreas(const screen::RowStretch& stretch);
 
 // Low byte the character, high byte the attribute.
 std::uint16_t readCell(std::uint8_t column, std::uint8_t row);

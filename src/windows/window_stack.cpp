@@ -1,7 +1,9 @@
 #include "windows/window_stack.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_codes.h"
 #include "platform/process.h"
@@ -209,6 +211,79 @@ void openWindow(std::uint8_t n) {
     }
     putTitle(slot);
     castShadow(slot);
+}
+
+namespace {
+
+// The rows of a shadow column, by row, as the screen's rows move.
+void stretchByRow(std::array<std::uint8_t, platform::mostScreenRows + 1>& byRow, const screen::RowStretch& stretch,
+                  int toRows) {
+    const auto before = byRow;
+    byRow.fill(0);
+    for (int row = 1; row <= toRows; ++row) {
+        const int source = stretch.sourceRow(row);
+        if (source >= 1 && source <= platform::mostScreenRows) byRow[static_cast<std::size_t>(row)] = before[static_cast<std::size_t>(source)];
+    }
+}
+
+}  // namespace
+
+void stretchWindows(int toRows, int band) {
+    const screen::RowStretch stretch{band, toRows - platform::screenRows()};
+    if (stretch.delta == 0) return;
+    stretchSavedAreas(stretch);
+    for (WindowSlot& slot : windowSlots) {
+        if (!slot.isOpen) continue;
+        slot.top = static_cast<std::uint8_t>(stretch.movedRow(slot.top));
+        slot.bottom = static_cast<std::uint8_t>(stretch.movedRow(slot.bottom));
+        stretchByRow(slot.shadowRight1, stretch, toRows);
+        stretchByRow(slot.shadowRight2, stretch, toRows);
+    }
+    screen::stretchScreen(stretch);
+}
+
+void drawBeneath(std::uint8_t level, void (*draw)(void* context), void* context) {
+    // The windows above, lowest first; each holds one saved area, the
+    // highest the top one.
+    std::vector<std::uint8_t> above;
+    for (int n = level + 1; n < windowCount; ++n) {
+        if (windowSlots[static_cast<std::size_t>(n)].isOpen) above.push_back(static_cast<std::uint8_t>(n));
+    }
+    const int count = std::min(static_cast<int>(above.size()), savedAreaCount());
+    std::vector<std::vector<std::uint8_t>> looks(static_cast<std::size_t>(count));
+    std::uint8_t* cells = screen::screenBase();
+    auto forEachRow = [&](const SavedArea& area, auto copy) {
+        const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left + 1) * platform::bytesPerCell;
+        for (int row = area.top; row <= area.bottom; ++row) {
+            copy(cells + screen::cellOffset(area.left, static_cast<std::uint8_t>(row)),
+                 static_cast<std::size_t>(row - area.top) * rowBytes, rowBytes);
+        }
+    };
+    for (int i = count - 1; i >= 0; --i) {
+        const int depth = count - 1 - i;
+        const SavedArea area = savedAreaAt(depth);
+        if (area.cells == nullptr) continue;
+        std::vector<std::uint8_t>& look = looks[static_cast<std::size_t>(i)];
+        look.resize(static_cast<std::size_t>(area.right - area.left + 1) * (area.bottom - area.top + 1) *
+                    platform::bytesPerCell);
+        forEachRow(area, [&](std::uint8_t* at, std::size_t offset, std::size_t bytes) {
+            std::memcpy(look.data() + offset, at, bytes);
+        });
+        liftShadow(windowSlots[above[static_cast<std::size_t>(i)]]);
+        showSavedArea(depth);
+    }
+    draw(context);
+    for (int i = 0; i < count; ++i) {
+        const int depth = count - 1 - i;
+        const SavedArea area = savedAreaAt(depth);
+        if (area.cells == nullptr) continue;
+        retakeSavedArea(depth);
+        const std::vector<std::uint8_t>& look = looks[static_cast<std::size_t>(i)];
+        forEachRow(area, [&](std::uint8_t* at, std::size_t offset, std::size_t bytes) {
+            std::memcpy(at, look.data() + offset, bytes);
+        });
+        castShadow(windowSlots[above[static_cast<std::size_t>(i)]]);
+    }
 }
 
 void closeWindow(std::uint8_t n) {

@@ -30,6 +30,16 @@ extern std::uint8_t highlightForeground;
 extern std::uint8_t highlightBackground;
 
 void initWindowStack();
+
+// The screen from now on toRows high, the rows added or taken at row band
+// (screen::RowStretch): the screen's cells, the saved areas, and the open
+// windows' bottom edges and shadows all move with its bottom.
+void stretchWindows(int toRows, int band);
+
+// Runs draw as if the open windows above level were not there: what it
+// draws goes under them, and they stand over it again afterwards, their
+// shadows cast anew.
+void drawBeneath(std::uint8_t level, void (*draw)(void* context), void* context);
 void openWindow(std::uint8_t n);
 void closeWindow(std::uint8_t n);
 

@@ -19,7 +19,8 @@
 #
 # Running the program:
 #   e2e_start DIR [NAME=VALUE ...] -- COMMAND [ARG ...]
-#       starts COMMAND in DIR in a fresh 80 x 25 pane with exactly the given
+#       starts COMMAND in DIR in a fresh 80 x 25 pane (E2E_COLUMNS x
+#       E2E_ROWS where the test sets them) with exactly the given
 #       variables besides PATH, HOME and the test's mark (TERM defaults to
 #       xterm-256color, LANG to C.UTF-8). A wrapper writes `stty -g` of the
 #       pane before and after, the exit code, and the program's pid. One
@@ -231,7 +232,8 @@ stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
 mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
 exec sleep infinity
 EOF
-    _e2e_tmux -f /dev/null new-session -d -x 80 -y 25 -s "$E2E_TARGET" "exec bash $E2E_DIR/run.sh" ||
+    _e2e_tmux -f /dev/null new-session -d -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" -s "$E2E_TARGET" \
+        "exec bash $E2E_DIR/run.sh" ||
         { e2e_fail "tmux did not start"; return 1; }
     local waited=0
     while [ ! -s "$E2E_DIR/run.pid" ] && [ ! -e "$E2E_DIR/run.exit" ]; do

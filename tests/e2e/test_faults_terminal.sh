@@ -174,7 +174,9 @@ expect_flood_screen() {
     (cd "$home" && { cat "$flood_file"; printf '\033OPzz'; sleep 0.2; printf '\033'; sleep 0.2; printf '\001\003'; } |
         env PARVOLO="$home" LANG=C.UTF-8 TERM=xterm-256color "$PVTALLY" >"$E2E_DIR/flood.pipe" 2>&1)
     e2e_expect_eq "$1: the piped run's exit code" 255 "$?"
-    e2e_expect_eq "$1: the screen of every key in order" "$(cat "$E2E_DIR/flood.pipe")" "$(cat "$E2E_DIR/flood.tmux")"
+    # The end leaves the cursor on a line of its own below the screen: the
+    # terminal, as high as the screen, scrolls the screen's first row away.
+    e2e_expect_eq "$1: the screen of every key in order" "$(sed 1d "$E2E_DIR/flood.pipe")" "$(cat "$E2E_DIR/flood.tmux")"
 }
 # The entry number on the selection bar (1 on 7: SGR 34 on 47).
 bar_entry() { e2e_colours | grep -o $'\e\\[34m\e\\[47m  [0-9]*' | grep -o '[0-9]*$'; }
