@@ -175,7 +175,12 @@ void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsed
 
     showExportOutcome({});
     text::Text<> fileName;
+    // The field takes the console's cursor; it goes back where it stood, so
+    // that the end leaves it there and not in the dialog's place.
+    const std::uint8_t cursorColumn = screen::consoleColumn();
+    const std::uint8_t cursorRow = screen::consoleRow();
     windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
+    screen::placeCursor(cursorColumn, cursorRow);
     windows::closeWindow(dialog);
     if (!fileName.empty()) writeList(fileName, header);
     windows::windowSlots[window].top = browsedTop;
