@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/code_page.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -25,6 +26,14 @@ FileResult failed(FileStep step, const std::string& path, FileFault fault, int s
 
 FileIdentity identityFrom(const struct stat& info) {
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+FileStamp stampFrom(const struct stat& info) {
+    return FileStamp{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+                     static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                     static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
 }
 
 // Opened without waiting, so that a FIFO without a reader or a writer
@@ -155,11 +164,10 @@ const KeptFile* keptAtPlaceOf(int fd, bool made, const KeptFiles& kept) {
 }
 
 // Every way in which it fails returns at once after the failing call, so
-// errno still tells why. name is what the error stop shows; path is
-// where the file is made.
-FileResult createFile(DosFile& file, std::string_view name, const std::string& path, const KeptFiles& kept) {
+// errno still tells why. path is where the file is made.
+FileResult createFile(DosFile& file, const std::string& path, const KeptFiles& kept) {
     file = DosFile{};
-    file.name = std::string(name);
+    file.name = fromLocaleEncoding(path);
     file.path = path;
     if (const KeptFile* input = keptByName(path, kept)) return keptFailure(path, *input);
     struct stat entry {};
@@ -224,8 +232,8 @@ FileResult createFile(DosFile& file, std::string_view name, const std::string& p
 
 FileResult openForReading(DosFile& file, std::string_view dosName) {
     file = DosFile{};
-    file.name = std::string(dosName);
     file.path = mapDosName(dosName);
+    file.name = fromLocaleEncoding(file.path);
     const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failed(FileStep::opening, file.path, FileFault::refused, errno);
     struct stat info {};
@@ -242,16 +250,17 @@ FileResult openForReading(DosFile& file, std::string_view dosName) {
     waitAgain(fd);
     file.descriptor = fd;
     file.identity = identityFrom(info);
+    file.stamp = stampFrom(info);
     file.bytesLeft = static_cast<std::uint64_t>(info.st_size);
     return {};
 }
 
 FileResult createForWriting(DosFile& file, std::string_view dosName, const KeptFiles& kept) {
-    return createFile(file, dosName, mapDosName(dosName), kept);
+    return createFile(file, mapDosName(dosName), kept);
 }
 
 FileResult createPathForWriting(DosFile& file, std::string_view path, const KeptFiles& kept) {
-    return createFile(file, path, std::string(path), kept);
+    return createFile(file, std::string(path), kept);
 }
 
 BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count) {
@@ -326,6 +335,12 @@ std::optional<FileIdentity> identityOfPath(std::string_view path) {
     return identityFrom(info);
 }
 
+std::optional<FileStamp> stampNow(const DosFile& file) {
+    struct stat info {};
+    if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0) return std::nullopt;
+    return stampFrom(info);
+}
+
 void setReadHookForTesting(ReadHook hook) { readHook = hook; }
 
 DosFile sameFileAgain(const DosFile& file) {
@@ -334,6 +349,7 @@ DosFile sameFileAgain(const DosFile& file) {
     again.name = file.name;
     again.path = file.path;
     again.identity = file.identity;
+    again.stamp = file.stamp;
     again.descriptor = ::fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
     if (again.descriptor < 0) errorStop(errorNumberFor(errno, false), file.name);
     return again;

@@ -25,6 +25,18 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What tells that a file was changed: its size, the time of its last write
+// (which a writer may set back) and the time of its last change (which
+// none can).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A file the run reads and so never writes, as the run opened it: known
 // by its identity under any name, and by its name in its own directory in
 // any case, as the case-blind lookup would take that name for it.
@@ -37,9 +49,10 @@ using KeptFiles = std::vector<KeptFile>;
 
 struct DosFile {
     int descriptor = -1;
-    std::string name;  // as the program formed it, for the error stop
+    std::string name;  // its Linux path in the code page, for the error stop
     std::string path;  // as the system was given it
     FileIdentity identity;  // of the file opened for reading
+    FileStamp stamp;        // of the file opened for reading, as it was then
     std::uint64_t bytesLeft = 0;  // to read, of the size it had when it was opened
     std::vector<std::uint8_t> pending;  // written but not yet handed to the system
     Replacement replacement;  // where the new file is written, when it replaces a name
@@ -89,9 +102,13 @@ void setReadHookForTesting(ReadHook hook);
 
 // The same open file under a descriptor of its own, which stays open when
 // the first is closed: it reads the very file that was read, even once
-// another takes its name. Checked. Its name, path and identity are the
+// another takes its name. Checked. Its name, path, identity and stamp are the
 // first's.
 DosFile sameFileAgain(const DosFile& file);
+
+// The open file's stamp now, to tell it from the one it had when it was
+// opened; nothing where the system cannot say.
+std::optional<FileStamp> stampNow(const DosFile& file);
 
 // Checked, as readBlock: fewer bytes only where the file ends.
 std::size_t readBlockAt(DosFile& file, std::uint64_t offset, void* buffer, std::size_t count);

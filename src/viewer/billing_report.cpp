@@ -29,12 +29,13 @@ std::shared_ptr<platform::DosFile> keptHistory(const platform::DosFile& file) {
 
 // The report's records read again, in blocks, from the history kept open:
 // each with its place and its bytes, until the last the report was made
-// from. A history cut shorter since gives what is left of it.
+// from. A history changed in any way since is the error stop.
 template <typename Taker>
 void readReportRecords(const ViewerReport& report, Taker&& take) {
     std::array<std::uint8_t, recordsPerBlock * billingRecordSize> block;
     for (std::uint64_t first = 0; first < report.historyRecords; first += recordsPerBlock) {
         const std::uint64_t count = std::min<std::uint64_t>(recordsPerBlock, report.historyRecords - first);
+        checkHistoryUnchanged(*report.history);
         const std::size_t got = platform::readBlockAt(*report.history, first * billingRecordSize, block.data(),
                                                       static_cast<std::size_t>(count * billingRecordSize));
         for (std::size_t i = 0; i + billingRecordSize <= got; i += billingRecordSize) {
@@ -127,6 +128,7 @@ std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t 
     if (!key || report.history == nullptr) return std::nullopt;
     std::array<std::uint8_t, billingRecordSize> bytes;
     const std::uint64_t place = historyPlaceOf(*key);
+    checkHistoryUnchanged(*report.history);
     if (platform::readBlockAt(*report.history, place * billingRecordSize, bytes.data(), bytes.size()) < bytes.size()) {
         return std::nullopt;
     }

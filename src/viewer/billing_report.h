@@ -17,8 +17,8 @@
 namespace app {
 
 // What the report was made from and what it adds up to: the query, the
-// history's records read for it (records appended since are none of its),
-// the history itself, open for the lists made from it, and the listed
+// history's records read for it, the history itself, open for the lists
+// made from it (any change to it since is the error stop), and the listed
 // records' number and exact total. Their totals per node are made only
 // when a view asks for them (groupByNode).
 struct ViewerReport {
@@ -46,13 +46,14 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
 // The line store made anew with the lines of the records among the
 // report's that the query lists and that are of node, laid out as the
 // report's are, then the rule and their total: the report that the query
-// for that node alone would give.
+// for that node alone would give. A history changed since is the error
+// stop for a read error, as for groupByNode.
 void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
 
 // The listed records' totals per node, from the history read again by the
 // places of the report's lines, which must be the line store's. A history
-// changed or cut short since they were listed is the error stop for a read
-// error.
+// changed in any way since they were listed (records appended or cut off,
+// written over) is the error stop for a read error.
 NodesInOrder groupByNode(const ViewerReport& report);
 
 // The node of a line of the report, or of a node's report made from it;

@@ -14,6 +14,15 @@ void historyChangedWhileShown(const platform::DosFile& history, const char* how)
     platform::errorStop(platform::errorDiskRead, history.name);
 }
 
+void checkHistoryUnchanged(const platform::DosFile& history) {
+    const std::optional<platform::FileStamp> now = platform::stampNow(history);
+    if (now && *now == history.stamp) return;
+    const char* how = !now || now->size == history.stamp.size ? "changed"
+                      : now->size < history.stamp.size          ? "shrank"
+                                                                : "grew";
+    historyChangedWhileShown(history, how);
+}
+
 namespace {
 
 // A key: the record's place in its low 47 bits, the check in the 16 above.
@@ -60,6 +69,7 @@ const std::uint8_t* recordAt(HistoryLines& lines, std::uint64_t place) {
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(lines.block.size(), lines.size - offset));
         lines.blockRecords = 0;
+        checkHistoryUnchanged(lines.file);
         const std::size_t got = platform::readBlockAt(lines.file, offset, lines.block.data(), wanted);
         if (got < wanted) historyChanged(lines, "shrank");
         lines.blockPlace = first;

@@ -24,8 +24,14 @@ std::uint64_t historyPlaceOf(lists::LineKey key);
 // "shrank") under the lines listed from it.
 [[noreturn]] void historyChangedWhileShown(const platform::DosFile& history, const char* how);
 
-// The history the lines were listed from, open while they are shown. Only
-// what it held then is read: records appended since are not the report's.
+// Asked before each read of the history again: one whose size, time of
+// last write or time of last change is not what it was when it was opened
+// for the listing is that error stop, whether or not its records would
+// still pass their line checks.
+void checkHistoryUnchanged(const platform::DosFile& history);
+
+// The history the lines were listed from, open while they are shown, as
+// it was then: any change to it since is the error stop.
 struct HistoryLines {
     platform::DosFile file;
     std::uint64_t size = 0;        // in bytes

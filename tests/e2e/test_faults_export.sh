@@ -122,7 +122,7 @@ start bash -c 'trap "" XFSZ; ulimit -f 8; exec "$0"' "$PVTALLY"
 export_to "old.txt"
 e2e_wait_end
 e2e_expect_eq "export under a file-size limit: exit code" 101 "$(e2e_exit_code)"
-e2e_expect_contains "export under a file-size limit: the error stop" "Error 101: disk write error (old.txt)" \
+e2e_expect_contains "export under a file-size limit: the error stop" "Error 101: disk write error (OLD.TXT)" \
     "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "export under a file-size limit: the old report whole" "kept" "$(tr -d '\r' <"$out/OLD.TXT")"
 e2e_expect_eq "export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"

@@ -1,7 +1,8 @@
 # The history changed under the viewer while it shows the lines it listed
-# from it: records appended leave the list as it was; a history cut short
-# or a listed record written over is the error stop for a read error when
-# the line is shown, with why on standard error, and never another line.
+# from it: any change (records appended, the history cut short, a record
+# written over, even with its bytes as they were and the time of last write
+# set back) is the error stop for a read error when a line is read from it
+# again, with why on standard error, and never another line.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -23,13 +24,23 @@ view() {
 }
 last_entry() { e2e_screen | sed -n 21p | awk '{print $2}'; }
 
-# Appended: the last listed line is still record 100,000's (entry 34464).
+# Appended: no line of the new records, the stop.
 view bash -c "head -c 2800 '$home.orig/BILLHIS.PV' >>'$home/BILLHIS.PV'"
-e2e_wait_text "34464"
-e2e_expect_eq "appended: the last record's line" "34464" "$(last_entry)"
-e2e_keys Escape
 e2e_wait_end
-e2e_expect_eq "appended: exit code" 0 "$(e2e_exit_code)"
+e2e_expect_eq "appended: exit code" 100 "$(e2e_exit_code)"
+e2e_expect_contains "appended: the read error" "Error 100: disk read error ($home/BILLHIS.PV)" "$(e2e_screen)"
+e2e_expect_contains "appended: why" "pvtally: BILLHIS.PV grew while it was shown" "$(cat "$E2E_DIR/err")"
+
+# The last record written again as it was, its time of last write set
+# back: nothing a line check sees, but a change all the same.
+view bash -c "sleep 0.02; tail -c 28 '$home/BILLHIS.PV' >'$E2E_DIR/last'; touch -r '$home/BILLHIS.PV' '$E2E_DIR/stamp';
+    dd if='$E2E_DIR/last' of='$home/BILLHIS.PV' bs=28 seek=$((records - 1)) conv=notrunc status=none;
+    touch -r '$E2E_DIR/stamp' '$home/BILLHIS.PV'"
+e2e_wait_end
+e2e_expect_eq "written again as it was: exit code" 100 "$(e2e_exit_code)"
+e2e_expect_contains "written again as it was: why" "pvtally: BILLHIS.PV changed while it was shown" \
+    "$(cat "$E2E_DIR/err")"
+
 
 # Cut to half: the lines at the end are gone; the stop's line is left on
 # the screen, why on standard error.

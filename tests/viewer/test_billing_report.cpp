@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -212,8 +213,12 @@ TEST_F(BillingReportTest, TotalsPerNodeAreOfTheListedRecordsReadAgain) {
     EXPECT_EQ(stopCodeGrouping(), platform::errorDiskRead) << "a listed record written over";
     writeHistory(std::vector<Entry>(entries.begin(), entries.begin() + 4));
     EXPECT_EQ(stopCodeGrouping(), platform::errorDiskRead) << "cut before the last listed";
+    // Its bytes as they were but its time of last write another: a change
+    // all the same, which the records' checks cannot see.
     writeHistory(entries);
-    EXPECT_EQ(app::groupByNode(report).nodes.size(), expected.size()) << "as it was";
+    const std::filesystem::path history = directory / "BILLHIS.PV";
+    std::filesystem::last_write_time(history, std::filesystem::last_write_time(history) - std::chrono::hours(1));
+    EXPECT_EQ(stopCodeGrouping(), platform::errorDiskRead) << "written again as it was";
 }
 
 TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {

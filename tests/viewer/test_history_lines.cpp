@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,11 +63,14 @@ protected:
     std::filesystem::path historyPath() const { return directory / "BILLHIS.PV"; }
 
     // The history written and opened; the listed places become the store's
-    // lines, as the report lists them.
+    // lines, as the report lists them. Its time of last write is a day ago,
+    // so that any write after shows in it.
     void listPlaces(const std::vector<Entry>& entries, const std::vector<std::uint64_t>& places) {
         bytes = recordBytes(entries);
         std::ofstream(historyPath(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::filesystem::last_write_time(historyPath(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
         auto lines = std::make_unique<app::HistoryLines>();
         ASSERT_TRUE(platform::openForReading(lines->file, historyPath().string()));
         lines->size = bytes.size();
@@ -141,9 +151,9 @@ TEST_F(HistoryLinesTest, EntryNumberSearchFromTheKeysFindsWhatTheLinesShow) {
     EXPECT_EQ(found, lists::findLine(2, wordStarts, &node));
 }
 
-// What happens to the history while it is shown: records appended are not
-// the report's and change nothing; a history cut short, or a listed record
-// written over, is the error stop for a read error when its line is read.
+// What happens to the history while it is shown: any change, records
+// appended or cut off, a record written over, listed or not, is the error
+// stop for a read error when a line is read from it again.
 TEST_F(HistoryLinesTest, AHistoryChangedUnderTheLinesIsAReadError) {
     struct Case {
         const char* name;
@@ -153,12 +163,13 @@ TEST_F(HistoryLinesTest, AHistoryChangedUnderTheLinesIsAReadError) {
         int exitCode;              // -1: the line reads as it was listed
     };
     const Case cases[] = {
-        {"records appended", 6000 * 28, -1, 3, -1},
+        {"records appended", 6000 * 28, -1, 3, platform::errorDiskRead},
         {"a record cut in half", 5000 * 28 - 14, -1, 3, platform::errorDiskRead},
         {"cut before the listed record", 100 * 28, -1, 2, platform::errorDiskRead},
-        {"cut after the listed record's read", 4000 * 28, -1, 1, -1},
+        {"cut after the listed record", 4000 * 28, -1, 1, platform::errorDiskRead},
         {"the listed record written over", 0, 2500, 2, platform::errorDiskRead},
-        {"another record of its read written over", 0, 2501, 2, -1},
+        {"another record of its read written over", 0, 2501, 2, platform::errorDiskRead},
+        {"nothing changed", 0, -1, 2, -1},
     };
     const std::vector<std::uint64_t> places = {10, 2500, 4999};
     for (const Case& c : cases) {
@@ -177,6 +188,47 @@ TEST_F(HistoryLinesTest, AHistoryChangedUnderTheLinesIsAReadError) {
             EXPECT_EQ(stopCodeReading(c.readLine), c.exitCode);
         }
     }
+}
+
+// A listed record written over with bytes chosen to pass its line check,
+// and the time of last write set back to what it was: the time of last
+// change still tells, and the line is the error stop, never the new amount.
+TEST_F(HistoryLinesTest, ARecordWrittenOverPastItsCheckIsAReadError) {
+    const std::uint64_t place = 4999;
+    listPlaces(variedEntries(5000), {10, place});
+    std::array<std::uint8_t, app::billingRecordSize> chosen;
+    std::memcpy(chosen.data(), recordAt(place), chosen.size());
+    const lists::LineKey key = app::historyLineKey(place, recordAt(place));
+    std::uint32_t variant = 1;
+    for (; variant < (1u << 24); ++variant) {
+        chosen[23] = static_cast<std::uint8_t>(variant);
+        chosen[24] = static_cast<std::uint8_t>(variant >> 8);
+        chosen[25] = static_cast<std::uint8_t>(variant >> 16);
+        if (std::memcmp(chosen.data(), recordAt(place), chosen.size()) != 0 &&
+            app::historyLineKey(place, chosen.data()) == key) {
+            break;
+        }
+    }
+    ASSERT_LT(variant, 1u << 24) << "no bytes of the same check";
+    struct stat before {};
+    ASSERT_EQ(::stat(historyPath().c_str(), &before), 0);
+    // The next write must fall in a later tick of the file system's clock.
+    const std::filesystem::path probe = directory / "probe";
+    for (int i = 0; i < 1000; ++i) {
+        std::ofstream(probe) << i;
+        struct stat made {};
+        ASSERT_EQ(::stat(probe.c_str(), &made), 0);
+        if (made.st_ctim.tv_sec != before.st_ctim.tv_sec || made.st_ctim.tv_nsec != before.st_ctim.tv_nsec) break;
+        usleep(1000);
+    }
+    {
+        std::fstream file(historyPath(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(place * app::billingRecordSize));
+        file.write(reinterpret_cast<const char*>(chosen.data()), static_cast<std::streamsize>(chosen.size()));
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, historyPath().c_str(), times, 0), 0);
+    EXPECT_EQ(stopCodeReading(2), platform::errorDiskRead);
 }
 
 }  // namespace
