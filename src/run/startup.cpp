@@ -42,21 +42,16 @@ void writeBanner() {
 }
 
 // Where homeDirectory came from when it was cut, being longer than a
-// text: "PARVOLO" or "--home", which the stop on its files then names.
-const char* homeCutFrom = nullptr;
-
-void readHomeDirectory(const std::optional<std::string>& home) {
+// text: "PARVOLO" or "--home"; empty when it is whole.
+std::string_view readHomeDirectory(const std::optional<std::string>& home) {
     const std::string given =
         home ? platform::fromLocaleEncoding(*home) : platform::environmentValue("PARVOLO").value_or("");
-    homeCutFrom = given.size() <= text::maxTextLength ? nullptr : home ? "--home" : "PARVOLO";
     homeDirectory = text::Text<>(given);
     if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
+    return given.size() <= text::maxTextLength ? "" : home ? "--home" : "PARVOLO";
 }
 
 std::string homeFileProblem(std::string_view verb, const platform::FileError& error) {
-    if (homeCutFrom) {
-        return std::string(homeCutFrom) + " is longer than " + std::to_string(text::maxTextLength) + " characters";
-    }
     const std::string reason = error.fault == platform::FileFault::tooLong
                                    ? "longer than the " + std::to_string(text::maxTextLength) +
                                          " characters a name may have"
@@ -123,6 +118,19 @@ void showStopMessage(const text::Text<>& message, bool withBell) {
     screen::normalCursor();
 }
 
+// The stop for a file of the home: message with its bell on the screen;
+// problem on standard error, once the terminal is back where the screen
+// was shown.
+[[noreturn]] void stopWithHomeProblem(const text::Text<>& message, const std::string& problem) {
+    if (!platform::screenShown()) {
+        platform::writeDiagnostic(problem);
+        platform::endProgram(platform::failureExitCode);
+    }
+    platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
+    showStopMessage(message, true);
+    platform::endProgram(platform::failureExitCode);
+}
+
 }  // namespace
 
 ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year) {
@@ -153,14 +161,7 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
 }
 
 void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error) {
-    const std::string problem = homeFileProblem(verb, error);
-    if (!platform::screenShown()) {
-        platform::writeDiagnostic(problem);
-        platform::endProgram(platform::failureExitCode);
-    }
-    platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
-    showStopMessage(message, true);
-    platform::endProgram(platform::failureExitCode);
+    stopWithHomeProblem(message, homeFileProblem(verb, error));
 }
 
 // A home directory that was cut, or had no room for its "\", fills the
@@ -233,7 +234,13 @@ ParameterChoice startUp(const std::optional<std::string>& home) {
 }
 
 ParameterChoice readStartUpInputs(const std::optional<std::string>& home) {
-    readHomeDirectory(home);
+    // A home cut short names no file of the home: the setup file, the
+    // first opened, cannot be, and the stop names where the home came from.
+    if (const std::string_view cutFrom = readHomeDirectory(home); !cutFrom.empty()) {
+        const std::string problem =
+            std::string(cutFrom) + " is longer than " + std::to_string(text::maxTextLength) + " characters";
+        stopWithHomeProblem("Cannot open " + homeDirectory + "SETUP.PV", problem);
+    }
     readSetupFile();
     return readCommandLine();
 }

@@ -62,5 +62,13 @@ long="$E2E_DIR/$(printf 'd%.0s' $(seq 1 120))/$(printf 'e%.0s' $(seq 1 120))/f"
 mkdir -p "$(dirname "$long")"
 e2e_fresh_demo_home "$long"
 expect_reason "a PARVOLO longer than 255 characters" "$long" "PARVOLO is longer than 255 characters"
+# The same home given by --home, over a PARVOLO that would do: the option
+# is named.
+status=0
+(cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$E2E_DEMO" ASAN_OPTIONS=detect_leaks=0 \
+    "$PVTALLY" --print --home "$long" </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err") || status=$?
+e2e_expect_eq "a --home longer than 255 characters: exit code" 1 "$status"
+e2e_expect_eq "a --home longer than 255 characters: why" "pvtally: --home is longer than 255 characters" \
+    "$(cat "$E2E_DIR/err")"
 
 e2e_finish
