@@ -71,4 +71,52 @@ e2e_expect_eq "a --home longer than 255 characters: exit code" 1 "$status"
 e2e_expect_eq "a --home longer than 255 characters: why" "pvtally: --home is longer than 255 characters" \
     "$(cat "$E2E_DIR/err")"
 
+# HOME EXPECTED ARG...: the same with --home HOME given and a PARVOLO far
+# too long beside it, which --home leaves unread.
+expect_home_reason() {
+    local row=$1 home=$2 expected=$3
+    local status=0
+    (cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$long" "$PVTALLY" --home "$home" --print \
+        </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err") || status=$?
+    e2e_expect_eq "$row: exit code" 1 "$status"
+    e2e_expect_eq "$row: why" "pvtally: $expected" "$(cat "$E2E_DIR/err")"
+}
+e2e_fresh_demo_home "$home"
+rm "$home/BILLHIS.PV"
+expect_home_reason "--home without a history, PARVOLO too long" "$home" \
+    "Cannot find $home/billhis.pv: No such file or directory"
+expect_home_reason "an --home longer than 255 characters" "$long" "--home is longer than 255 characters"
+# A home that Linux takes, but whose files' names pass the program's 255
+# characters: that is the reason, not the system's.
+fits=$E2E_DIR/$(printf 'g%.0s' $(seq 1 100))/$(printf 'h%.0s' $(seq 1 $((250 - ${#E2E_DIR} - 102))))
+mkdir -p "$fits"
+e2e_fresh_demo_home "$fits"
+expect_home_reason "a home whose names pass 255 characters" "$fits" \
+    "Cannot open $fits/SETUP.PV: longer than the 255 characters a name may have"
+
+# The viewer on a terminal: a history it cannot read stops it with the
+# message on the screen and, once the terminal is back, the path and why
+# on standard error.
+viewer_reason() {
+    local row=$1 expected=$2
+    e2e_start "$E2E_DIR" PARVOLO="$home" -- bash -c 'err=$1; shift; exec "$@" 2>"$err"' - "$E2E_DIR/err" "${@:3}"
+    e2e_wait_end
+    e2e_expect_eq "$row, the viewer: exit code" 1 "$(e2e_exit_code)"
+    e2e_expect_contains "$row, the viewer: the screen" "Cannot find $home\\BILLHIS.PV" "$(e2e_screen)"
+    e2e_expect_eq "$row, the viewer: why" "pvtally: $expected" "$(cat "$E2E_DIR/err")"
+}
+e2e_fresh_demo_home "$home"
+rm "$home/BILLHIS.PV"
+mkdir "$home/BILLHIS.PV"
+viewer_reason "a history that is a directory" "Cannot find $home/BILLHIS.PV: Is a directory" "$PVTALLY"
+rmdir "$home/BILLHIS.PV"
+mkfifo "$home/BILLHIS.PV"
+viewer_reason "a history that is a FIFO" "Cannot find $home/BILLHIS.PV: not a regular file" "$PVTALLY"
+if [ ${#unprivileged[@]} -gt 0 ]; then
+    e2e_fresh_demo_home "$home"
+    chmod 000 "$home/BILLHIS.PV"
+    viewer_reason "an unreadable history" "Cannot find $home/BILLHIS.PV: Permission denied" \
+        "${unprivileged[@]}" "$E2E_DIR/bin/pvtally"
+fi
+
 e2e_finish
