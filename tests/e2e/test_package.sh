@@ -99,7 +99,7 @@ if "${dpkg_installed[@]}" --force-depends -i "$deb" >"$log" 2>&1; then
         e2e_expect_eq "installed: bash: pvtally --by<Tab>" "$by_options" \
             "$(completion_in_bash "$usr/share/bash-completion/completions/pvtally" "$usr/bin" --by | offered)"
     else
-        echo "SKIP the installed bash completion: bash-completion is not installed"
+        e2e_skip_part "the installed bash completion: bash-completion is not installed"
     fi
     if command -v zsh >/dev/null; then
         e2e_expect_contains "zsh's own fpath" /usr/share/zsh/vendor-completions "$(zsh -fc 'print -l $fpath')"
@@ -108,7 +108,7 @@ if "${dpkg_installed[@]}" --force-depends -i "$deb" >"$log" 2>&1; then
         e2e_expect_eq "installed: zsh: pvtally --export <Tab>" 'notes.csv|old\ dir|report.txt' \
             "$(completion_in_zsh "$usr/share/zsh/vendor-completions" "$usr/bin" "--export " | offered)"
     else
-        echo "SKIP the installed zsh completion: zsh is not installed"
+        e2e_skip_part "the installed zsh completion: zsh is not installed"
     fi
     if command -v fish >/dev/null; then
         e2e_expect_contains "fish's own completion path" /usr/share/fish/vendor_completions.d \
@@ -118,7 +118,7 @@ if "${dpkg_installed[@]}" --force-depends -i "$deb" >"$log" 2>&1; then
         e2e_expect_eq "installed: fish: pvtally --export <Tab>" 'notes.csv|old dir/|report.txt' \
             "$(completion_in_fish "$usr/share/fish/vendor_completions.d" "$usr/bin" "--export " | offered)"
     else
-        echo "SKIP the installed fish completion: fish is not installed"
+        e2e_skip_part "the installed fish completion: fish is not installed"
     fi
     "${dpkg_installed[@]}" -r pvtally >"$log" 2>&1 || { e2e_fail "dpkg -r pvtally"; tail -20 "$log" >&2; }
     e2e_expect_eq "the root after dpkg -r pvtally, but for dpkg's records" "$before_install" "$(listing_installed)"
