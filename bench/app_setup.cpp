@@ -12,7 +12,6 @@
 #include "viewer/history_lines.h"
 #include "viewer/viewer_views.h"
 #include "reports/report_lines.h"
-#include "run/run_inputs.h"
 #include "run/viewer_run.h"
 #include "run/startup.h"
 #include "lists/line_store.h"
@@ -34,7 +33,8 @@ app::ViewerViews views;
 void startModules() {
     platform::startTestMode();
     app::startLowerLayers();
-    views.exportRefusal = &app::writingRefusal;
+    // The benchmarks' exports go to scratch files: no input to keep from them.
+    views.inputs = platform::KeptFiles{};
     app::viewerViews = &views;
 }
 
