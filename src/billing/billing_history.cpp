@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/code_page.h"
 #include "platform/process.h"
 
 namespace app {
@@ -17,7 +16,7 @@ constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;
 // the terminal is back.
 [[noreturn]] void stopOnReadFailure(const platform::DosFile& file, const platform::FileError& error) {
     if (error.fault == platform::FileFault::shrank) {
-        platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(error.path) + " " + platform::reasonOf(error));
+        platform::writeLocaleDiagnosticAtEnd(error.path + " " + platform::reasonOf(error));
     }
     platform::errorStop(platform::errorNumberOf(error), file.name);
 }

@@ -152,6 +152,50 @@ std::string utf8ToCodePage(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The length of the printable character at the front of bytes, 0 for a
+// byte to escape: ASCII from space to tilde, and where the locale is UTF-8
+// a well-formed character that is no control of the second set (U+0080
+// to U+009F).
+std::size_t printableLength(std::string_view bytes, bool utf8Locale) {
+    const auto byte = static_cast<std::uint8_t>(bytes[0]);
+    if (byte >= 0x20 && byte < 0x7F) return 1;
+    if (!utf8Locale || byte < 0x80) return 0;
+    char32_t codePoint = 0;
+    const std::size_t length = decodeUtf8(bytes, codePoint);
+    return codePoint <= 0x9F ? 0 : length;
+}
+
+}  // namespace
+
+std::string escapedForMessage(std::string_view bytes, bool utf8Locale) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const std::size_t length = printableLength(bytes.substr(i), utf8Locale); length != 0) {
+            shown.append(bytes.substr(i, length));
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<std::uint8_t>(bytes[i++]);
+        shown += "\\x";
+        shown += hex[byte >> 4];
+        shown += hex[byte & 15];
+    }
+    return shown;
+}
+
+bool needsEscapeForMessage(std::string_view bytes, bool utf8Locale) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = printableLength(bytes.substr(i), utf8Locale);
+        if (length == 0) return true;
+        i += length;
+    }
+    return false;
+}
+
 std::string toLocaleEncoding(std::string_view text) {
     return localeIsUtf8(currentEnvironment()) ? codePageToUtf8(text) : std::string(text);
 }

@@ -46,6 +46,15 @@ std::size_t encodeUtf8(char32_t codePoint, char* out);
 std::string codePageToUtf8(std::string_view text);
 std::string utf8ToCodePage(std::string_view text);
 
+// Bytes as a message on standard error may show them: every byte that is
+// no printable text in the locale's encoding written as \xHH (a control
+// byte below 0x20, 0x7F, and from 0x80 a byte of no printable UTF-8
+// character where the locale is UTF-8, every one in any other); the rest
+// as they are. Nothing a terminal would act on gets through.
+std::string escapedForMessage(std::string_view bytes, bool utf8Locale);
+// Whether escapedForMessage would change them, told without memory.
+bool needsEscapeForMessage(std::string_view bytes, bool utf8Locale);
+
 // Names for the system and from it: converted where the locale is UTF-8,
 // the bytes as they are in any other (the C locale among them).
 std::string toLocaleEncoding(std::string_view text);

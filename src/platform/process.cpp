@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
+#include "platform/terminal_traits.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -126,15 +127,21 @@ void writeTextDiagnostic(std::string_view text) {
 // The one way out. A reason is also written to standard error, after the
 // terminal is back, when the screen goes to a file or pipe that no person
 // reads.
-[[noreturn]] void finishProgram(int exitCode, std::string_view reason) {
+[[noreturn]] void finishProgram(int exitCode, std::string_view reason, bool reasonInLocale = false) {
     // Without a started terminal (test mode) these touch nothing.
     presentScreen();
     giveTerminalBack();
-    for (const std::string& kept : diagnosticsAtEnd) writeTextDiagnostic(kept);
+    for (const std::string& kept : diagnosticsAtEnd) writeDiagnostic(kept);
     diagnosticsAtEnd.clear();
     if (exitCode == 0 && failedBeforeEnd) exitCode = failureExitCode;
     failedBeforeEnd = false;
-    if (!reason.empty() && !standardOutputIsTerminal()) writeTextDiagnostic(reason);
+    if (!reason.empty() && !standardOutputIsTerminal()) {
+        if (reasonInLocale) {
+            writeDiagnostic(reason);
+        } else {
+            writeTextDiagnostic(reason);
+        }
+    }
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
     if (exitCode == 0 && screenTextWriteFailed()) {
@@ -150,6 +157,8 @@ void writeTextDiagnostic(std::string_view text) {
 void endProgram(int exitCode) { finishProgram(exitCode, {}); }
 
 void stopProgram(std::string_view message) { finishProgram(failureExitCode, message); }
+
+void stopProgramSaying(std::string_view diagnostic) { finishProgram(failureExitCode, diagnostic, true); }
 
 void setErrorLineWriter(ErrorLineWriter writer) { errorLineWriter = writer; }
 
@@ -176,14 +185,23 @@ void errorStop(int errorNumber, std::string_view what) {
     finishProgram(errorNumber, text);
 }
 
-void writeDiagnostic(std::string_view message) {
-    // In one write, but not formed in memory: the stop for a shortage of
-    // memory needs none.
+void writeDiagnostic(std::string_view message, std::string_view nextLine) {
+    // A byte a terminal would act on, or that is no text where it is read,
+    // goes out escaped: a message carries names and values of any bytes.
+    // Checked without memory first: the stop for a shortage of memory has
+    // none, and its lines are plain ASCII.
+    const bool utf8 = localeIsUtf8(currentEnvironment());
+    std::string escapedMessage, escapedNextLine;
+    if (needsEscapeForMessage(message, utf8)) message = escapedMessage = escapedForMessage(message, utf8);
+    if (needsEscapeForMessage(nextLine, utf8)) nextLine = escapedNextLine = escapedForMessage(nextLine, utf8);
+    // In one write, but not formed in memory.
     char prefix[] = "pvtally: ";
     char lineEnd[] = "\n";
     iovec parts[] = {{prefix, sizeof prefix - 1},
                      {const_cast<char*>(message.data()), message.size()},
-                     {lineEnd, sizeof lineEnd - 1}};
+                     {lineEnd, sizeof lineEnd - 1},
+                     {const_cast<char*>(nextLine.data()), nextLine.size()},
+                     {lineEnd, nextLine.empty() ? 0 : sizeof lineEnd - 1}};
     // A reader that has gone away gets nothing, and the run goes on to
     // give the terminal back.
     struct sigaction quiet {}, former {};
@@ -196,11 +214,15 @@ void writeDiagnostic(std::string_view message) {
     ::sigaction(SIGPIPE, &former, nullptr);
 }
 
-void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.emplace_back(message); }
+// Kept in the locale's bytes, as they will be written.
+void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.push_back(toLocaleEncoding(message)); }
+
+void writeLocaleDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.emplace_back(message); }
 
 void writeFailureAtEnd(std::string_view message) {
-    if (std::find(diagnosticsAtEnd.begin(), diagnosticsAtEnd.end(), message) == diagnosticsAtEnd.end())
-        writeDiagnosticAtEnd(message);
+    const std::string kept = toLocaleEncoding(message);
+    if (std::find(diagnosticsAtEnd.begin(), diagnosticsAtEnd.end(), kept) == diagnosticsAtEnd.end())
+        diagnosticsAtEnd.push_back(kept);
     failedBeforeEnd = true;
 }
 

@@ -27,6 +27,9 @@ inline constexpr int failureExitCode = 1;
 // console. Without a terminal on standard output the message also goes to
 // standard error. Ends with failureExitCode.
 [[noreturn]] void stopProgram(std::string_view message);
+// The same where the words for standard error are not the console's, as
+// a parameter quoted as it came: diagnostic in the locale's bytes.
+[[noreturn]] void stopProgramSaying(std::string_view diagnostic);
 
 // Error numbers of the PC convention; an error stop ends with its number.
 inline constexpr int errorFileNotFound = 2;
@@ -84,16 +87,21 @@ void setErrorLineWriter(ErrorLineWriter writer);
 // must know where its message goes.
 bool screenShown();
 
-// One line "pvtally: message" on standard error, in a single write so that
-// lines of processes sharing the stream stay whole. A stream that is gone
-// is not an error of the run. The bytes go out as they are.
-void writeDiagnostic(std::string_view message);
+// One line "pvtally: message" on standard error, and nextLine, when not
+// empty, as a line of its own after it, in a single write so that lines of
+// processes sharing the stream stay whole. A stream that is gone is not an
+// error of the run. The bytes are the locale's; every one that is no text
+// there, a control byte or a line end among them, goes out as \xHH.
+void writeDiagnostic(std::string_view message, std::string_view nextLine = {});
 
 // A diagnostic kept until the program ends, then written once the terminal
 // is back, so that it never lands in the middle of the screen. Its text is
 // the program's, in the code page, and goes out in the locale's encoding,
 // as do the messages of stops and error stops.
 void writeDiagnosticAtEnd(std::string_view message);
+// The same for a message in the locale's bytes, as a path from the system
+// is: written as it is, with what is no text there escaped.
+void writeLocaleDiagnosticAtEnd(std::string_view message);
 
 // A failure that does not stop the run, as an export that a script asked
 // for and did not get: its message is kept as writeDiagnosticAtEnd keeps

@@ -30,8 +30,7 @@ namespace {
     if (options.mode == RunMode::usageError) {
         // The hint is a line of its own without the program's name, in the
         // same write as the message.
-        platform::writeDiagnostic(options.suggestHelp ? options.usageMessage + "\nTry 'pvtally --help'."
-                                                      : options.usageMessage);
+        platform::writeDiagnostic(options.usageMessage, options.suggestHelp ? "Try 'pvtally --help'." : "");
         platform::endProgram(usageExitCode);
     }
     if (options.mode == RunMode::help) {

@@ -98,16 +98,20 @@ ParameterChoice readCommandLine() {
         text::Text<> parameter(platform::paramStr(i));
         if (isMonthOption(parameter)) {
             const std::int64_t month = optionNumber(parameter);
-            if (month < 1 || month > 12) stopWithMessage("No valid month specified: " + parameter, false);
+            if (month < 1 || month > 12)
+                stopWithTypedValue("No valid month specified: ", parameter, platform::paramBytes(i), false);
             monthFilter = static_cast<std::uint16_t>(month);
         } else if (isYearOption(parameter)) {
             const std::int64_t year = optionNumber(parameter);
-            if (year < 1 || year > 9999) stopWithMessage("No valid year specified: " + parameter, false);
+            if (year < 1 || year > 9999)
+                stopWithTypedValue("No valid year specified: ", parameter, platform::paramBytes(i), false);
             chosenYear = static_cast<std::uint16_t>(year);
         }
     }
-    return parameterChoiceOf(platform::paramCount() == 0 ? text::Text<>{} : text::Text<>(platform::paramStr(1)),
-                             chosenYear);
+    ParameterChoice choice = parameterChoiceOf(
+        platform::paramCount() == 0 ? text::Text<>{} : text::Text<>(platform::paramStr(1)), chosenYear);
+    if (!choice.nodeText.empty()) choice.nodeBytes = platform::paramBytes(1);
+    return choice;
 }
 
 // A stop's message on the console, after a bell when withBell.
@@ -126,7 +130,7 @@ void showStopMessage(const text::Text<>& message, bool withBell) {
         platform::writeDiagnostic(problem);
         platform::endProgram(platform::failureExitCode);
     }
-    platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
+    platform::writeLocaleDiagnosticAtEnd(problem);
     showStopMessage(message, true);
     platform::endProgram(platform::failureExitCode);
 }
@@ -135,7 +139,8 @@ void showStopMessage(const text::Text<>& message, bool withBell) {
 
 ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year) {
     const bool names = !isMonthOption(firstParameter) && !isYearOption(firstParameter);
-    return {firstParameter, names ? firstParameter : text::Text<>{}, year};
+    const text::Text<> nodeText = names ? firstParameter : text::Text<>{};
+    return {firstParameter, nodeText, year, platform::toLocaleEncoding(nodeText.view())};
 }
 
 bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'M'); }
@@ -158,6 +163,19 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     }
     showStopMessage(message, withBell);
     platform::stopProgram(message.view());
+}
+
+void stopWithTypedValue(std::string_view words, const text::Text<>& typed, std::string_view typedBytes,
+                        bool withBell) {
+    const text::Text<> message = text::Text<>(words) + typed;
+    // Kept to the length the message keeps on the screen.
+    const std::string diagnostic = (std::string(words) + std::string(typedBytes)).substr(0, text::maxTextLength);
+    if (!platform::screenShown()) {
+        platform::writeDiagnostic(diagnostic);
+        platform::endProgram(platform::failureExitCode);
+    }
+    showStopMessage(message, withBell);
+    platform::stopProgramSaying(diagnostic);
 }
 
 void stopOnHomeFile(const text::Text<>& message, std::string_view verb, const platform::FileError& error) {
@@ -184,7 +202,7 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
             platform::writeDiagnostic(problem);
             platform::endProgram(platform::failureExitCode);
         }
-        platform::writeDiagnosticAtEnd(platform::fromLocaleEncoding(problem));
+        platform::writeLocaleDiagnosticAtEnd(problem);
         showStopMessage(text::Text<>(platform::fromLocaleEncoding(problem)), true);
         platform::endProgram(platform::failureExitCode);
     }

@@ -39,6 +39,7 @@ struct ParameterChoice {
     text::Text<> firstParameter;  // as typed, or empty when there is none
     text::Text<> nodeText;        // the first parameter, unless it is a month or year option
     std::uint16_t year = 0;       // 0 = every year
+    std::string nodeBytes;        // nodeText as it came, in the locale's bytes, for messages
 };
 ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint16_t year);
 
@@ -65,6 +66,11 @@ void readSetupFile();
 // The message on the console, after a bell when withBell, then the stop;
 // a run without the screen writes it on standard error only.
 [[noreturn]] void stopWithMessage(const text::Text<>& message, bool withBell);
+// The same for a message that ends with what was typed: on the screen
+// message (the code page's), on standard error words + typed as it came,
+// in the locale's bytes, so that none of them is taken for another.
+[[noreturn]] void stopWithTypedValue(std::string_view words, const text::Text<>& typed, std::string_view typedBytes,
+                                     bool withBell);
 // The stop for a file of the home that failed: message with its bell on
 // the screen; on standard error (once the terminal is back, where the
 // screen was shown), what was tried (verb), the path as the system was

@@ -189,4 +189,39 @@ done
 expect_stop "the viewer's first parameter past a word" "Incorrect nodenumber: 2:280/65537" 2:280/65537
 expect_stop "the viewer's month option past a word" "No valid month specified: /M65539" /M65539
 
+# --- Standard error never carries a byte a terminal acts on, nor one that
+# is no text in the locale: control bytes and such bytes are written \xHH,
+# in quoted values, the ends of a range, paths and the design's stops.
+# NAME EXPECTED [VAR=VALUE...] -- ARG...: a run without a terminal; its
+# standard error holds EXPECTED and no byte below a space but the line ends,
+# no DEL, and is UTF-8 throughout.
+expect_escaped() {
+    local name=$1 expected=$2
+    shift 2
+    local -a vars=()
+    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+    shift
+    (cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" "${vars[@]}" setsid "$PVTALLY" "$@" \
+        </dev/null >/dev/null 2>"$E2E_DIR/err")
+    e2e_expect_contains "$name: escaped" "$expected" "$(cat "$E2E_DIR/err")"
+    e2e_expect_eq "$name: no control byte" "" "$(LC_ALL=C tr -d '\n\040-\176\200-\377' <"$E2E_DIR/err" | od -An -c)"
+    iconv -f UTF-8 -t UTF-8 <"$E2E_DIR/err" >/dev/null 2>&1 || e2e_fail "$name: standard error is no UTF-8"
+}
+expect_escaped "a range's end" "'\\x1B]0;x\\x07..2025': \\x1B]0;x\\x07: not" -- --print --period $'\e]0;x\a..2025'
+expect_escaped "a --node pattern" "invalid node pattern --node '2:280/\\x1B[2J'" -- --print --node $'2:280/\e[2J'
+expect_escaped "a --home path" "/nowhere/\\x1B[31mred" -- --print --home $'/nowhere/\e[31mred'
+expect_escaped "a PARVOLO path" "/nowhere/\\x1B]2;t\\x07" PARVOLO=$'/nowhere/\e]2;t\a' -- --print
+expect_escaped "an --export path" "/nowhere/\\x1B[2Jx" -- --export $'/nowhere/\e[2Jx'
+expect_escaped "DEL and a lone 0x9B as the first parameter" "pvtally: Incorrect nodenumber: \\x7F\\x9B[2J" -- \
+    --print $'\x7f\x9b[2J'
+expect_escaped "0xFF as the first parameter" "pvtally: Incorrect nodenumber: \\xFF" -- --print $'\xff'
+expect_escaped "a month option" "pvtally: No valid month specified: /M\\x7F\\xFF" -- --print $'/M\x7f\xff'
+expect_escaped "a year option" "pvtally: No valid year specified: /Y\\xC2\\x9B" -- --print $'/Y\xc2\x9b'
+expect_escaped "text stays text" "pvtally: Incorrect nodenumber: café" -- --print café
+# The viewer's stop with keys from a pipe tells standard error once the
+# screen is done: the same bytes.
+printf '' | (cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" $'\x7f\xff' \
+    >/dev/null 2>"$E2E_DIR/err")
+e2e_expect_eq "the viewer's stop on standard error" 'pvtally: Incorrect nodenumber: \x7F\xFF' "$(cat "$E2E_DIR/err")"
+
 e2e_finish

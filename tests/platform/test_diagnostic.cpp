@@ -159,7 +159,9 @@ TEST(Diagnostic, AFailureKeptForTheEndEndsTheRunWithOne) {
 }
 
 // A stop's message and a kept line are the program's texts, in the code
-// page: a reader of standard error gets them in the locale's encoding.
+// page: a reader of standard error gets them in the locale's encoding, and
+// where that has no such character, as C has none from 0x80, the byte
+// escaped.
 TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
     struct Case {
         const char* lcAll;
@@ -167,7 +169,7 @@ TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
     };
     const Case cases[] = {
         {"C.UTF-8", "pvtally: cannot create caf\xC3\xA9.TXT: Is a directory\npvtally: Cannot open caf\xC3\xA9\\SETUP.PV\n"},
-        {"C", "pvtally: cannot create caf\x82.TXT: Is a directory\npvtally: Cannot open caf\x82\\SETUP.PV\n"},
+        {"C", "pvtally: cannot create caf\\x82.TXT: Is a directory\npvtally: Cannot open caf\\x82\\SETUP.PV\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lcAll);
@@ -182,6 +184,31 @@ TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
             }
         });
         EXPECT_EQ(written, c.written);
+    }
+}
+
+// Whatever bytes a message carries (a name, a value typed), none reaches
+// standard error as a control byte or as a byte that is no text in the
+// locale: each goes out as \xHH, a line end too; text stays as it is.
+TEST(Diagnostic, EveryByteThatIsNoTextIsEscaped) {
+    struct Case {
+        const char* lcAll;
+        std::string message;
+        std::string nextLine;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "title \x1b]0;x\x07 set", "", "pvtally: title \\x1B]0;x\\x07 set\n"},
+        {"C.UTF-8", "two\nlines\r\x7f", "", "pvtally: two\\x0Alines\\x0D\\x7F\n"},
+        {"C.UTF-8", "caf\xC3\xA9 \xFF \xC2\x9B[2J \xE2\x82", "", "pvtally: caf\xC3\xA9 \\xFF \\xC2\\x9B[2J \\xE2\\x82\n"},
+        {"C", "caf\xC3\xA9", "", "pvtally: caf\\xC3\\xA9\n"},
+        {"C.UTF-8", "unknown option '--x'", "Try 'pvtally --help'.", "pvtally: unknown option '--x'\nTry 'pvtally --help'.\n"},
+        {"C.UTF-8", "a", "hint \x1b[2J", "pvtally: a\nhint \\x1B[2J\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const testing_support::LocaleSetting locale(c.lcAll);
+        EXPECT_EQ(standardErrorOf([&] { platform::writeDiagnostic(c.message, c.nextLine); }), c.written);
     }
 }
 
