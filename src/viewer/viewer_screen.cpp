@@ -96,15 +96,15 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
 // A new height adds or takes rows at the third row from the bottom, the
 // last of the totals' list: every window and every saved area across the
 // screen holds a list row or the shade there, and the export dialog
-// stands higher. The list browsed then shows its rows at the new height.
+// stands higher.
 constexpr int stretchedRowFromBottom = 3;
+
+}  // namespace
 
 void layOutAgain(int fromRows, int toRows) {
     windows::stretchWindows(toRows, fromRows - stretchedRowFromBottom);
     lists::redrawBrowsedList();
 }
-
-}  // namespace
 
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                    std::string_view title) {

@@ -36,6 +36,11 @@ inline std::uint8_t ruleRow() { return static_cast<std::uint8_t>(platform::scree
 inline constexpr std::string_view columnHeader =
     "  Entry: Node:               Date:           Files:     Billed:";
 
+// The screen as it stands laid out again from fromRows to toRows high, the
+// list browsed showing its rows at the new height: the platform's hook for
+// a resize while the screen stands.
+void layOutAgain(int fromRows, int toRows);
+
 // The screen with notice on row 3 (what the list holds); returns when the
 // list is left with Escape. viewerViews must be set.
 void runViewerScreen(const text::Text<>& notice = {});

@@ -566,4 +566,122 @@ TEST(PresenterPlainText, AFullScreenFitsAndASmallBufferIsNeverOverrun) {
     EXPECT_EQ(cut.size(), 482u);  // whole rows only
 }
 
+// --- Screens of other heights than 25 rows.
+
+// A buffer of rows rows with a letter in every cell that tells its row.
+std::vector<std::uint8_t> letteredRows(int rows) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rows * platform::bytesPerRow));
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const std::size_t offset = static_cast<std::size_t>((row - 1) * platform::bytesPerRow + (column - 1) * 2);
+            bytes[offset] = static_cast<std::uint8_t>('A' + (row + column) % 26);
+            bytes[offset + 1] = static_cast<std::uint8_t>(row % 2 == 0 ? 0x1E : 0x07);
+        }
+    }
+    return bytes;
+}
+
+std::string presentRows(TerminalView& view, const std::vector<std::uint8_t>& bytes, const PresentOptions& options,
+                        const CursorView& cursor = homeCursor) {
+    std::string out;
+    platform::presentChanges(view, bytes.data(), cursor, options, out);
+    return out;
+}
+
+// The terminal's rows 1 to rows show the buffer's rows, and nothing of it
+// stands in a column beyond 80 or a row beyond its own.
+void expectShownWhole(TerminalModel& model, const std::vector<std::uint8_t>& bytes, int rows) {
+    for (int row = 1; row <= model.rows; ++row) {
+        std::string expected;
+        for (int column = 1; column <= model.columns; ++column) {
+            const bool onScreen = row <= rows && column <= 80;
+            const std::size_t offset = static_cast<std::size_t>((row - 1) * platform::bytesPerRow + (column - 1) * 2);
+            expected += onScreen ? std::string(1, static_cast<char>(bytes[offset])) : " ";
+        }
+        EXPECT_EQ(rowText(model, row), expected) << "row " << row;
+    }
+}
+
+struct HeightCase {
+    int columns;
+    int rows;
+};
+
+TEST(PresenterHeights, AScreenAsHighAsTheTerminalFillsItsRowsAtTheLeft) {
+    for (const HeightCase c : {HeightCase{80, 24}, HeightCase{80, 40}, HeightCase{100, 60}, HeightCase{132, 200}}) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+        PresentOptions options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        options.screenRows = c.rows;
+        EXPECT_TRUE(platform::screenFits(options));
+        const std::vector<std::uint8_t> bytes = letteredRows(c.rows);
+        TerminalView view;
+        TerminalModel model(c.columns, c.rows);
+        const CursorView lastRow{1, c.rows, true, CursorShape::underline};
+        model.feed(presentRows(view, bytes, options, lastRow));
+        EXPECT_EQ(model.unexpected, 0);
+        EXPECT_EQ(model.scrolls, 0) << "the last cell written does not scroll the terminal";
+        expectShownWhole(model, bytes, c.rows);
+        EXPECT_EQ(model.at(5, c.rows).rendition.background, c.rows % 2 == 0 ? 44 : 40);
+        EXPECT_EQ(model.row, c.rows) << "the cursor on the screen's last row";
+        EXPECT_EQ(presentRows(view, bytes, options, lastRow), "") << "nothing changed, nothing written";
+    }
+}
+
+// A terminal one row lower than the screen does not show it: the notice
+// asks for the smallest screen.
+TEST(PresenterHeights, TheScreenNeedsAsManyRowsAsItHas) {
+    PresentOptions options;
+    options.columns = 80;
+    options.rows = 39;
+    options.screenRows = 40;
+    EXPECT_FALSE(platform::screenFits(options));
+    options.rows = 40;
+    EXPECT_TRUE(platform::screenFits(options));
+    EXPECT_EQ(platform::sizeNoticeText(80, 23), "pvtally needs 80 x 24; this terminal is 80 x 23");
+}
+
+// A new height redraws everything in one present: the terminal is cleared
+// and every row written, then only changes again.
+TEST(PresenterHeights, ANewHeightRepaintsTheWholeScreenOnce) {
+    PresentOptions options;
+    const std::vector<std::uint8_t> at25 = letteredRows(25);
+    TerminalView view;
+    TerminalModel model(80, 40);
+    model.feed(presentRows(view, at25, options));
+    options.rows = 40;
+    options.screenRows = 40;
+    std::vector<std::uint8_t> at40 = letteredRows(40);
+    const std::string repaint = presentRows(view, at40, options);
+    EXPECT_EQ(repaint.find("\x1b[2J"), repaint.rfind("\x1b[2J"));
+    EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+    model.feed(repaint);
+    EXPECT_EQ(model.unexpected, 0);
+    expectShownWhole(model, at40, 40);
+    at40[static_cast<std::size_t>(39 * platform::bytesPerRow)] = '*';
+    const std::string change = presentRows(view, at40, options);
+    EXPECT_EQ(change.find("\x1b[2J"), std::string::npos);
+    model.feed(change);
+    EXPECT_EQ(model.at(1, 40).glyph, "*");
+    // And down to 24 rows: the rows below are cleared with the rest.
+    options.rows = 24;
+    options.screenRows = 24;
+    const std::vector<std::uint8_t> at24 = letteredRows(24);
+    model.feed(presentRows(view, at24, options));
+    expectShownWhole(model, at24, 24);
+}
+
+TEST(PresenterHeights, PlainTextHasOneLineForEachRowOfTheScreen) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(40 * platform::bytesPerRow));
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        bytes[i] = ' ';
+        bytes[i + 1] = 7;
+    }
+    bytes[static_cast<std::size_t>(39 * platform::bytesPerRow)] = 'z';  // row 40, column 1
+    std::string out(platform::plainTextCapacity, '\0');
+    out.resize(platform::plainTextOf(bytes.data(), 40, true, out.data(), out.size()));
+    EXPECT_EQ(out, std::string(39, '\n') + "z\n");
+}
+
 }  // namespace

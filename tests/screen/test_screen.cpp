@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/process.h"
 #include "platform/video.h"
@@ -181,6 +184,56 @@ TEST_F(ScreenTest, ColourBoxKeepsCharacters) {
     EXPECT_EQ(attributeAt(9, 5), 0x1E);
     EXPECT_EQ(attributeAt(9, 6), 0x1E);
     EXPECT_EQ(attributeAt(10, 5), 0x07);
+}
+
+// --- A new height: rows repeated or dropped at one row, the rows below it
+// moving with the bottom.
+
+struct StretchCase {
+    int band;
+    int delta;
+    std::vector<std::pair<int, int>> moved;   // row, where it comes to stand
+    std::vector<std::pair<int, int>> source;  // row of the new height, the row it shows
+};
+
+TEST(RowStretch, RowsBelowTheBandMoveWithTheBottom) {
+    const StretchCase cases[] = {
+        {22, 15, {{1, 1}, {22, 22}, {23, 38}, {25, 40}}, {{21, 21}, {22, 22}, {23, 22}, {37, 22}, {38, 23}, {40, 25}}},
+        {22, -1, {{21, 21}, {22, 21}, {23, 22}, {25, 24}}, {{21, 21}, {22, 23}, {24, 25}}},
+        {37, -16, {{21, 21}, {22, 21}, {37, 21}, {38, 22}, {40, 24}}, {{21, 21}, {22, 38}, {24, 40}}},
+        {22, 0, {{22, 22}, {25, 25}}, {{22, 22}, {25, 25}}},
+    };
+    for (const StretchCase& c : cases) {
+        const screen::RowStretch stretch{c.band, c.delta};
+        for (const auto& [row, to] : c.moved) EXPECT_EQ(stretch.movedRow(row), to) << c.delta << ": row " << row;
+        for (const auto& [row, from] : c.source) EXPECT_EQ(stretch.sourceRow(row), from) << c.delta << ": row " << row;
+    }
+}
+
+TEST_F(ScreenTest, AStretchedScreenRepeatsItsBandRowAndMovesItsBottomAndCursor) {
+    for (int row = 1; row <= 25; ++row) {
+        screen::putText(1, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(row), std::to_string(row));
+    }
+    platform::setCursorPosition(5, 24);
+    screen::stretchScreen({22, 15});
+    EXPECT_EQ(platform::screenRows(), 40);
+    EXPECT_EQ(rowText(22).substr(0, 2), "22");
+    EXPECT_EQ(rowText(37).substr(0, 2), "22");
+    EXPECT_EQ(attributeAt(1, 37), 22);
+    EXPECT_EQ(rowText(38).substr(0, 2), "23");
+    EXPECT_EQ(rowText(40).substr(0, 2), "25");
+    EXPECT_EQ(platform::cursorRow(), 39);
+    EXPECT_EQ(platform::cursorColumn(), 5);
+    screen::stretchScreen({37, -16});
+    EXPECT_EQ(platform::screenRows(), 24);
+    EXPECT_EQ(rowText(21).substr(0, 2), "21");
+    EXPECT_EQ(rowText(22).substr(0, 2), "23");
+    EXPECT_EQ(rowText(24).substr(0, 2), "25");
+    EXPECT_EQ(platform::cursorRow(), 23);
+    // Writers end at the new last cell.
+    screen::putText(80, 24, 7, "xy");
+    EXPECT_EQ(charAt(80, 24), 'x');
+    EXPECT_NE(charAt(1, 25), 'y');
 }
 
 }  // namespace

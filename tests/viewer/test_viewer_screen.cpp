@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ using testing_support::trimmedRow;
 
 namespace {
 
-using Screen = std::array<std::uint8_t, platform::usualVideoBytes>;
+using Screen = std::array<std::uint8_t, platform::mostVideoBytes>;
 
 Screen snapshot() {
     Screen s{};
@@ -61,6 +62,7 @@ using testing_support::keys::down;
 using testing_support::keys::f1;
 using testing_support::keys::f3;
 using testing_support::keys::pageDown;
+using testing_support::keys::up;
 
 // The exit code of an end that would be normal, what it kept for the end
 // caught.
@@ -388,6 +390,120 @@ TEST_F(ViewerTest, TheOutcomeStaysUntilTheDialogOpensAgain) {
     EXPECT_EQ(textOf(whileExporting, 25, 13, 80), help) << "the key help again as the dialog opens";
     EXPECT_EQ(textOf(whileBrowsing, 25, 13, 80), help) << "Escape writes nothing there";
     EXPECT_EQ(read(directory / "R.TXT"), expectedExport());
+}
+
+// --- The screen at other heights than 25 rows, and laid out again at a
+// new height while it stands.
+
+// What the hooks of F3 and of the field's wait do, one step a call: a
+// resize or a snapshot.
+std::vector<std::function<void()>> steps;
+std::size_t nextStep = 0;
+std::vector<Screen> snapshots;
+void takeStep() {
+    if (nextStep < steps.size()) steps[nextStep++]();
+}
+void takeStepWithLine(std::uint32_t) { takeStep(); }
+std::function<void()> resizeTo(int rows) {
+    return [rows] { app::layOutAgain(platform::screenRows(), rows); };
+}
+void takeSnapshot() { snapshots.push_back(snapshot()); }
+void waitAKey() {}
+
+std::string repeated(const std::string& key, int times) {
+    std::string keys;
+    for (int i = 0; i < times; ++i) keys += key;
+    return keys;
+}
+
+class HeightTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        steps.clear();
+        nextStep = 0;
+        snapshots.clear();
+        lists::listF3Hook = &takeStepWithLine;
+        windows::fieldIdleHook = &takeStep;
+    }
+    // The screen of a run of 60 lines at rows rows from the start, the keys
+    // typed and the first snapshot that the steps take.
+    Screen freshAt(int rows, const std::string& keys, std::vector<std::function<void()>> run) {
+        lists::freeLineStore();
+        lists::initLineStore();
+        fill(60);
+        platform::startTestMode();
+        app::startLowerLayers();
+        platform::setScreenRows(rows);
+        views = app::ViewerViews{};
+        views.inputs = platform::KeptFiles{};
+        app::viewerViews = &views;
+        lists::listF1Hook = &app::exportReport;
+        lists::listF3Hook = &takeStepWithLine;
+        windows::fieldIdleHook = &takeStep;
+        steps = std::move(run);
+        nextStep = 0;
+        snapshots.clear();
+        platform::scriptKeys(keys);
+        app::runViewerScreen();
+        return snapshots.empty() ? Screen{} : snapshots.front();
+    }
+};
+
+std::string rowOf(const Screen& s, int row) { return textOf(s, row, 1, 80); }
+
+TEST_F(HeightTest, AtFortyRowsTheKeyLineAndTheListsBottomStandAtTheBottom) {
+    fill(60);
+    platform::setScreenRows(40);
+    steps = {takeSnapshot};
+    platform::scriptKeys(f3 + "\x1b");
+    app::runViewerScreen();
+    ASSERT_EQ(snapshots.size(), 1u);
+    const Screen& s = snapshots.front();
+    EXPECT_EQ(charOf(s, 1, 38), 0xB1) << "the shade down to row 38";
+    EXPECT_EQ(charOf(s, 1, 39), 0xC4);
+    EXPECT_EQ(attributeOf(s, 1, 39), 0x01);
+    EXPECT_EQ(charOf(s, 3, 39), 0xD4) << "window 1's bottom edge on the rule's row";
+    EXPECT_EQ(textOf(s, 40, 2, 10), "F1 Export");
+    EXPECT_EQ(textOf(s, 40, 13, 13 + static_cast<int>(app::reportKeyHelp.size()) - 1), app::reportKeyHelp);
+    EXPECT_EQ(attributeOf(s, 5, 40), 0x08) << "\"Export\" in the shadow";
+    EXPECT_EQ(attributeOf(s, 78, 39) & 0x7F, 0x08);
+    EXPECT_EQ(textOf(s, 38, 4, 8), "  32 ") << "32 rows of the list";
+    EXPECT_EQ(std::string(1, static_cast<char>(charOf(s, 74, 39))), "\x19") << "the down mark";
+    EXPECT_EQ(windows::windowSlots[1].bottom, 39);
+}
+
+// Laid out again, the screen is the one a run started at that height shows
+// with the bar on the same line: 25 to 40 rows keeps the first line shown,
+// 40 to 24 scrolls the bar's line up onto the last row.
+TEST_F(HeightTest, AResizeShowsWhatAStartAtTheNewHeightShows) {
+    // From line 3 shown, the bar on line 19.
+    const Screen at40 = freshAt(40, repeated(down, 33) + repeated(up, 15) + f3 + "\x1b", {takeSnapshot});
+    const Screen at24 = freshAt(24, repeated(down, 18) + f3 + "\x1b", {takeSnapshot});
+    freshAt(25, pageDown + down + down + f3 + f3 + f3 + f3 + "\x1b",
+            {resizeTo(40), takeSnapshot, resizeTo(24), takeSnapshot});
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_EQ(textOf(snapshots[0], 7, 4, 8), "  3  ");
+    EXPECT_EQ(attributeOf(snapshots[0], 4, 23), 0x71) << "the bar on line 19";
+    for (int row = 1; row <= 40; ++row) EXPECT_EQ(rowOf(snapshots[0], row), rowOf(at40, row)) << "40 rows: row " << row;
+    EXPECT_EQ(snapshots[0], at40) << "and the colours too";
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(rowOf(snapshots[1], row), rowOf(at24, row)) << "24 rows: row " << row;
+    EXPECT_TRUE(std::equal(snapshots[1].begin(), snapshots[1].begin() + 24 * 160, at24.begin()));
+    EXPECT_EQ(attributeOf(snapshots[1], 4, 22), 0x71) << "the bar on line 19, the last row";
+}
+
+// Under the export dialog the list is drawn at the new height too, the
+// dialog where it stands, the name typed kept; closed, the list goes on.
+TEST_F(HeightTest, AResizeUnderTheExportDialog) {
+    const Screen at40 = freshAt(40, f1 + "ab" + "\x1b" + "\x1b", {waitAKey, takeSnapshot});
+    freshAt(25, f1 + "ab" + "\x1b" + f3 + "\x1b", {resizeTo(40), takeSnapshot, takeSnapshot, takeSnapshot});
+    ASSERT_GE(snapshots.size(), 3u);
+    for (int row = 1; row <= 40; ++row) EXPECT_EQ(rowOf(snapshots[0], row), rowOf(at40, row)) << "row " << row;
+    EXPECT_EQ(snapshots[0], at40) << "and the colours too";
+    EXPECT_EQ(textOf(snapshots[0], 38, 4, 8), "  32 ");
+    EXPECT_EQ(windows::windowSlots[1].bottom, 39);
+    EXPECT_EQ(textOf(snapshots[2], 38, 4, 8), "  32 ") << "the list after the dialog";
+    EXPECT_EQ(attributeOf(snapshots[2], 3, 39), 0x0B) << "its frame bright again";
 }
 
 class RunTest : public ViewerTest {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "screen/text_output.h"
@@ -390,6 +391,100 @@ TEST_F(WindowStackTest, CornersOffTheScreenAreClippedToIt) {
 
     windows::closeWindow(9);  // no such window: nothing happens
     EXPECT_EQ(snapshot(), before);
+}
+
+// --- A new height while windows are open, and drawing beneath them.
+
+// The pattern's row a row of the stretched screen shows.
+Screen stretchedPattern(const screen::RowStretch& stretch, int toRows) {
+    paintPattern();
+    const Screen before = snapshot();
+    Screen after{};
+    for (int row = 1; row <= toRows; ++row) {
+        const int source = stretch.sourceRow(row);
+        for (int column = 1; column <= 80; ++column) {
+            after[static_cast<std::size_t>(offsetOf(column, row))] = charIn(before, column, source);
+            after[static_cast<std::size_t>(offsetOf(column, row) + 1)] = attrIn(before, column, source);
+        }
+    }
+    return after;
+}
+
+void expectSameRows(const Screen& expected, int rows) {
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(charOf(column, row), charIn(expected, column, row)) << column << ", " << row;
+            ASSERT_EQ(attrOf(column, row), attrIn(expected, column, row)) << column << ", " << row;
+        }
+    }
+}
+
+TEST_F(WindowStackTest, WindowsStretchedWithTheScreenGiveBackWhatTheyCoveredAtTheNewHeight) {
+    struct Case {
+        int toRows;
+        int band;
+    };
+    for (const Case c : {Case{40, 22}, Case{24, 22}, Case{200, 22}}) {
+        SCOPED_TRACE(c.toRows);
+        platform::setScreenRows(25);
+        windows::initSavedAreas();
+        const screen::RowStretch stretch{c.band, c.toRows - 25};
+        const Screen expected = stretchedPattern(stretch, c.toRows);  // paints the pattern at 25 rows
+        setSlot(1, 3, 4, 77, 24, "");
+        windows::openWindow(1);
+        setSlot(2, 6, 5, 73, 23, " T ");
+        windows::openWindow(2);
+        windows::stretchWindows(c.toRows, c.band);
+        const int bottom = c.toRows - 1;
+        EXPECT_EQ(platform::screenRows(), c.toRows);
+        EXPECT_EQ(windows::windowSlots[1].bottom, bottom);
+        EXPECT_EQ(windows::windowSlots[2].bottom, bottom - 1);
+        EXPECT_EQ(windows::windowSlots[1].top, 4) << "tops above the band stay";
+        EXPECT_EQ(charOf(3, bottom), 212) << "window 1's bottom-left corner on its new row";
+        EXPECT_EQ(charOf(6, bottom - 1), 212);
+        EXPECT_EQ(charOf(6, bottom - 2), 179) << "the sides run down to it";
+        EXPECT_EQ(attrOf(74, bottom - 1), shadowColours) << "window 2's shadow beside its last row";
+        EXPECT_EQ(attrOf(10, bottom), shadowColours) << "and below it";
+        EXPECT_EQ(attrOf(78, bottom), shadowColours);
+        EXPECT_EQ(attrOf(79, c.toRows), shadowColours) << "window 1's shadow on the last row";
+        EXPECT_EQ(attrOf(4, c.toRows), attrIn(expected, 4, c.toRows));
+        windows::closeWindow(2);
+        windows::closeWindow(1);
+        expectSameRows(expected, c.toRows);
+    }
+}
+
+void fillWithX(void*) { screen::fillBox(4, 5, 76, 23, 3, 0, 'x'); }
+
+TEST_F(WindowStackTest, WhatIsDrawnBeneathAWindowStaysUnderItUntilItCloses) {
+    paintPattern();
+    setSlot(1, 3, 4, 77, 24, "");
+    windows::openWindow(1);
+    setSlot(2, 27, 10, 50, 16, " Export ");
+    windows::openWindow(2);
+    screen::writeText(29, 12, 7, 0, "inside");
+    const Screen before = snapshot();
+    windows::drawBeneath(1, fillWithX, nullptr);
+    for (int row = 10; row <= 16; ++row) {
+        for (int column = 27; column <= 50; ++column) {
+            ASSERT_EQ(charOf(column, row), charIn(before, column, row)) << column << ", " << row;
+            ASSERT_EQ(attrOf(column, row), attrIn(before, column, row)) << column << ", " << row;
+        }
+    }
+    EXPECT_EQ(charOf(51, 12), 'x') << "the shadow shows what is drawn under it";
+    EXPECT_EQ(attrOf(51, 12), shadowColours);
+    EXPECT_EQ(charOf(30, 17), 'x');
+    EXPECT_EQ(attrOf(30, 17), shadowColours);
+    EXPECT_EQ(charOf(10, 12), 'x');
+    EXPECT_EQ(attrOf(10, 12), 0x03);
+    EXPECT_EQ(charOf(3, 12), 179) << "window 1's frame, dim";
+    EXPECT_EQ(attrOf(3, 12), dimFrame);
+    windows::closeWindow(2);
+    for (const auto& [column, row] : {std::pair{27, 10}, std::pair{40, 13}, std::pair{51, 12}, std::pair{30, 17}}) {
+        EXPECT_EQ(charOf(column, row), 'x') << column << ", " << row;
+        EXPECT_EQ(attrOf(column, row), 0x03) << column << ", " << row;
+    }
+    EXPECT_EQ(attrOf(3, 12), brightFrame);
 }
 
 }  // namespace

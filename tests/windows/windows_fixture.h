@@ -18,7 +18,7 @@
 
 namespace testing_support {
 
-using Screen = std::array<std::uint8_t, platform::usualVideoBytes>;
+using Screen = std::array<std::uint8_t, platform::mostVideoBytes>;
 
 inline std::uint8_t* cells() { return platform::videoMemory(platform::colourSegment); }
 
@@ -27,7 +27,7 @@ inline std::uint8_t charOf(int column, int row) { return cells()[offsetOf(column
 inline std::uint8_t attrOf(int column, int row) { return cells()[offsetOf(column, row) + 1]; }
 
 inline Screen snapshot() {
-    Screen s;
+    Screen s{};
     std::copy(cells(), cells() + platform::videoBytes(), s.begin());
     return s;
 }
