@@ -180,7 +180,6 @@ void restoreLook(bool showCursor) {
     if (showCursor) writeText(outputDescriptor, "\x1b[?25h");
 }
 
-
 void restoreTerminal(bool showCursor) {
     if (!started) return;
     const sigset_t former = holdSignals();

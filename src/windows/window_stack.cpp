@@ -222,7 +222,8 @@ void stretchByRow(std::array<std::uint8_t, platform::mostScreenRows + 1>& byRow,
     byRow.fill(0);
     for (int row = 1; row <= toRows; ++row) {
         const int source = stretch.sourceRow(row);
-        if (source >= 1 && source <= platform::mostScreenRows) byRow[static_cast<std::size_t>(row)] = before[static_cast<std::size_t>(source)];
+        if (source < 1 || source > platform::mostScreenRows) continue;
+        byRow[static_cast<std::size_t>(row)] = before[static_cast<std::size_t>(source)];
     }
 }
 
@@ -249,7 +250,9 @@ void drawBeneath(std::uint8_t level, void (*draw)(void* context), void* context)
     for (int n = level + 1; n < windowCount; ++n) {
         if (windowSlots[static_cast<std::size_t>(n)].isOpen) above.push_back(static_cast<std::uint8_t>(n));
     }
+    // Where saves failed, the top areas belong to the highest windows only.
     const int count = std::min(static_cast<int>(above.size()), savedAreaCount());
+    above.erase(above.begin(), above.end() - count);
     std::vector<std::vector<std::uint8_t>> looks(static_cast<std::size_t>(count));
     std::uint8_t* cells = screen::screenBase();
     auto forEachRow = [&](const SavedArea& area, auto copy) {
