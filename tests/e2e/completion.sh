@@ -9,6 +9,8 @@
 #   COMPLETION_SHELL           the shell's name, for the messages
 #   COMPLETION_DESCRIBED       1 where the shell shows descriptions
 #   COMPLETION_OLD_DIR         how the shell offers the directory "old dir"
+#   COMPLETION_HOME_FILES      how it offers ~/files, after "~/fi" (HOME
+#                              is $E2E_DIR, COMPLETION_FILES its files)
 #   completion_joined OPTION VALUE   what the shell offers for a VALUE
 #       typed joined to OPTION by "=" (the value alone, or the whole word)
 #
@@ -118,6 +120,9 @@ completion_check_all() {
 --export ;notes.csv|$COMPLETION_OLD_DIR|report.txt
 --export rep;report.txt
 --export=rep;$(completion_joined --export report.txt)
+--export ~/fi;$COMPLETION_HOME_FILES
+--export=~/fi;$(completion_joined --export "$COMPLETION_HOME_FILES")
+--home ~/fi;$COMPLETION_HOME_FILES
 --home ;$COMPLETION_OLD_DIR
 /M3 --export ol;$COMPLETION_OLD_DIR
 /M3 --pr;--print

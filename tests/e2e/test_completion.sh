@@ -15,6 +15,7 @@ e2e_expect_eq "complete -p pvtally" "complete -F _pvtally pvtally" \
 COMPLETION_SHELL=bash
 COMPLETION_DESCRIBED=0
 COMPLETION_OLD_DIR="old dir"
+COMPLETION_HOME_FILES="~/files"
 completion_joined() { echo "$2"; }
 completion_listed() { completion_in_bash "$completion" "$@"; }
 

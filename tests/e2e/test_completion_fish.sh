@@ -13,6 +13,7 @@ command -v fish >/dev/null || e2e_skip "fish is not installed (tools/install-dep
 COMPLETION_SHELL=fish
 COMPLETION_DESCRIBED=1
 COMPLETION_OLD_DIR="old dir/"
+COMPLETION_HOME_FILES="~/files/"
 completion_joined() { echo "$1=$2"; }
 completion_listed() { completion_in_fish "$completion_dir" "$@"; }
 

@@ -15,6 +15,7 @@ zsh -fc 'zmodload zsh/zpty' 2>/dev/null || e2e_skip "this zsh has no zpty module
 COMPLETION_SHELL=zsh
 COMPLETION_DESCRIBED=1
 COMPLETION_OLD_DIR='old\ dir'
+COMPLETION_HOME_FILES=files
 completion_joined() { echo "$2"; }
 completion_listed() { completion_in_zsh "$completion_dir" "$@"; }
 
