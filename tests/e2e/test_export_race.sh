@@ -12,8 +12,7 @@ e2e_init "$@"
 runs=${PVTALLY_RACE_RUNS:-1000}
 
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
-    echo "SKIP: two other users are needed, which only root with setpriv can become" >&2
-    e2e_finish
+    e2e_skip "two other users are needed, which only root with setpriv can become"
 fi
 
 # Two user ids that no account and no file of the test's has: the
@@ -24,8 +23,7 @@ for uid in $(seq 61000 61999); do
     [ ${#free_uids[@]} -eq 2 ] && break
 done
 if [ ${#free_uids[@]} -lt 2 ]; then
-    echo "SKIP: no two unused user ids between 61000 and 61999" >&2
-    e2e_finish
+    e2e_skip "no two unused user ids between 61000 and 61999"
 fi
 operator=${free_uids[0]}
 other=${free_uids[1]}
