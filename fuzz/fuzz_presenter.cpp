@@ -20,7 +20,10 @@
 
 using fuzz::check;
 using platform::screenColumns;
-constexpr int screenRows = platform::usualScreenRows;  // the buffer's height the fuzzer presents
+// The buffer's height for the input at hand: mostly 25 rows, or any the
+// terminal may give it.
+int screenRows = platform::usualScreenRows;
+int screenBytes() { return screenRows * platform::bytesPerRow; }
 
 namespace {
 
@@ -83,8 +86,8 @@ struct Terminal {
     int visible = -1;  // -1 unknown
     int shape = -1;    // -1 unknown, else a CursorShape
 
-    // The cells kept: the 80 x 25 screen, or the whole terminal where it is
-    // larger; nothing of the screen may land beside the 80 x 25.
+    // The cells kept: the screen, or the whole terminal where it is larger;
+    // nothing of the screen may land beside or below it.
     int keptColumns = screenColumns;
     int keptRows = screenRows;
     std::size_t at(int c, int r) const { return static_cast<std::size_t>((r - 1) * keptColumns + (c - 1)); }
@@ -215,7 +218,7 @@ void print(Terminal& t, char32_t glyph) {
     }
     check(t.column <= t.width && t.row <= t.height, "nothing is drawn beside the terminal");
     if (t.width >= screenColumns && t.height >= screenRows)
-        check(t.column <= screenColumns && t.row <= screenRows, "nothing is drawn beside the 80 x 25 screen");
+        check(t.column <= screenColumns && t.row <= screenRows, "nothing is drawn beside or below the screen");
     const std::size_t cell = t.at(t.column, t.row);
     t.glyphs[cell] = glyph;
     t.looks[cell] = t.look;
@@ -348,7 +351,7 @@ platform::CursorView cursorFrom(fuzz::Input& in) {
     }
     platform::CursorView cursor;
     cursor.column = how & 2 ? column : 1 + column % 80;
-    cursor.row = how & 2 ? row : 1 + row % 25;
+    cursor.row = how & 2 ? row : 1 + row % screenRows;
     cursor.visible = (how & 4) != 0;
     cursor.shape = how & 8 ? platform::CursorShape::block : platform::CursorShape::underline;
     return cursor;
@@ -357,7 +360,7 @@ platform::CursorView cursorFrom(fuzz::Input& in) {
 // Changes to a buffer: a count, then offset and byte for each.
 void changeCells(fuzz::Input& in, std::uint8_t* buffer) {
     for (int n = in.byte(); n > 0 && !in.empty(); --n) {
-        const std::size_t offset = in.word() % platform::usualVideoBytes;
+        const std::size_t offset = static_cast<std::size_t>(in.word() % screenBytes());
         buffer[offset] = in.byte();
     }
 }
@@ -408,7 +411,7 @@ void present(Terminal& t, platform::TerminalView& view, const std::uint8_t* buff
         return;
     }
     checkShown(t, buffer, before.data(), beforeKnown, cursor, options);
-    check(view.known && std::equal(buffer, buffer + platform::usualVideoBytes, view.cells.begin()),
+    check(view.known && std::equal(buffer, buffer + screenBytes(), view.cells.begin()),
           "the view holds what was presented");
 }
 
@@ -423,21 +426,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.colour = (flags & 2) != 0;
     options.brightColours = (flags & 4) != 0;
     options.linuxConsole = (flags & 8) != 0;
+    screenRows = viewFlags & 64 ? platform::fewestScreenRows + in.byte() % 177 : platform::usualScreenRows;
+    options.screenRows = screenRows;
     options.columns = sizeFrom(flags >> 4, in.byte(), screenColumns);
     options.rows = sizeFrom(flags >> 6, in.byte(), screenRows);
 
     // What the terminal shows already, as far as the presenter knows.
     platform::TerminalView view;
     view.known = (viewFlags & 1) != 0;
-    std::uint8_t shown[platform::usualVideoBytes];
-    for (int i = 0; i < platform::usualVideoBytes; i += 2) {
+    view.screenRows = screenRows;
+    static std::uint8_t shown[platform::mostVideoBytes];
+    for (int i = 0; i < screenBytes(); i += 2) {
         shown[i] = ' ';
         shown[i + 1] = 7;
     }
-    const std::size_t runAt = in.word() % platform::usualVideoBytes;
+    const std::size_t runAt = static_cast<std::size_t>(in.word() % screenBytes());
     const std::string_view run = in.take(in.word() % 1024);
-    std::memcpy(shown + runAt, run.data(), std::min(run.size(), platform::usualVideoBytes - runAt));
-    std::copy(shown, shown + platform::usualVideoBytes, view.cells.begin());
+    std::memcpy(shown + runAt, run.data(), std::min(run.size(), static_cast<std::size_t>(screenBytes()) - runAt));
+    std::copy(shown, shown + screenBytes(), view.cells.begin());
     const int width = std::min(sizeOf(options.columns, screenColumns), screenColumns);
     const int height = std::min(sizeOf(options.rows, screenRows), screenRows);
     view.cursorPlaceKnown = (viewFlags & 2) != 0;
@@ -448,8 +454,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.shapeKnown = (viewFlags & 16) != 0;
     view.shape = viewFlags & 32 ? platform::CursorShape::block : platform::CursorShape::underline;
 
-    std::uint8_t buffer[platform::usualVideoBytes];
-    std::copy(shown, shown + platform::usualVideoBytes, buffer);
+    static std::uint8_t buffer[platform::mostVideoBytes];
+    std::copy(shown, shown + screenBytes(), buffer);
     changeCells(in, buffer);
     const platform::CursorView cursor = cursorFrom(in);
 
