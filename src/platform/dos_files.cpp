@@ -187,11 +187,11 @@ FileResult createFile(DosFile& file, const std::string& path, const KeptFiles& k
     }
     // As a shell's ">" opens it, but not emptied yet: the system follows a
     // link only where it lets this user follow it, and creates what a
-    // dangling link leads to only where it may.
+    // dangling link leads to (or a name gone since) only where it may.
     constexpr int writing = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(path.c_str(), writing);
     bool made = false;
-    if (fd < 0 && errno == ENOENT && S_ISLNK(entry.st_mode)) {
+    if (fd < 0 && errno == ENOENT) {
         fd = ::open(path.c_str(), writing | O_CREAT, 0666);
         made = fd >= 0;
     }
