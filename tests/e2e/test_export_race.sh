@@ -57,6 +57,14 @@ setpriv --reuid="$other" --regid="$other" --clear-groups -- perl -e '
         rename("$dir/.swap", "$dir/report.txt");
     }' "$shared" "$shared/decoy" "$home/BILLHIS.PV" &
 swapper=$!
+# Runs start once the link is there: before, an export would make the
+# name anew, and the sticky directory then refuses its rename over the
+# other user's link (Error 5), which is no race of theirs.
+for _ in $(seq 1 500); do
+    [ -L "$shared/report.txt" ] && break
+    sleep 0.01
+done
+[ -L "$shared/report.txt" ] || e2e_fail "the other user's link never came"
 
 # RUNS LABEL: the runs, each checked; counts what they ended with.
 race() {
