@@ -198,8 +198,8 @@ constexpr std::string_view usageHead =
 
 constexpr std::string_view usageTail =
     "\n"
-    "Keys in the list: arrows, PgUp, PgDn, Home, End scroll; digits find an\n"
-    "entry; Enter goes to the first line; F1 exports; Esc ends; Ctrl-C breaks.\n"
+    "Keys: arrows, PgUp, PgDn, Home, End; digits, / find; Enter top; F1 export; F2\n"
+    "select; Tab, F4 by node, month; F3 a node; Esc ends; Ctrl-Z; ? or F10 all keys.\n"
     "Exit status: 0 done, 1 a stop (a missing file, a bad month, year or node)\n"
     "or a failed export, 2 a usage error; other numbers: the manual, man pvtally.\n";
 

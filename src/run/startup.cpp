@@ -16,7 +16,7 @@
 
 namespace app {
 
-const std::string_view noticeLine = "Arrows and PgUp/PgDn scroll, digits find an entry, F1 exports, Esc ends.";
+const std::string_view noticeLine = "/ finds, F2 selects, Tab/F3 nodes, F4 months, Ctrl-Z stops, ? keys, Esc ends.";
 
 text::Text<> homeDirectory;
 std::uint16_t monthFilter = 0;

@@ -26,7 +26,7 @@ check_stop() {
     e2e_expect_eq "$what: title on row 2" "PVTALLY v1.3 - View Parvolo's billing file." \
         "$(sed -n 2p <<<"$screen" | sed 's/ *$//')"
     e2e_expect_eq "$what: notice on row 3" \
-        "Arrows and PgUp/PgDn scroll, digits find an entry, F1 exports, Esc ends." \
+        "/ finds, F2 selects, Tab/F3 nodes, F4 months, Ctrl-Z stops, ? keys, Esc ends." \
         "$(sed -n 3p <<<"$screen" | sed 's/ *$//')"
     e2e_expect_eq "$what: message on row 5" "$message" "$(sed -n 5p <<<"$screen" | sed 's/ *$//')"
     e2e_expect_eq "$what: title yellow" "fg=93 bg=40" "$(e2e_cell_style 2 1)"
