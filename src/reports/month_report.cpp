@@ -33,11 +33,13 @@ void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportF
     grouping.byNode = byNode;
     auto take = [&grouping](const BillingRecord& record, std::uint64_t) { addToMonth(grouping, record); };
     readListedRecords(history, query, recordSinkOf(take));
+    writeMonthRows(monthsInOrder(grouping), format, byNode, sink);
+}
 
+void writeMonthRows(const std::vector<MonthTotals>& months, ReportFormat format, bool byNode, const LineSink& sink) {
     GroupTable table;
     if (byNode) table.columns.push_back(GroupColumn{"node", "Node", 20, GroupKey::node});
     table.columns.push_back(GroupColumn{"month", "Month", 7, GroupKey::month});
-    const std::vector<MonthTotals> months = monthsInOrder(grouping);
     std::vector<GroupRow> rows;
     GroupRow nodeSum;
     for (std::size_t i = 0; i < months.size(); ++i) {

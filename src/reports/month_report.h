@@ -3,7 +3,10 @@
 // Keeps one entry per month, or per node and month.
 #pragma once
 
+#include <vector>
+
 #include "billing/billing_history.h"
+#include "billing/month_totals.h"
 #include "reports/report_request.h"
 #include "billing/report_query.h"
 #include "reports/line_sinks.h"
@@ -12,5 +15,7 @@ namespace app {
 
 void writeMonthTotals(BillingHistory& history, const ReportQuery& query, ReportFormat format, bool byNode,
                       const LineSink& sink);
+// The same of months already added up, in monthsInOrder's order.
+void writeMonthRows(const std::vector<MonthTotals>& months, ReportFormat format, bool byNode, const LineSink& sink);
 
 }  // namespace app

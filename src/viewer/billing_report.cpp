@@ -73,6 +73,9 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
     lists::appendLine(keptPart(totalLine(report.amount)));
     report.listedEntries = listedEntriesOf(report.entries, "");
     noteShortYearWithoutEntries(report.query, history);
+    // The report reads its own copies of the file from now on: one history
+    // per report, however often F2 makes it anew.
+    platform::closeAfterReading(history.file);
     return report;
 }
 
@@ -93,13 +96,18 @@ std::optional<std::uint64_t> listedEntriesOf(std::uint64_t entries, std::string_
     return listed;
 }
 
-void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
+namespace {
+
+// The line store made anew with the report's records that pass chosen,
+// then the rule and their exact total.
+template <typename Chooser>
+void buildChosenReport(const ViewerReport& report, Chooser&& chosen) {
     lists::initLineStore();
     lists::setLineLayout(report.layout);
     text::CentsTotal total;
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
         const BillingRecord record = billingRecordFromBytes(bytes);
-        if (!sameAddress(record.address, node) || !listsRecord(report.query, record)) return;
+        if (!chosen(record) || !listsRecord(report.query, record)) return;
         lists::appendKeyedLine(historyLineKey(place, bytes));
         text::addToTotal(total, record.amount);
     });
@@ -107,20 +115,47 @@ void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
     lists::appendLine(keptPart(totalLine(text::centsOfTotal(total))));
 }
 
-NodesInOrder groupByNode(const ViewerReport& report) {
-    NodeGrouping grouping = nodeGroupingFor(report.entries);
-    if (report.history == nullptr) return nodesInOrder(std::move(grouping));
+// Each listed record of the report, by the places of the report's lines,
+// which must be the line store's. A history changed or cut short since
+// they were listed is the error stop for a read error.
+template <typename Taker>
+void takeListedRecords(const ViewerReport& report, Taker&& take) {
+    if (report.history == nullptr) return;
     std::uint32_t line = 1;
     std::optional<lists::LineKey> key = lists::lineKey(line);
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
         if (!key || historyPlaceOf(*key) != place) return;
         if (historyLineKey(place, bytes) != *key) historyChangedWhileShown(*report.history, "changed");
-        const BillingRecord record = billingRecordFromBytes(bytes);
-        addToNode(grouping, record.address, record.files, record.amount);
+        take(billingRecordFromBytes(bytes));
         key = lists::lineKey(++line);
     });
     if (key) historyChangedWhileShown(*report.history, "shrank");
+}
+
+}  // namespace
+
+void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
+    buildChosenReport(report, [&node](const BillingRecord& record) { return sameAddress(record.address, node); });
+}
+
+void buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month) {
+    buildChosenReport(report, [year, month](const BillingRecord& record) {
+        return record.date.year == year && record.date.month == month;
+    });
+}
+
+NodesInOrder groupByNode(const ViewerReport& report) {
+    NodeGrouping grouping = nodeGroupingFor(report.entries);
+    takeListedRecords(report, [&grouping](const BillingRecord& record) {
+        addToNode(grouping, record.address, record.files, record.amount);
+    });
     return nodesInOrder(std::move(grouping));
+}
+
+std::vector<MonthTotals> groupByMonth(const ViewerReport& report) {
+    MonthGrouping grouping;
+    takeListedRecords(report, [&grouping](const BillingRecord& record) { addToMonth(grouping, record); });
+    return monthsInOrder(grouping);
 }
 
 std::optional<NodeAddress> nodeOfLine(const ViewerReport& report, std::uint32_t lineNumber) {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "billing/billing_history.h"
+#include "billing/month_totals.h"
 #include "billing/node_totals.h"
 #include "billing/report_query.h"
 #include "lists/line_store.h"
@@ -50,11 +52,16 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
 // stop for a read error, as for groupByNode.
 void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
 
+// The same for the records of one year's month.
+void buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month);
+
 // The listed records' totals per node, from the history read again by the
 // places of the report's lines, which must be the line store's. A history
 // changed in any way since they were listed (records appended or cut off,
 // written over) is the error stop for a read error.
 NodesInOrder groupByNode(const ViewerReport& report);
+// Their totals per month, in time order, read as groupByNode reads them.
+std::vector<MonthTotals> groupByMonth(const ViewerReport& report);
 
 // The node of a line of the report, or of a node's report made from it;
 // nothing for the closing lines.
