@@ -343,7 +343,9 @@ void moveBar(std::uint8_t scan, Browse& b) {
         case scanCode::del: deleteKey(b); break;
         case scanCode::f3: callHook(listF3Hook, b.currentLine()); break;
         case scanCode::f1: callHook(listF1Hook); break;
-        case scanCode::f2: callHook(listF2Hook); break;
+        case scanCode::f2:
+            if (listF2Hook != nullptr && listF2Hook()) barToFirstLine(b);
+            break;
         case scanCode::f4: callHook(listF4Hook); break;
         case scanCode::f10: callHook(listHelpHook); break;
         default: break;
@@ -414,7 +416,7 @@ ListLineHook listF3Hook = doNothingWithLine;
 ListHook listF1Hook = doNothing;
 ListHook listTabHook = doNothing;
 ListHook listCtrlZHook = doNothing;
-ListHook listF2Hook = nullptr;
+ListChangeHook listF2Hook = nullptr;
 ListHook listF4Hook = nullptr;
 ListHook listHelpHook = nullptr;
 ListFindHook listFindHook = nullptr;

@@ -19,13 +19,15 @@ extern ListHook listTabHook;
 extern ListHook listCtrlZHook;
 
 // Keys the application may add; none is taken until it is set. F2 and F4
-// call their hooks; ? and F10 the help's. / asks listFindHook for a text
+// call their hooks (F2's may make the list anew); ? and F10 the help's. / asks listFindHook for a text
 // and moves the bar to the next line that holds it, in either case, from
 // the top once round; a text found nowhere goes to listNotFoundHook and
 // the bar stays. While / or ? is not taken it is a search character.
 using ListFindHook = text::Text<> (*)();
+// True when it has made the list anew: the bar goes to its first line.
+using ListChangeHook = bool (*)();
 using ListTextHook = void (*)(const text::Text<>& text);
-extern ListHook listF2Hook;
+extern ListChangeHook listF2Hook;
 extern ListHook listF4Hook;
 extern ListHook listHelpHook;
 extern ListFindHook listFindHook;

@@ -86,7 +86,12 @@ bool takeDays(const Seen& seen, CommandOptions& options) {
         return false;
     }
     for (const std::string& period : seen.periods) {
-        if (!take(readPeriod(period), "invalid period " + shown(period))) return false;
+        const PeriodReading reading = readPeriod(period);
+        if (!reading.refusal.empty()) {
+            options.usageMessage = periodMessage(period, reading);
+            return false;
+        }
+        options.days = commonDays(options.days, reading.days);
     }
     return true;
 }
@@ -132,7 +137,7 @@ bool takeExport(OptionReading& reading, const std::string& value) {
 bool takeNode(OptionReading& reading, const std::string& value) {
     const PatternReading pattern = readNodePattern(value, anyOwnAddress);
     if (!pattern.ok) {
-        return fail(reading, "invalid node pattern --node " + shown(value) + ": " + std::string(pattern.problem), false);
+        return fail(reading, nodePatternMessage(value, pattern), false);
     }
     reading.options.nodePatterns.push_back(value);
     return true;
@@ -306,6 +311,14 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
     if (options.mode == RunMode::usageError) return options;
     if (!takeDays(reading.seen, options)) options.mode = RunMode::usageError;
     return options;
+}
+
+std::string periodMessage(std::string_view value, const PeriodReading& reading) {
+    return "invalid period " + shown(value) + ": " + reading.refusal;
+}
+
+std::string nodePatternMessage(std::string_view value, const PatternReading& reading) {
+    return "invalid node pattern --node " + shown(value) + ": " + std::string(reading.problem);
 }
 
 }  // namespace app

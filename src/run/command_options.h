@@ -57,6 +57,11 @@ struct CommandOption {
 };
 extern const std::span<const CommandOption> commandOptions;
 
+// What the command line says of a --period value that names no days and
+// of a --node pattern that does not read, for any reader of them.
+std::string periodMessage(std::string_view value, const PeriodReading& reading);
+std::string nodePatternMessage(std::string_view value, const PatternReading& reading);
+
 // The answer to --help: the synopsis and the parameters, then a line of
 // each option as the table has it.
 extern const std::string_view usageText;

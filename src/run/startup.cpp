@@ -97,10 +97,8 @@ ParameterChoice readCommandLine() {
     for (int i = 1; i <= platform::paramCount(); ++i) {
         text::Text<> parameter(platform::paramStr(i));
         if (isMonthOption(parameter)) {
-            const std::int64_t month = optionNumber(parameter);
-            if (month < 1 || month > 12)
-                stopWithTypedValue("No valid month specified: ", parameter, platform::paramBytes(i), false);
-            monthFilter = static_cast<std::uint16_t>(month);
+            monthFilter = monthOfOption(parameter);
+            if (monthFilter == 0) stopWithTypedValue(noMonthMessage, parameter, platform::paramBytes(i), false);
         } else if (isYearOption(parameter)) {
             const std::int64_t year = optionNumber(parameter);
             if (year < 1 || year > 9999)
@@ -144,6 +142,11 @@ ParameterChoice parameterChoiceOf(const text::Text<>& firstParameter, std::uint1
 }
 
 bool isMonthOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'M'); }
+
+std::uint16_t monthOfOption(const text::Text<>& parameter) {
+    const std::int64_t month = optionNumber(parameter);
+    return month < 1 || month > 12 ? 0 : static_cast<std::uint16_t>(month);
+}
 
 bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'Y'); }
 

@@ -55,6 +55,10 @@ ParameterChoice readStartUpInputs(const std::optional<std::string>& home);
 std::string parameterProblem(bool nodeOptionGiven);
 // A parameter /Mn or -Mn, in either case.
 bool isMonthOption(const text::Text<>& parameter);
+// Its month, 1 to 12, or 0 when it names none: the stop noMonthMessage
+// and the parameter.
+std::uint16_t monthOfOption(const text::Text<>& parameter);
+inline constexpr std::string_view noMonthMessage = "No valid month specified: ";
 // A parameter /Yn or -Yn, in either case.
 bool isYearOption(const text::Text<>& parameter);
 // Opens homeDirectory + fileName for reading. A name that does not fit

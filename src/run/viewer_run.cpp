@@ -2,8 +2,11 @@
 
 #include "run/run_inputs.h"
 #include "run/run_query.h"
+#include "run/viewer_selection.h"
 #include "viewer/billing_report.h"
+#include "viewer/key_list.h"
 #include "viewer/node_views.h"
+#include "viewer/select_dialog.h"
 #include "run/startup.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_views.h"
@@ -50,11 +53,18 @@ ViewerReport buildBillingReport(const ParameterChoice& parameters, const Command
 void runViewer(const CommandOptions& options) {
     startLowerLayers();
     const ParameterChoice parameters = startUp(options.home);
-    const ViewerReport report = buildBillingReport(parameters, options);
+    ViewerReport report = buildBillingReport(parameters, options);
     ViewerViews views;
     views.inputs = runInputs(*report.history);
+    views.selectable = &report;
+    views.makeSelection = &makeSelection;
+    views.selectionTexts = &selectionTextsOf;
     const ViewsInUse inUse(views);
     lists::listF1Hook = &exportReport;
+    lists::listFindHook = &askFindText;
+    lists::listNotFoundHook = &tellNotFound;
+    lists::listHelpHook = &showKeyList;
+    lists::listF2Hook = &selectAnew;
     installNodeViews(report);
     // Ctrl-Z stops the program as in any terminal program, in the list and
     // in the export dialog's field alike.

@@ -26,11 +26,6 @@ std::string digits(std::uint64_t value, std::size_t width) {
     return out;
 }
 
-// A day as dayKey holds it, written as the options take it: 2026-03-05.
-std::string dayText(std::uint64_t key) {
-    return digits(key >> 32, 4) + '-' + digits((key >> 16) & 0xFFFF, 2) + '-' + digits(key & 0xFFFF, 2);
-}
-
 CalendarDate dateOf(std::uint64_t key) {
     return CalendarDate{static_cast<std::uint16_t>(key >> 32), static_cast<std::uint16_t>(key >> 16),
                         static_cast<std::uint16_t>(key)};
@@ -62,6 +57,10 @@ std::string daysText(const DaySpan& days) {
 }
 
 }  // namespace
+
+std::string dayText(std::uint64_t key) {
+    return digits(key >> 32, 4) + '-' + digits((key >> 16) & 0xFFFF, 2) + '-' + digits(key & 0xFFFF, 2);
+}
 
 text::Text<> selectionText(const NodeSelection& nodes) {
     const std::vector<NodePattern>& patterns = nodes.patterns;

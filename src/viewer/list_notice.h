@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "billing/report_query.h"
 #include "text/bounded_text.h"
@@ -13,6 +14,9 @@ namespace app {
 
 // The notice's room: columns 3 to 78.
 inline constexpr std::size_t noticeWidth = 76;
+
+// A day as dayKey holds it, written as the options take it: 2026-03-05.
+std::string dayText(std::uint64_t key);
 
 // "every node", "node 2:280/1", "nodes 2:280/*, 1:*".
 text::Text<> selectionText(const NodeSelection& nodes);

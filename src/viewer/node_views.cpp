@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/list_notice.h"
+#include "reports/month_report.h"
 #include "reports/report_writer.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_views.h"
@@ -34,30 +35,24 @@ constexpr std::uint8_t totalsFrameTop = 5;
 std::uint8_t totalsBottom() { return static_cast<std::uint8_t>(ruleRow() - 1); }  // above the list's bottom edge
 constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
+constexpr std::string_view monthsTitle = " Totals by month ";
 
 constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
+constexpr std::string_view monthsKeyHelp = "Enter the month's entries, F1 exports the totals, Esc back";
 constexpr std::string_view nodeKeyHelp = "Esc back";
 
-// The hooks of the list browsed now, put back when it is left.
-struct ListHooks {
-    lists::ListHook f1;
-    lists::ListHook tab;
-    lists::ListLineHook f3;
-};
-
-ListHooks currentHooks() { return {lists::listF1Hook, lists::listTabHook, lists::listF3Hook}; }
-
-void setHooks(const ListHooks& hooks) {
-    lists::listF1Hook = hooks.f1;
-    lists::listTabHook = hooks.tab;
-    lists::listF3Hook = hooks.f3;
-}
+// A month's bar: block characters after its line, as long as the month's
+// share of the largest amount shown. The presenter draws the block as "#"
+// where the terminal has no such characters, as it draws the frames.
+constexpr std::uint8_t barChar = 219;
+constexpr std::size_t barGap = 2;
+constexpr std::size_t monthLineRoom = totalsMaximumWidth - 4;  // a stored line inside the widest window
 
 void doNothing() {}
 void doNothingWithLine(std::uint32_t) {}
 
-// Made while the report's own lines are the line store's, which Tab and
-// F3 over the report's list are first.
+// Made while the report's own lines are the line store's, which Tab, F3
+// and F4 over the report's list are first.
 const NodesInOrder& groupedNodes() {
     ViewerViews& views = *viewerViews;
     if (!views.grouped) views.grouped = groupByNode(*views.shown);
@@ -68,6 +63,12 @@ NodeTotals nodeTotals(const NodeAddress& node) {
     return findNode(groupedNodes(), node).value_or(NodeTotals{node, 0, 0, text::Cents{}});
 }
 
+const std::vector<MonthTotals>& groupedMonths() {
+    ViewerViews& views = *viewerViews;
+    if (!views.months) views.months = groupByMonth(*views.shown);
+    return *views.months;
+}
+
 // Of the node's list just made in the line store.
 text::Text<> nodeNotice(const ViewerReport& report, const NodeTotals& totals) {
     const text::Text<> name = "node " + wholeNodeAddress(totals.address);
@@ -75,27 +76,39 @@ text::Text<> nodeNotice(const ViewerReport& report, const NodeTotals& totals) {
                       listedEntriesOf(totals.entries, name.view()));
 }
 
+// The month's own period words: "March 2026", and the days beside it. Of
+// the month's list just made in the line store.
+text::Text<> monthNotice(const ViewerReport& report, const MonthTotals& month) {
+    ReportQuery query = report.query;
+    query.year = month.year;
+    query.month = month.month;
+    const text::Text<> period = periodText(query);
+    return listNotice(selectionText(report.query.nodes), period, month.entries, text::centsToText(month.amount),
+                      listedEntriesOf(month.entries, period.view()));
+}
+
 void exportNodeEntries() { exportListWindow(viewerViews->nodeWindow); }
 
-// One node's entries in a window of their own at level window, over the
-// lists shown and laid out as the report's, browsed as the report is,
-// until Escape; then the list below as it was, its notice and its help.
-// The window below has its frame's top in its slot.
-void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text::Text<>& backNotice,
-                       std::string_view backHelp) {
-    const ViewerReport& shown = *viewerViews->shown;
-    const NodeTotals totals = nodeTotals(node);  // while the list below is the store
+// Some of the report's entries (a node's, a month's) in a window of their
+// own at level window, over the lists shown and laid out as the report's,
+// browsed as the report is, until Escape; then the list below as it was,
+// its notice and its help. The window below has its frame's top in its
+// slot; build makes the entries' store, and gives its notice and the line
+// to start on.
+template <typename Builder>
+void browseEntries(std::uint8_t window, Builder&& build, const text::Text<>& backNotice, std::string_view backHelp) {
     lists::LineStore before = lists::takeLineStore();
-    buildNodeReport(shown, node);
-    const text::Text<> notice = nodeNotice(shown, totals);
+    text::Text<> notice;
+    std::uint32_t line = build(notice);
     viewerViews->nodeWindow = window;
     openListWindow(window);
     showNotice(notice);
     showKeyHelp(nodeKeyHelp);
     const ListHooks saved = currentHooks();
-    setHooks({&exportNodeEntries, &doNothing, &doNothingWithLine});
+    setHooks({&exportNodeEntries, &doNothing, &doNothingWithLine, nullptr, nullptr, saved.help});
     // Enter only brings the bar back to the first line, as in the report.
-    while (!lists::browseList(window, lists::withScrollMarks, lists::withSearch, searchedWord, firstLine).empty()) {
+    while (!lists::browseList(window, lists::withScrollMarks, lists::withSearch, searchedWord, line).empty()) {
+        line = firstLine;
     }
     setHooks(saved);
     closeListWindow(window);
@@ -105,17 +118,36 @@ void browseNodeEntries(std::uint8_t window, const NodeAddress& node, const text:
     showKeyHelp(backHelp);
 }
 
+void browseNodeEntries(std::uint8_t window, const NodeAddress& node, std::optional<lists::LineKey> onEntry,
+                       const text::Text<>& backNotice, std::string_view backHelp) {
+    const ViewerReport& shown = *viewerViews->shown;
+    const NodeTotals totals = nodeTotals(node);  // while the list below is the store
+    const auto build = [&](text::Text<>& notice) {
+        buildNodeReport(shown, node);
+        notice = nodeNotice(shown, totals);
+        // The entry the bar was on is among the node's.
+        if (onEntry) {
+            for (std::uint32_t n = 1; n <= lists::lineCount(); ++n) {
+                if (lists::lineKey(n) == onEntry) return n;
+            }
+        }
+        return firstLine;
+    };
+    browseEntries(window, build, backNotice, backHelp);
+}
+
+// F3 on an entry: its node's entries, the bar on the same entry.
 void showEntriesOfLine(std::uint32_t lineNumber) {
     const ViewerReport& shown = *viewerViews->shown;
     const std::optional<NodeAddress> node = nodeOfLine(shown, lineNumber);
     if (!node) return;
     windows::windowSlots[listWindow].top = listFrameTop;
-    browseNodeEntries(listWindow + 1, *node, reportNotice(shown), reportKeyHelp);
+    browseNodeEntries(listWindow + 1, *node, lists::lineKey(lineNumber), reportNotice(shown), reportKeyHelp);
     windows::windowSlots[listWindow].top = listTop;
 }
 
-// The totals' lines as --by-node writes them: the header above the list,
-// the rest in the line store.
+// The totals' lines as --by-node or --by-month writes them: the header
+// above the list, the rest in the line store.
 void takeTotalsLine(void*, std::string_view line) {
     std::string& header = viewerViews->totalsHeader;
     if (header.empty()) {
@@ -135,16 +167,69 @@ void buildTotalsStore(const NodesInOrder& nodes) {
     }
 }
 
+// An amount as a long double, near enough to weigh one against another.
+long double weightOf(const text::Cents& amount) {
+    long double value = 0;
+    for (std::size_t i = amount.words.size(); i-- > 0;) value = value * 18446744073709551616.0L + amount.words[i];
+    return value;
+}
+
+// Of room cells, as many as the amount's share of the largest; at least
+// one for an amount above 0, none for one not above it.
+std::size_t barLength(const text::Cents& amount, long double largest, std::size_t room) {
+    if (text::isNegative(amount) || largest <= 0) return 0;
+    const long double value = weightOf(amount);
+    const auto cells = static_cast<std::size_t>(value / largest * static_cast<long double>(room) + 0.5L);
+    return std::min(room, std::max<std::size_t>(cells, value > 0 ? 1 : 0));
+}
+
+// --by-month's lines, the header apart.
+void takeMonthLine(void* context, std::string_view line) {
+    std::string& header = viewerViews->totalsHeader;
+    if (header.empty()) {
+        header = line;
+    } else {
+        static_cast<std::vector<std::string>*>(context)->emplace_back(line);
+    }
+}
+
+// The months' lines as --by-month writes them, each month's with its bar
+// after it; then the rule and the sum.
+void buildMonthsStore(const std::vector<MonthTotals>& months) {
+    viewerViews->totalsHeader.clear();
+    std::vector<std::string> lines;
+    writeMonthRows(months, ReportFormat::text, false, LineSink{takeMonthLine, &lines});
+    long double largest = 0;
+    for (const MonthTotals& month : months) {
+        if (!text::isNegative(month.amount)) largest = std::max(largest, weightOf(month.amount));
+    }
+    const std::size_t lineWidth = viewerViews->totalsHeader.size();
+    const std::size_t room = lineWidth + barGap < monthLineRoom ? monthLineRoom - lineWidth - barGap : 0;
+    lists::initLineStore();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string& line = lines[i];
+        if (i < months.size() && room > 0) {
+            line.resize(lineWidth + barGap, ' ');
+            line.append(barLength(months[i].amount, largest, room), static_cast<char>(barChar));
+        }
+        lists::appendLine(text::Text<>(line));
+    }
+    if (lists::droppedLineCount() != 0) {
+        platform::writeFailureAtEnd("memory ran short: the totals by month lack their last " +
+                                    std::to_string(lists::droppedLineCount()) + " lines");
+    }
+}
+
 void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, viewerViews->totalsHeader); }
 
-void openTotalsWindow() {
+void openTotalsWindow(std::string_view title, std::size_t lineWidth) {
     const std::string& header = viewerViews->totalsHeader;
     windows::windowSlots[listWindow].top = listFrameTop;
     // A space, the line, a space, and the frame on either side.
-    const std::size_t width = std::clamp(header.size() + 4, totalsMinimumWidth, totalsMaximumWidth);
+    const std::size_t width = std::clamp(lineWidth + 4, totalsMinimumWidth, totalsMaximumWidth);
     const auto left = static_cast<std::uint8_t>((platform::screenColumns - width) / 2);
     const auto right = static_cast<std::uint8_t>(left + width - 1);
-    setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom(), totalsTitle);
+    setWindowSlot(totalsWindow, left, totalsFrameTop, right, totalsBottom(), title);
     windows::openWindow(totalsWindow);
     screen::writeText(left + 2, totalsFrameTop + 1, headerForeground, screen::colour::black,
                       text::leftPart(static_cast<std::uint8_t>(right - left - 3), text::Text<>(header)));
@@ -165,8 +250,24 @@ void showEntriesOfTotalsLine(std::uint32_t lineNumber) {
     const NodesInOrder& nodes = groupedNodes();
     if (lineNumber < 1 || lineNumber > nodes.nodes.size()) return;
     windows::windowSlots[totalsWindow].top = totalsFrameTop;
-    browseNodeEntries(totalsWindow + 1, nodeAt(nodes, lineNumber - 1).address, reportNotice(*viewerViews->shown),
-                      totalsKeyHelp);
+    browseNodeEntries(totalsWindow + 1, nodeAt(nodes, lineNumber - 1).address, std::nullopt,
+                      reportNotice(*viewerViews->shown), totalsKeyHelp);
+    windows::windowSlots[totalsWindow].top = totalsListTop;
+}
+
+// A month's line of the totals by month: its entries over them.
+void showEntriesOfMonthLine(std::uint32_t lineNumber) {
+    const std::vector<MonthTotals>& months = groupedMonths();
+    if (lineNumber < 1 || lineNumber > months.size()) return;
+    const MonthTotals& month = months[lineNumber - 1];
+    const ViewerReport& shown = *viewerViews->shown;
+    windows::windowSlots[totalsWindow].top = totalsFrameTop;
+    const auto build = [&](text::Text<>& notice) {
+        buildMonthReport(shown, month.year, month.month);
+        notice = monthNotice(shown, month);
+        return firstLine;
+    };
+    browseEntries(totalsWindow + 1, build, reportNotice(shown), monthsKeyHelp);
     windows::windowSlots[totalsWindow].top = totalsListTop;
 }
 
@@ -178,28 +279,43 @@ std::uint32_t lineNumberOf(const text::Text<>& chosen) {
     return 1;
 }
 
-void showTotals() {
-    const NodesInOrder& nodes = groupedNodes();  // while the report's lines are the store
-    lists::LineStore report = lists::takeLineStore();
-    buildTotalsStore(nodes);
+// A totals' window over the report's list until Escape; Enter on a line
+// is F3 there, and the browse goes on from its line.
+void browseTotals(std::string_view title, std::string_view keyHelp, std::size_t lineWidth,
+                  lists::ListLineHook showEntries) {
     const ListHooks saved = currentHooks();
-    setHooks({&exportTotals, &doNothing, &showEntriesOfTotalsLine});
-    openTotalsWindow();
-    showKeyHelp(totalsKeyHelp);
-    // Enter on a node is F3 there; the browse then goes on from its line.
+    setHooks({&exportTotals, &doNothing, showEntries, nullptr, nullptr, saved.help});
+    openTotalsWindow(title, lineWidth);
+    showKeyHelp(keyHelp);
     std::uint32_t line = firstLine;
     for (;;) {
         const text::Text<> chosen =
             lists::browseList(totalsWindow, lists::withScrollMarks, lists::withSearch, searchedWord, line);
         if (chosen.empty()) break;
         line = lineNumberOf(chosen);
-        showEntriesOfTotalsLine(line);
+        showEntries(line);
     }
     closeTotalsWindow();
     setHooks(saved);
+    showKeyHelp(reportKeyHelp);
+}
+
+void showTotals() {
+    const NodesInOrder& nodes = groupedNodes();  // while the report's lines are the store
+    lists::LineStore report = lists::takeLineStore();
+    buildTotalsStore(nodes);
+    browseTotals(totalsTitle, totalsKeyHelp, viewerViews->totalsHeader.size(), &showEntriesOfTotalsLine);
     lists::freeLineStore();
     lists::putLineStore(std::move(report));
-    showKeyHelp(reportKeyHelp);
+}
+
+void showMonths() {
+    const std::vector<MonthTotals>& months = groupedMonths();  // while the report's lines are the store
+    lists::LineStore report = lists::takeLineStore();
+    buildMonthsStore(months);
+    browseTotals(monthsTitle, monthsKeyHelp, monthLineRoom, &showEntriesOfMonthLine);
+    lists::freeLineStore();
+    lists::putLineStore(std::move(report));
 }
 
 }  // namespace
@@ -212,8 +328,10 @@ text::Text<> reportNotice(const ViewerReport& report) {
 void installNodeViews(const ViewerReport& report) {
     viewerViews->shown = &report;
     viewerViews->grouped.reset();
+    viewerViews->months.reset();
     lists::listTabHook = &showTotals;
     lists::listF3Hook = &showEntriesOfLine;
+    lists::listF4Hook = &showMonths;
 }
 
 }  // namespace app

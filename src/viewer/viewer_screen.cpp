@@ -99,11 +99,37 @@ void writeList(const text::Text<>& fileName, std::string_view header) {
 // stands higher.
 constexpr int stretchedRowFromBottom = 3;
 
+// The find's field stands where the key help does, after its prompt.
+constexpr std::string_view findPrompt = "Find:";
+constexpr std::uint8_t findFieldColumn = outcomeColumn + 6;
+constexpr std::uint8_t findFieldWidth = 40;
+
 }  // namespace
 
 void layOutAgain(int fromRows, int toRows) {
     windows::stretchWindows(toRows, fromRows - stretchedRowFromBottom);
     lists::redrawBrowsedList();
+}
+
+text::Text<> askFindText() {
+    ViewerViews& views = *viewerViews;
+    showExportOutcome({});
+    windows::saveArea(outcomeColumn, keyLineRow(), platform::screenColumns, keyLineRow());
+    screen::writeText(outcomeColumn, keyLineRow(), colour::lightGrey, colour::black,
+                      text::padRight(text::Text<>(findPrompt), outcomeWidth));
+    text::Text<> typed = views.findText;
+    windows::editField(findFieldColumn, keyLineRow(), findFieldWidth, lists::lineTextLength, typed,
+                       windows::charClassAny);
+    const bool escaped = windows::fieldStatus == windows::fieldEndedByEscape;
+    windows::restoreArea();
+    if (escaped) return {};
+    views.findText = typed;
+    return typed;
+}
+
+void tellNotFound(const text::Text<>& text) {
+    showExportOutcome("not found: " + text);
+    screen::consoleWriteChar(platform::controlChar::bell);
 }
 
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,

@@ -17,6 +17,9 @@ namespace app {
 inline constexpr std::uint8_t listWindow = 1;
 inline constexpr std::uint8_t listFrameTop = 4;
 inline constexpr std::uint8_t listTop = 6;
+// Every list window has a header and its rule between its frame's top and
+// its list.
+inline constexpr std::uint8_t listHeaderRows = listTop - listFrameTop;
 inline constexpr std::uint8_t ruleChar = 196;  // the header's rule and the one above the key line
 inline constexpr std::uint8_t headerForeground = screen::colour::cyan;
 inline constexpr std::uint8_t ruleForeground = screen::colour::blue;
@@ -60,6 +63,12 @@ void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uin
 // in its slot.
 void openListWindow(std::uint8_t window);
 void closeListWindow(std::uint8_t window);
+
+// / in a list: the text to find, typed in a field on the bottom row, where
+// the last one found is offered again; Escape gives the empty text. And
+// what a text found nowhere says there, with the bell.
+text::Text<> askFindText();
+void tellNotFound(const text::Text<>& text);
 
 // F1 in the report's list, and in a list window at another level.
 void exportReport();

@@ -654,7 +654,10 @@ TEST_F(ListBrowserTest, AddedKeysCallTheirHooksOnlyOnceSet) {
     fillStore(40);
     EXPECT_EQ(browse("3?/" + testing_support::extendedKey(0x3C) + "\r"), "3 line");  // "3?" finds nothing: stays
     EXPECT_TRUE(hookCalls.empty());
-    lists::listF2Hook = [] { hookCalls.push_back({'2', 0}); };
+    lists::listF2Hook = [] {
+        hookCalls.push_back({'2', 0});
+        return false;
+    };
     lists::listF4Hook = [] { hookCalls.push_back({'4', 0}); };
     lists::listHelpHook = [] { hookCalls.push_back({'?', 0}); };
     browse(testing_support::extendedKey(0x3C) + testing_support::extendedKey(0x3E) + "?" +
@@ -662,6 +665,20 @@ TEST_F(ListBrowserTest, AddedKeysCallTheirHooksOnlyOnceSet) {
     const std::vector<HookCall> expected{{'2', 0}, {'4', 0}, {'?', 0}, {'?', 0}};
     EXPECT_EQ(hookCalls, expected);
     EXPECT_EQ(rowText(bottom, left + 2, left + 3), "\xCD\xCD") << "? is no search character now";
+}
+
+// F2's hook may make the list anew: the bar then stands on its first line.
+TEST_F(ListBrowserTest, AListMadeAnewByF2StartsOnItsFirstLine) {
+    fillStore(40);
+    const std::string f2 = testing_support::extendedKey(0x3C);
+    lists::listF2Hook = [] {
+        refillStore(30);
+        return true;
+    };
+    EXPECT_EQ(browse(pgDn + pgDn + f2 + "\r"), "1 line");
+    EXPECT_EQ(rowText(bottom, right - 8, right - 4), "\xCD" "1/30");
+    lists::listF2Hook = [] { return false; };
+    EXPECT_EQ(browse(pgDn + f2 + "\r"), "17 line");
 }
 
 TEST_F(ListBrowserTest, NoSuchWindowBrowsesNothing) {
