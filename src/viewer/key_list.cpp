@@ -1,6 +1,7 @@
 #include "viewer/key_list.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "lists/line_store.h"
@@ -11,7 +12,10 @@
 
 namespace app {
 
-const std::string_view keyListLines[] = {
+namespace {
+
+// One line each, as the store holds them while the window is shown.
+constexpr std::string_view keyListLines[] = {
     "In the lists:",
     "Up, Down        the bar one line up or down",
     "PgUp, PgDn      to the window's first or last row, or a window on",
@@ -39,9 +43,6 @@ const std::string_view keyListLines[] = {
     "Up, Down        the field above or below, in the selection",
     "Esc             close, nothing changed",
 };
-const std::size_t keyListLength = std::size(keyListLines);
-
-namespace {
 
 constexpr std::uint8_t keyListLeft = 6;
 constexpr std::uint8_t keyListRight = 75;
