@@ -400,10 +400,33 @@ void drawListAgain(const Browsed& list) {
     drawMarks(g, b, static_cast<std::uint8_t>(frame & 0x0F), static_cast<std::uint8_t>((frame >> 4) & 0x07));
 }
 
+// A list browsed further out, whose lines are not the store's now: its
+// rows keep their text and only take the colours of the bar's new place,
+// which shows where a window over it leaves some of them in view.
+void recolourListAgain(void* context) {
+    const Browsed& list = *static_cast<const Browsed*>(context);
+    Browse& b = *list.browse;
+    const Geometry g = geometryWithTop(list.window, b.drawnTop);
+    b.visibleRows = g.rows;
+    fitBarToWindow(b);
+    const int lastRow = std::min(g.top + static_cast<int>(g.rows), platform::screenRows());
+    if (g.rowWidth == 0 || g.left + 1 > platform::screenColumns) return;
+    const auto width = static_cast<std::uint16_t>(std::min(g.rowWidth, platform::screenColumns - g.left));
+    for (int row = g.top + 1; row <= lastRow; ++row) {
+        const bool isBar = row - g.top == b.selectedRow;
+        const auto attribute = static_cast<std::uint8_t>(
+            isBar ? windows::highlightBackground << 4 | windows::highlightForeground : rowBackground << 4 | rowForeground);
+        screen::putAttribute(static_cast<std::uint8_t>(g.left + 1), static_cast<std::uint8_t>(row), attribute, width);
+    }
+}
+
 }  // namespace
 
 void redrawBrowsedList() {
     if (browsed.empty()) return;
+    for (std::size_t i = 0; i + 1 < browsed.size(); ++i) {
+        windows::drawBeneath(browsed[i].window, recolourListAgain, &browsed[i]);
+    }
     // A hook may have moved the slot's top for a window of its own over
     // the list (the export does): the rows stay below the top they were
     // drawn under, down to the bottom edge's new place.

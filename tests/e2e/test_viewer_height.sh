@@ -26,10 +26,11 @@ lines=102
 row() { e2e_screen | sed -n "${1}p"; }
 columns() { perl -CS -ne "print substr(\$_, $1 - 1, $2 - $1 + 1), \"\\n\""; }
 entry_on() { row "$1" | awk '{print $2}'; }
-# The screen rows from 7 on whose column 10 shows the bar's colours (1 on
-# 7, as the title panel above), from one capture.
+# The screen rows from 7 on whose column 10 (or COLUMN) shows the bar's
+# colours (1 on 7, as the title panel above), from one capture.
 bar_rows() {
     e2e_colours | perl -CS -e '
+        my $column = shift // 10;
         my ($fg, $bg, $r) = (39, 49, 0);
         my @bar;
         while (my $line = <STDIN>) {
@@ -47,10 +48,10 @@ bar_rows() {
                 }
                 $line =~ s/^(.)//s;
                 $c++;
-                push @bar, $r if $r >= 7 && $c == 10 && $fg == 34 && $bg == 47;
+                push @bar, $r if $r >= 7 && $c == $column && $fg == 34 && $bg == 47;
             }
         }
-        print join(" ", @bar), "\n";'
+        print join(" ", @bar), "\n";' "$@"
 }
 expect_bar() {  # WHAT ROW ENTRY
     e2e_expect_eq "$1: the bar alone on row $2" "$2" "$(bar_rows)"
@@ -174,6 +175,24 @@ expect_bar "40 rows, the dialog closed" 22 100
 e2e_keys Escape
 e2e_wait_end
 e2e_expect_eq "resized: exit code" 0 "$(e2e_exit_code)"
+
+# The totals over the list: laid out again at a new height, and the list
+# beside them shows its bar where it stands, on its last row of 25.
+start_at 80 25
+e2e_keys PgDn
+e2e_wait_until "the bar on the last row" eval '[ "$(bar_rows)" = 23 ]'
+e2e_keys Tab
+e2e_wait_text "Totals by node"
+e2e_resize 80 40
+e2e_wait_until "40 rows under the totals" eval '[ "$(row 40 | columns 1 10)" = " F1 Export" ]'
+e2e_expect_eq "the totals' bottom edge on row 38" "╘" "$(row 38 | columns 6 6)"
+e2e_expect_eq "the list's bar beside the totals on its own row" 23 "$(bar_rows 4)"
+e2e_expect_eq "and on the right" 23 "$(bar_rows 76)"
+e2e_keys Escape
+e2e_wait_gone "Totals by node"
+expect_bar "the list after the totals" 23 17
+e2e_keys Escape
+e2e_wait_end
 
 # --- The shell's next line after the ends that leave the screen standing.
 # A shell's line after the program: the wrapper's rc=N.
