@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/code_page.h"
 #include "platform/process.h"
@@ -40,15 +42,17 @@ FileStamp stampFrom(const struct stat& info) {
 // cannot hold the program; reads and writes then wait as usual.
 void waitAgain(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK); }
 
+}  // namespace
+
 // A write to a pipe whose reader has gone, or past the file-size limit,
 // raises a signal that would end the program. Held off and then taken, it
 // leaves the write short or failing (EPIPE, EFBIG), for the error stop to
 // report. A pipe's reader that leaves during a write raises it even when
 // some bytes went through, so it is taken after every write.
-ssize_t writeHoldingSignals(int descriptor, const void* data, std::size_t size) {
+std::ptrdiff_t writeHoldingSignals(int descriptor, const void* data, std::size_t size, bool holdBrokenPipe) {
     sigset_t raised;
     sigemptyset(&raised);
-    sigaddset(&raised, SIGPIPE);
+    if (holdBrokenPipe) sigaddset(&raised, SIGPIPE);
     sigaddset(&raised, SIGXFSZ);
     sigset_t former;
     ::sigprocmask(SIG_BLOCK, &raised, &former);
@@ -62,10 +66,13 @@ ssize_t writeHoldingSignals(int descriptor, const void* data, std::size_t size) 
     return n;
 }
 
+namespace {
+
 bool flushPending(DosFile& file) {
     std::size_t done = 0;
     while (done < file.pending.size()) {
-        ssize_t n = writeHoldingSignals(file.descriptor, file.pending.data() + done, file.pending.size() - done);
+        const std::ptrdiff_t n =
+            writeHoldingSignals(file.descriptor, file.pending.data() + done, file.pending.size() - done, true);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -303,11 +310,11 @@ void writeBytes(DosFile& file, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     file.pending.insert(file.pending.end(), bytes, bytes + count);
     if (file.pending.size() >= writeChunk && !flushPending(file)) {
-        const int number = errorNumberFor(errno, true);
+        const int failure = errno;
         ::close(file.descriptor);
         file.descriptor = -1;
         abandonReplacement(file.replacement);
-        errorStop(number, file.name);
+        errorStop(errorNumberFor(failure, true), file.name + ": " + std::strerror(failure));
     }
 }
 
@@ -326,7 +333,7 @@ void closeFile(DosFile& file) {
     } else if (::close(descriptor) != 0 && failure == 0) {
         failure = errno;
     }
-    if (failure != 0) errorStop(errorNumberFor(failure, true), file.name);
+    if (failure != 0) errorStop(errorNumberFor(failure, true), file.name + ": " + std::strerror(failure));
 }
 
 std::optional<FileIdentity> identityOfPath(std::string_view path) {

@@ -83,10 +83,17 @@ struct BlockRead {
 };
 BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count);
 
-// Checked.
+// Checked. A write or close that fails is the error stop with the file's
+// name and the reason.
 std::size_t readBlock(DosFile& file, void* buffer, std::size_t count);  // fewer bytes at the end
 void writeBytes(DosFile& file, const void* data, std::size_t count);
 void closeFile(DosFile& file);
+
+// One write(2) of the descriptor during which the file-size limit, and a
+// pipe whose reader has gone where holdBrokenPipe, raise no signal that
+// ends the program: the write comes back short or failing (EFBIG, EPIPE)
+// with errno set, for the caller to report.
+std::ptrdiff_t writeHoldingSignals(int descriptor, const void* data, std::size_t size, bool holdBrokenPipe);
 
 // What a Linux path leads to, links followed as an opening follows them;
 // nothing when there is no such file.

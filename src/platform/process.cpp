@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 #include <string>
@@ -144,8 +145,9 @@ void writeTextDiagnostic(std::string_view text) {
     }
     // The console's last output is part of the run: a run whose screen
     // could not be written did not end well.
-    if (exitCode == 0 && screenTextWriteFailed()) {
-        std::fprintf(stderr, "Error %d: %s (standard output)\n", errorDiskWrite, errorDescription(errorDiskWrite));
+    if (const int error = screenTextWriteError(); exitCode == 0 && error != 0) {
+        writeDiagnostic("Error " + std::to_string(errorDiskWrite) + ": " + errorDescription(errorDiskWrite) + " (" +
+                        std::string(standardOutputName) + ": " + std::strerror(error) + ")");
         exitCode = errorDiskWrite;
     }
     if (endingWithoutMemory) std::exit(exitCode);  // no memory to throw with
@@ -202,16 +204,18 @@ void writeDiagnostic(std::string_view message, std::string_view nextLine) {
                      {lineEnd, sizeof lineEnd - 1},
                      {const_cast<char*>(nextLine.data()), nextLine.size()},
                      {lineEnd, nextLine.empty() ? 0 : sizeof lineEnd - 1}};
-    // A reader that has gone away gets nothing, and the run goes on to
-    // give the terminal back.
-    struct sigaction quiet {}, former {};
+    // A reader that has gone away, or a file past its size limit, gets
+    // nothing, and the run goes on to give the terminal back.
+    struct sigaction quiet {}, formerPipe {}, formerSize {};
     quiet.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &quiet, &former);
+    ::sigaction(SIGPIPE, &quiet, &formerPipe);
+    ::sigaction(SIGXFSZ, &quiet, &formerSize);
     ssize_t written;
     do {
         written = ::writev(STDERR_FILENO, parts, sizeof parts / sizeof parts[0]);
     } while (written < 0 && errno == EINTR);
-    ::sigaction(SIGPIPE, &former, nullptr);
+    ::sigaction(SIGXFSZ, &formerSize, nullptr);
+    ::sigaction(SIGPIPE, &formerPipe, nullptr);
 }
 
 // Kept in the locale's bytes, as they will be written.

@@ -68,9 +68,14 @@ inline constexpr ExitStatus exitStatuses[] = {
     {errorFileNotOpen, "file not open"},
     {errorOutOfMemory, "no memory for the report"},
     {errorFloatingOverflow, "a total too long for the report's total line"},
-    {ctrlBreakExitCode, "Ctrl-Break"},
+    {ctrlBreakExitCode, "Ctrl-Break: Ctrl-C, or SIGINT from outside, in the viewer (a report without the screen "
+                        "ends by SIGINT, 130 in the shell, as tools do)"},
 };
 static_assert(usageExitCode == errorFileNotFound, "exit status 2 stands for both, as the table says");
+
+// What the error stop names when standard output refuses a write, the
+// reports' or the last screen's.
+inline constexpr std::string_view standardOutputName = "standard output";
 
 // One line on the console naming the error number and what failed, then
 // the number as exit code. Without a terminal on standard output the line

@@ -29,7 +29,9 @@ void handOver(const char* data, std::size_t size) {
         return;
     }
     while (size > 0) {
-        const ssize_t written = ::write(outputDescriptor, data, size);
+        // A closed pipe ends the run by its signal, as it ends a tool; a
+        // file-size limit is a failed write, told as the error stop.
+        const std::ptrdiff_t written = writeHoldingSignals(outputDescriptor, data, size, false);
         if (written >= 0) {
             data += written;
             size -= static_cast<std::size_t>(written);

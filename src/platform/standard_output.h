@@ -9,15 +9,13 @@ namespace platform {
 // A reader that has gone away ends the run as it ends cat: by SIGPIPE, or
 // where that signal is ignored with "write error: Broken pipe" on standard
 // error and exit status 1. Any other refusal, a full disk among them, is
-// the error stop, which names the system's reason.
+// the error stop, which names standardOutputName (process.h) and the
+// system's reason.
 void writeStandardOutput(std::string_view bytes);
 // A line and its end, with one look at the room for both: a report writes
 // a million of them.
 void writeStandardOutputLine(std::string_view line, std::string_view end);
 void flushStandardOutput();
-
-// What the error stop reports when standard output refuses a write.
-inline constexpr std::string_view standardOutputName = "standard output";
 
 // For tests: what was written, instead of descriptor 1.
 void captureStandardOutputForTesting(bool capture);

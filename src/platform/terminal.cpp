@@ -30,7 +30,7 @@ volatile sig_atomic_t givenBack = 0;
 volatile sig_atomic_t repaintWanted = 0;
 volatile sig_atomic_t interruptArrived = 0;
 volatile sig_atomic_t screenTextWritten = 0;
-volatile sig_atomic_t screenTextLost = 0;
+volatile sig_atomic_t screenTextLost = 0;  // the failed write's errno; 0 while none failed
 
 int bells = 0;
 bool stopsCaught = false;  // SIGTSTP was not ignored at the start: job control
@@ -202,7 +202,14 @@ void restoreTerminal(bool showCursor) {
         screenTextWritten = 1;
         const std::size_t length =
             plainTextOf(videoMemory(colourSegment), screenRows(), options.utf8, plainText, sizeof plainText);
-        if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = 1;
+        // Past a file-size limit the write fails (EFBIG) instead of the
+        // signal ending the process: the end tells it as a failed write.
+        struct sigaction quiet {}, sizeAction {};
+        quiet.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &quiet, &sizeAction);
+        errno = 0;
+        if (!writeAll(outputDescriptor, plainText, length)) screenTextLost = errno != 0 ? errno : EIO;
+        ::sigaction(SIGXFSZ, &sizeAction, nullptr);
     }
 }
 
@@ -464,7 +471,7 @@ void resetBellCount() { bells = 0; }
 
 void giveTerminalBack() { restoreTerminal(false); }
 
-bool screenTextWriteFailed() { return screenTextLost != 0; }
+int screenTextWriteError() { return screenTextLost; }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
 

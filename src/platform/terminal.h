@@ -49,9 +49,9 @@ void giveTerminalBack();
 using EndingSignalHook = void (*)();
 void setEndingSignalHook(EndingSignalHook hook);
 
-// Whether the last screen, written as text to an output that is no
-// terminal, could not be written whole.
-bool screenTextWriteFailed();
+// Why the last screen, written as text to an output that is no terminal,
+// could not be written whole (an errno); 0 when it was.
+int screenTextWriteError();
 
 // Whether a terminal is in use (false in test mode and without a tty).
 bool terminalActive();

@@ -87,8 +87,8 @@ done
     >"$out" 2>"$err")
 e2e_expect_eq "error stop, no terminal: exit code" 101 "$?"
 e2e_expect_eq "error stop, no terminal: standard error, once" \
-    "pvtally: Error 101: disk write error (/dev/full)" "$(cat "$err")"
-e2e_expect_contains "error stop, no terminal: the screen as text" "Error 101: disk write error (/dev/full)" \
+    "pvtally: Error 101: disk write error (/dev/full: No space left on device)" "$(cat "$err")"
+e2e_expect_contains "error stop, no terminal: the screen as text" "Error 101: disk write error (/dev/full: No space left on device)" \
     "$(tr -d '\n' <"$out")"
 
 e2e_start "$work" PARVOLO="$home" -- bash -c 'err=$1; shift; exec "$0" 2>"$err"' "$PVTALLY" "$err"
@@ -99,7 +99,7 @@ e2e_type "/dev/full"
 e2e_keys Enter
 e2e_wait_end
 e2e_expect_eq "error stop, on the terminal: exit code" 101 "$(e2e_exit_code)"
-e2e_expect_contains "error stop, on the terminal: the line" "Error 101: disk write error (/dev/full)" \
+e2e_expect_contains "error stop, on the terminal: the line" "Error 101: disk write error (/dev/full: No space left on device)" \
     "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "error stop, on the terminal: standard error empty" "" "$(cat "$err")"
 

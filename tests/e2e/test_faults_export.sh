@@ -99,7 +99,7 @@ start "$PVTALLY"
 export_to "/dev/full"
 e2e_wait_end
 e2e_expect_eq "export to a full disk: exit code" 101 "$(e2e_exit_code)"
-e2e_expect_contains "export to a full disk: the error stop" "Error 101: disk write error (/dev/full)" "$(e2e_screen | tr -d '\n')"
+e2e_expect_contains "export to a full disk: the error stop" "Error 101: disk write error (/dev/full: No space left on device)" "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "export to a full disk: terminal settings" "$(e2e_stty_before)" "$(e2e_stty_after)"
 
 # --- A name typed beyond ASCII is created in the locale's encoding.
@@ -122,7 +122,7 @@ start bash -c 'trap "" XFSZ; ulimit -f 8; exec "$0"' "$PVTALLY"
 export_to "old.txt"
 e2e_wait_end
 e2e_expect_eq "export under a file-size limit: exit code" 101 "$(e2e_exit_code)"
-e2e_expect_contains "export under a file-size limit: the error stop" "Error 101: disk write error (OLD.TXT)" \
+e2e_expect_contains "export under a file-size limit: the error stop" "Error 101: disk write error (OLD.TXT: File too large)" \
     "$(e2e_screen | tr -d '\n')"
 e2e_expect_eq "export under a file-size limit: the old report whole" "kept" "$(tr -d '\r' <"$out/OLD.TXT")"
 e2e_expect_eq "export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"
@@ -135,9 +135,25 @@ listing=$(ls -A "$out")
 (cd "$out" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" bash -c 'ulimit -f 8; exec "$0" --export BATCH.TXT' \
     "$PVTALLY" </dev/null >/dev/null 2>"$E2E_DIR/batch.err")
 e2e_expect_eq "--export under a file-size limit: exit code" 101 "$?"
-e2e_expect_contains "--export under a file-size limit: the error stop" "disk write error" "$(cat "$E2E_DIR/batch.err")"
+e2e_expect_eq "--export under a file-size limit: the error stop" \
+    "pvtally: Error 101: disk write error (BATCH.TXT: File too large)" "$(cat "$E2E_DIR/batch.err")"
 e2e_expect_eq "--export under a file-size limit: the old report whole" "kept" "$(tr -d '\r' <"$out/BATCH.TXT")"
 e2e_expect_eq "--export under a file-size limit: nothing new beside it" "$listing" "$(ls -A "$out")"
+
+# Standard output past a file-size limit is the same failed write, the
+# error stop 101 with its reason, for every report and for the viewer's
+# last screen written as text; never the end by the signal (153).
+for report in --print "--export -" --csv --json; do
+    # shellcheck disable=SC2086
+    (cd "$out" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" bash -c 'ulimit -f 8; exec "$0" "$@"' \
+        "$PVTALLY" $report </dev/null >"$E2E_DIR/limited" 2>"$E2E_DIR/batch.err")
+    e2e_expect_eq "$report to a file past its size limit: exit code" 101 "$?"
+    e2e_expect_eq "$report to a file past its size limit: the error stop" \
+        "pvtally: Error 101: disk write error (standard output: File too large)" "$(cat "$E2E_DIR/batch.err")"
+done
+(cd "$out" && printf '\033' | env -i PATH="$PATH" LANG=C.UTF-8 TERM=xterm PARVOLO="$home" \
+    bash -c 'ulimit -f 0; exec "$0" 2>"$1"' "$PVTALLY" "$E2E_DIR/batch.err" >"$E2E_DIR/limited")
+e2e_expect_eq "the viewer's screen text past a size limit of 0: exit code" 101 "$?"
 
 # --- A report replaced through a link: the link stays, the file it leads
 # to holds the export and keeps its mode.

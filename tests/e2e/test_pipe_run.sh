@@ -59,6 +59,7 @@ e2e_expect_eq "empty input ends the run" 0 "$?"
 # The last screen cannot be written: the run did not end well.
 (cd "$work" && env -i PATH="$PATH" PARVOLO="$E2E_DEMO" setsid "$PVTALLY" </dev/null >/dev/full 2>"$E2E_DIR/err.txt")
 e2e_expect_eq "a full output: exit code" 101 "$?"
-e2e_expect_eq "a full output: the error line" "Error 101: disk write error (standard output)" "$(cat "$E2E_DIR/err.txt")"
+e2e_expect_eq "a full output: the error line" \
+    "pvtally: Error 101: disk write error (standard output: No space left on device)" "$(cat "$E2E_DIR/err.txt")"
 
 e2e_finish

@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "support/locale_setting.h"
 #include "support/scratch_files.h"
+#include "support/standard_error.h"
 
 namespace fs = std::filesystem;
 
@@ -383,15 +384,25 @@ TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
     }
 }
 
-TEST_F(DosFilesTest, AFullDiskIsTheErrorStopWithWriteError) {
-    platform::DosFile file;
-    ASSERT_TRUE(platform::createForWriting(file, "/dev/full", {}));
-    platform::writeBytes(file, "abc", 3);
-    try {
-        platform::closeFile(file);
-        FAIL() << "writing to a full disk did not stop";
-    } catch (const platform::ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, platform::errorDiskWrite);
+// The error stop names the file and the reason, for a write that fails
+// on the way as for the last one at the close.
+TEST_F(DosFilesTest, AFullDiskIsTheErrorStopWithWriteErrorAndItsReason) {
+    for (const std::size_t size : {std::size_t{3}, std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        platform::DosFile file;
+        ASSERT_TRUE(platform::createForWriting(file, "/dev/full", {}));
+        const std::string bytes(size, 'x');
+        int exitCode = -1;
+        const std::string said = testing_support::standardErrorOf([&] {
+            try {
+                platform::writeBytes(file, bytes.data(), bytes.size());
+                platform::closeFile(file);
+            } catch (const platform::ProgramEnd& end) {
+                exitCode = end.exitCode;
+            }
+        });
+        EXPECT_EQ(exitCode, platform::errorDiskWrite);
+        EXPECT_EQ(said, std::string("pvtally: Error 101: disk write error (/dev/full: ") + std::strerror(ENOSPC) + ")\n");
     }
 }
 

@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -78,6 +80,31 @@ TEST(StandardOutput, AFullDiskIsTheErrorStop) {
         [&] { EXPECT_EQ(withStandardOutputOn(full, writeALot), platform::errorDiskWrite); });
     EXPECT_EQ(said, "pvtally: Error 101: disk write error (standard output: No space left on device)\n");
     close(full);
+}
+
+// A file past the process's size limit: the signal, at its default action,
+// would end the process (status 153 in the shell); the write fails instead
+// and the run ends with the error stop and its reason. In a child, which
+// the signal would end.
+[[noreturn]] void writePastAFileSizeLimit() {
+    platform::startTestMode();
+    FILE* const file = std::tmpfile();
+    if (file == nullptr) _exit(10);
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+    limit.rlim_cur = 64 * 1024;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+    int exitCode = -1;
+    const std::string said =
+        testing_support::standardErrorOf([&] { exitCode = withStandardOutputOn(fileno(file), writeALot); });
+    if (exitCode != platform::errorDiskWrite) _exit(12);
+    _exit(said == "pvtally: Error 101: disk write error (standard output: File too large)\n" ? 0 : 13);
+}
+
+TEST(StandardOutput, AFileSizeLimitIsTheErrorStopWithItsReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(writePastAFileSizeLimit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(StandardOutput, AReaderThatHasGoneEndsTheRunAsItEndsCat) {
