@@ -6,12 +6,14 @@ TEST_BUILD ?= build-test
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+LINT_BUILD ?= build-lint
 PREFIX ?= /usr/local
 DEB_DIR ?= build-deb
 
-.PHONY: all run test test-plain test-asan install uninstall deb clean bench deps-run deps-test deps-bench deps-fuzz deps-deb
+.PHONY: all run test test-plain test-asan lint install uninstall deb clean bench deps-run deps-test deps-bench deps-fuzz \
+	deps-deb deps-lint
 
-deps-run deps-test deps-bench deps-fuzz deps-deb:
+deps-run deps-test deps-bench deps-fuzz deps-deb deps-lint:
 	bash tools/install-deps.sh $(@:deps-%=%)
 
 all: deps-run
@@ -35,6 +37,12 @@ test-asan: deps-test
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# clang-tidy over src/ (.clang-tidy), any finding an error. It needs only
+# the compile commands of a build, configured and not built.
+lint: deps-lint
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPVTALLY_WERROR=ON -DPVTALLY_TESTS=OFF >/dev/null
+	bash tools/lint.sh $(LINT_BUILD) $(JOBS)
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -57,7 +65,7 @@ deb: deps-deb
 	@ls $(DEB_DIR)/*.deb
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_DIR)
+	rm -rf $(BUILD) $(TEST_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(LINT_BUILD) $(DEB_DIR)
 
 # Benchmarks: a Release build of its own, never run by test.
 bench: deps-bench

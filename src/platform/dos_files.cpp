@@ -140,7 +140,12 @@ const KeptFile* keptByName(const std::string& path, const KeptFiles& kept) {
         if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) break;
         const std::string read(target, static_cast<std::size_t>(length));
         const std::size_t slash = place.rfind('/');
-        place = read[0] == '/' || slash == std::string::npos ? read : place.substr(0, slash + 1) + read;
+        if (read[0] == '/' || slash == std::string::npos) {
+            place = read;
+        } else {
+            place.resize(slash + 1);  // a relative link from the link's directory
+            place += read;
+        }
     }
     return keptEntryAt(place, kept);
 }

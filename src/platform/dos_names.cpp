@@ -64,7 +64,7 @@ std::string mapDosName(std::string_view dosName) {
     }
     // The name in the locale's encoding; where that does not exist, its bytes
     // as they are, as a name that came in with bytes the locale cannot read.
-    const std::string converted = toLocaleEncoding(path);
+    std::string converted = toLocaleEncoding(path);
     if (path.empty() || exists(converted)) return converted;
     if (converted != path && exists(path)) return path;
 

@@ -115,7 +115,7 @@ void endInput() {
     // A raw terminal's input only ends when the terminal hangs up; that
     // ends the program as the hangup signal does, whichever of the two is
     // noticed first. Ignored (nohup), the input has simply ended.
-    if (inputIsTerminal()) ::raise(SIGHUP);
+    if (inputIsTerminal()) (void)::raise(SIGHUP);
     take(decodeDelayPassed(decoder));
     resetKeyDecoder(decoder);
     inputEnded = true;

@@ -228,7 +228,7 @@ void onEndingSignal(int signalNumber, siginfo_t* info, void*) {
     ::sigaction(signalNumber, &formerActions[signalNumber], nullptr);
     // Any signal but a fault the processor raised is sent again, now to its
     // former action.
-    if (!isFault(signalNumber) || info == nullptr || info->si_code <= 0) ::raise(signalNumber);
+    if (!isFault(signalNumber) || info == nullptr || info->si_code <= 0) (void)::raise(signalNumber);
     errno = savedErrno;
 }
 
@@ -257,11 +257,11 @@ void onStop(int) {
         leaveRawMode();
     }
     // Stop now, as the signal would have, with the terminal as it was.
-    ::signal(SIGTSTP, SIG_DFL);
+    (void)::signal(SIGTSTP, SIG_DFL);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
     sigaddset(&stopOnly, SIGTSTP);
-    ::raise(SIGTSTP);
+    (void)::raise(SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
     // Continued.
     installHandler(SIGTSTP, onStop);
@@ -355,7 +355,7 @@ void openWakePipe() {
 
 void formBelowScreen() {
     const sigset_t former = holdSignals();
-    std::snprintf(belowScreen, sizeof belowScreen, "\x1b[%d;1H\r\n", screenRows());
+    (void)std::snprintf(belowScreen, sizeof belowScreen, "\x1b[%d;1H\r\n", screenRows());
     releaseSignals(former);
 }
 

@@ -62,6 +62,17 @@ void keepParameters(const char* programName, const std::vector<std::string>& par
     platform::setCommandLine(static_cast<int>(words.size()), words.data());
 }
 
+// A viewer's or report's run with a problem in its parameters is a usage
+// error, before anything is read or shown.
+void refuseParameterProblem(CommandOptions& options) {
+    if (options.mode != RunMode::viewer && options.mode != RunMode::report) return;
+    std::string problem = parameterProblem(!options.nodePatterns.empty());
+    if (problem.empty()) return;
+    options.mode = RunMode::usageError;
+    options.usageMessage = std::move(problem);
+    options.suggestHelp = true;
+}
+
 }  // namespace
 
 int runProgram(int argc, const char* const* argv) {
@@ -74,15 +85,7 @@ int runProgram(int argc, const char* const* argv) {
             CommandOptions options = readCommandOptions(argc, argv);
             options.mode = modeForStandardStreams(options.mode);
             keepParameters(argc > 0 ? argv[0] : "pvtally", options.parameters);
-            if (options.mode == RunMode::viewer || options.mode == RunMode::report) {
-                // Refused before anything is read or shown, the viewer too.
-                std::string problem = parameterProblem(!options.nodePatterns.empty());
-                if (!problem.empty()) {
-                    options.mode = RunMode::usageError;
-                    options.usageMessage = std::move(problem);
-                    options.suggestHelp = true;
-                }
-            }
+            refuseParameterProblem(options);
             if (options.mode == RunMode::report) runReport(options);
             if (options.mode != RunMode::viewer) answerWithoutScreen(options);
             runViewer(options);

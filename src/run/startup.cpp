@@ -75,7 +75,7 @@ std::vector<std::string> ambiguousNames(std::string_view fileName) {
     return names;
 }
 
-bool hasOptionPrefix(const text::Text<>& parameter, char letter) {
+bool hasOptionPrefix(const text::Text<>& parameter, std::uint8_t letter) {
     text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
     return prefix.length() == 2 && (prefix.at(1) == '/' || prefix.at(1) == '-') && prefix.at(2) == letter;
 }

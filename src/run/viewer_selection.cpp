@@ -49,7 +49,7 @@ std::string spanText(const DaySpan& days) {
     const bool to = days.last != openLast;
     if (from && to && days.first == days.last) return dayText(days.first);
     const int bound = std::min(from ? boundOf(days.first, true) : 2, to ? boundOf(days.last, false) : 2);
-    const std::string first = from ? boundText(days.first, bound) : std::string();
+    std::string first = from ? boundText(days.first, bound) : std::string();
     const std::string last = to ? boundText(days.last, bound) : std::string();
     if (from && to && first == last) return first;
     if (from && to && bound == 1) {
@@ -119,11 +119,9 @@ SelectionReading readSelection(const ReportQuery& now, const text::Text<>& perio
             const text::Text<> typed(word);
             if (isMonthOption(typed)) {
                 query.month = monthOfOption(typed);
-                if (query.month == 0) {
-                    reading.refusal = SelectionRefusal{SelectionField::period, std::string(noMonthMessage) + word};
-                    return reading;
-                }
-                continue;
+                if (query.month != 0) continue;
+                reading.refusal = SelectionRefusal{SelectionField::period, std::string(noMonthMessage) + word};
+                return reading;
             }
             const PeriodReading days = readPeriod(word);
             if (!days.refusal.empty()) {

@@ -144,7 +144,7 @@ void moveCursorLeft(Edit& edit) {
 // fill character.
 void removeAt(Edit& edit, int position) {
     for (int p = position; p < edit.length; ++p) {
-        edit.buffer[static_cast<std::size_t>(p)] = edit.buffer[static_cast<std::size_t>(p + 1)];
+        edit.buffer[static_cast<std::size_t>(p)] = edit.buffer[static_cast<std::size_t>(p) + 1];
     }
     edit.buffer[static_cast<std::size_t>(edit.length)] = fillChar;
     --edit.length;
@@ -226,7 +226,7 @@ void enterCharacter(Edit& edit, std::uint8_t c) {
     if (insertMode || edit.cursorPos > edit.length) {
         if (edit.length >= edit.maxLength) return;  // full: dropped without a bell
         for (int p = edit.length; p >= edit.cursorPos; --p) {
-            edit.buffer[static_cast<std::size_t>(p + 1)] = edit.buffer[static_cast<std::size_t>(p)];
+            edit.buffer[static_cast<std::size_t>(p) + 1] = edit.buffer[static_cast<std::size_t>(p)];
         }
         edit.buffer[static_cast<std::size_t>(edit.cursorPos)] = c;
         ++edit.length;
