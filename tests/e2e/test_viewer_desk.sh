@@ -336,4 +336,27 @@ e2e_expect_eq "the whole report again" "$before_rows" "$(list_rows)"
 e2e_keys Escape
 finish_run "the selection"
 
+# --- The new windows follow the terminal's height: at 40 rows the months
+# show 30 rows, their bottom edge above the list's on row 39, and the keys'
+# window reaches as low.
+start
+e2e_resize 80 40
+e2e_wait_until "the key line on row 40" eval '[ "$(e2e_screen | sed -n 40p | cut -c1-10)" = " F1 Export" ]'
+e2e_keys F4
+e2e_wait_text "Totals by month"
+e2e_expect_eq "40 rows: the months' bottom edge and position" "1/$(($(batch --by-month | wc -l) - 1))" "$(position 38 72)"
+e2e_expect_eq "40 rows: every month and the total shown" "$(batch --by-month | sed -n '2,$p')" \
+    "$(e2e_screen | sed -n '8,37p' | columns 4 54 | sed 's/ *$//' | grep -v '^$')"
+e2e_keys "?"
+e2e_wait_text " Keys "
+e2e_expect_contains "40 rows: the keys' last line shown" "Esc             close, nothing changed" "$(e2e_screen)"
+e2e_keys Escape Escape
+e2e_wait_gone "Totals by month"
+e2e_keys F2
+e2e_wait_text " Select "
+e2e_keys Escape
+e2e_wait_gone " Select "
+e2e_keys Escape
+finish_run "the windows at 40 rows"
+
 e2e_finish
