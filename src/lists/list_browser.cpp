@@ -190,14 +190,29 @@ void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
     b.selectedRow = found - b.firstLine + 1;
 }
 
-// Whether line holds wanted (in upper case) in either case. Looked at in
-// place: a find may look at every line.
+// What a find looks for, and how many lines it may still look at: the
+// lines come to the test in order, so the pass from line 1 stops at the
+// line it started after.
+struct TextFind {
+    std::string_view wanted;  // in upper case
+    mutable std::uint32_t linesLeft = std::numeric_limits<std::uint32_t>::max();
+};
+
+// Whether line holds the wanted text in either case, or the find has looked
+// at all its lines. Looked at in place: a find may look at every line.
 bool holdsText(std::string_view line, const void* context) {
-    const std::string_view wanted = *static_cast<const std::string_view*>(context);
+    const TextFind& find = *static_cast<const TextFind*>(context);
+    if (find.linesLeft == 0) return true;
+    --find.linesLeft;
+    const std::string_view wanted = find.wanted;
+    if (wanted.empty()) return true;
     if (wanted.size() > line.size()) return false;
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (std::size_t at = 0; at + wanted.size() <= line.size(); ++at) {
-        std::size_t i = 0;
+    const char first = wanted[0];
+    const std::size_t last = line.size() - wanted.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        if (upper(line[at]) != first) continue;
+        std::size_t i = 1;
         while (i < wanted.size() && upper(line[at + i]) == wanted[i]) ++i;
         if (i == wanted.size()) return true;
     }
@@ -446,13 +461,14 @@ ListFindHook listFindHook = nullptr;
 ListTextHook listNotFoundHook = nullptr;
 
 std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted) {
-    const std::string_view text = wanted.view();
     const std::uint32_t n = lineCount();
     if (n == 0) return 0;
     if (from < 1 || from > n) from = 1;
-    if (const std::uint32_t found = findLine(from, holdsText, &text); found != 0) return found;
+    const TextFind below{wanted.view()};
+    if (const std::uint32_t found = findLine(from, holdsText, &below); found != 0) return found;
     if (from == 1) return 0;
-    const std::uint32_t found = findLine(1, holdsText, &text);
+    const TextFind above{wanted.view(), from - 1};
+    const std::uint32_t found = findLine(1, holdsText, &above);
     return found < from ? found : 0;
 }
 
