@@ -33,6 +33,36 @@ void addToMonth(MonthGrouping& grouping, const BillingRecord& record) {
     text::addCents(totals.amount, text::centsOf(record.amount));
 }
 
+void endMonthRun(MonthGrouping& grouping, MonthRun& run) {
+    if (!run.open) return;
+    const MonthKey key{0, std::uint32_t{run.year} << 16 | run.month};
+    const auto [found, added] = grouping.index.try_emplace(key, grouping.months.size());
+    if (added) {
+        MonthTotals totals;
+        totals.year = run.year;
+        totals.month = run.month;
+        grouping.months.push_back(totals);
+    }
+    MonthTotals& totals = grouping.months[found->second];
+    totals.entries += run.entries;
+    totals.files += run.files;
+    text::addCents(totals.amount, text::centsOfTotal(run.amount));
+    grouping.last = SIZE_MAX;  // addToMonth looks its month up again
+    run = MonthRun{};
+}
+
+void addToMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record) {
+    if (run.open && (run.year != record.date.year || run.month != record.date.month)) endMonthRun(grouping, run);
+    if (!run.open) {
+        run.open = true;
+        run.year = record.date.year;
+        run.month = record.date.month;
+    }
+    ++run.entries;
+    run.files += record.files;
+    text::addToTotal(run.amount, record.amount);
+}
+
 std::vector<MonthTotals> monthsInOrder(const MonthGrouping& grouping) {
     std::vector<MonthTotals> months = grouping.months;
     const bool byNode = grouping.byNode;

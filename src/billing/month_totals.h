@@ -46,6 +46,21 @@ struct MonthGrouping {
 
 void addToMonth(MonthGrouping& grouping, const BillingRecord& record);
 
+// The records of one month in a row, added up apart and put into the
+// grouping as one when the month changes: a pass over a history in time
+// order then looks at the grouping once a month, not once a record.
+struct MonthRun {
+    bool open = false;
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t files = 0;
+    text::CentsTotal amount;
+};
+void addToMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record);
+// Puts what the run holds into the grouping; at the end of a pass.
+void endMonthRun(MonthGrouping& grouping, MonthRun& run);
+
 // In the order of node, then of year and month.
 std::vector<MonthTotals> monthsInOrder(const MonthGrouping& grouping);
 

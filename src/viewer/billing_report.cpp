@@ -60,13 +60,20 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
     report.layout = historyLineLayout(std::move(lines));
     lists::setLineLayout(report.layout);
     text::CentsTotal amount;
-    auto take = [&history, &report, &amount](const BillingRecord& record, std::uint64_t) {
+    MonthGrouping months;
+    MonthRun month;
+    auto take = [&](const BillingRecord& record, std::uint64_t) {
         lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
         ++report.entries;
         text::addToTotal(amount, record.amount);
+        addToMonthRun(months, month, record);
     };
     readListedRecords(history, report.query, recordSinkOf(take));
     report.amount = text::centsOfTotal(amount);
+    // The months in the same pass, at a few additions a record: F4 then
+    // reads no history. Where memory ran short they are the lines' own.
+    endMonthRun(months, month);
+    if (lists::droppedLineCount() == 0) report.months = monthsInOrder(months);
     read.size = history.recordsRead * billingRecordSize;
     report.historyRecords = history.recordsRead;
     lists::appendLine(keptPart(ruleLine()));

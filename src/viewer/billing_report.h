@@ -33,6 +33,9 @@ struct ViewerReport {
     // ran short, how many of the entries it holds, the first of them.
     std::optional<std::uint64_t> listedEntries;
     text::Cents amount;
+    // Their totals per month, added up in the report's own pass; nothing
+    // where memory ran short, and the view reads them from its lines.
+    std::optional<std::vector<MonthTotals>> months;
 };
 
 // Of a list of `entries` just made in the line store, nothing when the

@@ -65,7 +65,7 @@ NodeTotals nodeTotals(const NodeAddress& node) {
 
 const std::vector<MonthTotals>& groupedMonths() {
     ViewerViews& views = *viewerViews;
-    if (!views.months) views.months = groupByMonth(*views.shown);
+    if (!views.months) views.months = views.shown->months ? *views.shown->months : groupByMonth(*views.shown);
     return *views.months;
 }
 
