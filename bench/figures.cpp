@@ -215,6 +215,30 @@ void printTable(std::ostream& out) {
         row(out, label, microseconds(t), ratio(t / frameSeconds) + " of a 60 Hz frame");
     }
 
+    for (const auto& [name, label] :
+         {std::pair{"desk.months.first",
+                    "F4 the first time: the totals by month read from the history of 1,000,000 records, opened "
+                    "over the list, and closed"},
+          std::pair{"desk.months.open", "F4 again: the totals by month of 1,000,000 records opened and closed"},
+          std::pair{"desk.month", "Enter on a month in the totals by month: its entries listed from 1,000,000 "
+                                  "records, and Escape"},
+          std::pair{"desk.find.nowhere", "/ and a text found nowhere in 1,000,000 lines: every line laid out"},
+          std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
+          std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"}}) {
+        const double t = median(name);
+        row(out, label, microseconds(t), ratio(t / frameSeconds) + " of a 60 Hz frame");
+    }
+    constexpr double deskGoal = 0.100;
+    for (const auto& [name, label] :
+         {std::pair{"desk.huge.tab.first", "Tab the first time, 10,000,000 records: the totals by node opened and closed"},
+          std::pair{"desk.huge.months.first", "F4 the first time, 10,000,000 records: the totals by month opened and closed"},
+          std::pair{"desk.huge.node", "Enter on the first node of the totals, 10,000,000 records: its entries, and Escape"},
+          std::pair{"desk.huge.month", "Enter on the first month, 10,000,000 records: its entries, and Escape"},
+          std::pair{"desk.huge.select", "F2 and Enter twice, 10,000,000 records: the report made anew"}}) {
+        const double t = median(name);
+        row(out, label, t < 1e-3 ? microseconds(t) : milliseconds(t), ratio(t / deskGoal) + " of the 100 ms goal");
+    }
+
     const double idle = median("idle.cpu");
     row(out, "Processor time while the export dialog waits 5 s", milliseconds(idle),
         format("%.2f %% of one core", idle / 5.0 * 100));

@@ -12,7 +12,10 @@
 
 #include "run/viewer_run.h"
 #include "viewer/billing_report.h"
+#include "run/viewer_selection.h"
+#include "viewer/key_list.h"
 #include "viewer/node_views.h"
+#include "viewer/select_dialog.h"
 #include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
@@ -97,8 +100,65 @@ void BM_TotalsOfDistinctNodes(benchmark::State& state) {
     }
 }
 
+// The desk's keys: F4's totals by month and Enter on a month, the find, the
+// keys' window and F2's report made anew, on the 1,000,000-record home
+// against a 60 Hz frame and on the 10,000,000-record one against 100 ms,
+// with Tab and Enter on a node there too. F2 applies the fields as they
+// show, so the new list is the whole report read again.
+const std::string f2 = std::string("\0", 1) + static_cast<char>(platform::scanCode::f2);
+const std::string f4 = std::string("\0", 1) + static_cast<char>(platform::scanCode::f4);
+
+struct DeskCase {
+    const char* figure;
+    bool huge;           // the 10,000,000-record home
+    std::string before;  // read in both browses
+    std::string keys;    // read in the timed one only
+    bool first = false;  // the totals made anew for the timed browse
+};
+const DeskCase deskCases[] = {
+    {"desk.months.first", false, "", f4 + escape, true},
+    {"desk.months.open", false, "", f4 + escape},
+    {"desk.month", false, f4, enter + escape},
+    {"desk.find.nowhere", false, "", "/zzz" + enter},
+    {"desk.keys", false, "", "?" + escape},
+    {"desk.select", false, "", f2 + enter + enter},
+    {"desk.huge.tab.first", true, "", tab + escape, true},
+    {"desk.huge.months.first", true, "", f4 + escape, true},
+    {"desk.huge.node", true, tab, enter + escape},
+    {"desk.huge.month", true, f4, enter + escape},
+    {"desk.huge.select", true, "", f2 + enter + enter},
+};
+
+void BM_Desk(benchmark::State& state) {
+    const DeskCase& c = deskCases[state.range(0)];
+    app::ViewerReport& report = reportOf(c.huge ? settings().hugeHome : settings().bigHome);
+    app::ViewerViews& views = *app::viewerViews;
+    views.selectable = &report;
+    views.makeSelection = &app::makeSelection;
+    views.selectionTexts = &app::selectionTextsOf;
+    lists::listF2Hook = &app::selectAnew;
+    lists::listFindHook = &app::askFindText;
+    lists::listHelpHook = &app::showKeyList;
+    state.SetLabel(c.figure);
+    const std::string closing = c.before.empty() ? "" : escape;
+    for (auto _ : state) {
+        const double alone = timeBrowse(c.before + closing);
+        if (c.first) app::installNodeViews(report);
+        const double keyed = timeBrowse(c.before + c.keys + closing);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample(c.figure, seconds);
+    }
+    // The next benchmark finds the views as the others leave them.
+    lists::listF2Hook = nullptr;
+    lists::listFindHook = nullptr;
+    lists::listHelpHook = nullptr;
+    views.selectable = nullptr;
+}
+
 }  // namespace
 
+BENCHMARK(BM_Desk)->DenseRange(0, std::size(deskCases) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TotalsOfDistinctNodes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Totals)->DenseRange(0, std::size(totalsCases) - 1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
