@@ -10,10 +10,10 @@ LINT_BUILD ?= build-lint
 PREFIX ?= /usr/local
 DEB_DIR ?= build-deb
 
-.PHONY: all run test test-plain test-asan lint install uninstall deb clean bench deps-run deps-test deps-bench deps-fuzz \
-	deps-deb deps-lint
+.PHONY: all run test test-plain test-asan lint format install uninstall deb clean bench deps-run deps-test deps-bench \
+	deps-fuzz deps-deb deps-lint deps-format
 
-deps-run deps-test deps-bench deps-fuzz deps-deb deps-lint:
+deps-run deps-test deps-bench deps-fuzz deps-deb deps-lint deps-format:
 	bash tools/install-deps.sh $(@:deps-%=%)
 
 all: deps-run
@@ -42,6 +42,11 @@ test-asan: deps-test
 lint: deps-lint
 	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPVTALLY_WERROR=ON -DPVTALLY_TESTS=OFF >/dev/null
 	bash tools/lint.sh $(LINT_BUILD) $(JOBS)
+
+# The C++ sources laid out as .clang-format says; tools/check_format.sh
+# lists those that are not.
+format: deps-format
+	bash tools/check_format.sh --apply
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

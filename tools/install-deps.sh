@@ -8,8 +8,9 @@
 #   tools/install-deps.sh fuzz     the fuzz targets (make fuzz)
 #   tools/install-deps.sh deb      the Debian package (make deb)
 #   tools/install-deps.sh lint     clang-tidy over the sources (make lint)
+#   tools/install-deps.sh format   clang-format (make format, tools/check_format.sh)
 #   tools/install-deps.sh ci       the tests, the package's among them, the
-#                                  lint and the fuzz targets (.ci/run)
+#                                  lint, the layout and the fuzz targets (.ci/run)
 #
 # As root it runs apt-get, otherwise sudo apt-get where sudo is there;
 # with neither it prints the command to run and exits 1.
@@ -32,8 +33,9 @@ fuzz=(cmake make clang libclang-rt-dev)
 # installed, whatever of it is there.
 deb=("${run[@]}" build-essential debhelper)
 lint=("${run[@]}" clang-tidy)
+format=(clang-format)
 # lintian for the package's test, which make test skips without it.
-ci=("${test[@]}" clang libclang-rt-dev clang-tidy build-essential debhelper lintian)
+ci=("${test[@]}" clang libclang-rt-dev clang-tidy clang-format build-essential debhelper lintian)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
@@ -42,8 +44,9 @@ case "${1:-}" in
     fuzz) wanted=("${fuzz[@]}") ;;
     deb) wanted=("${deb[@]}") ;;
     lint) wanted=("${lint[@]}") ;;
+    format) wanted=("${format[@]}") ;;
     ci) wanted=("${ci[@]}") ;;
-    *) echo "usage: $0 run|test|bench|fuzz|deb|lint|ci" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|bench|fuzz|deb|lint|format|ci" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null; then
