@@ -347,6 +347,12 @@ std::optional<FileIdentity> identityOfPath(std::string_view path) {
     return identityFrom(info);
 }
 
+const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) return nullptr;
+    return keptAs(identityFrom(info), kept);
+}
+
 std::optional<FileStamp> stampNow(const DosFile& file) {
     struct stat info {};
     if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0) return std::nullopt;

@@ -99,6 +99,11 @@ std::ptrdiff_t writeHoldingSignals(int descriptor, const void* data, std::size_t
 // nothing when there is no such file.
 std::optional<FileIdentity> identityOfPath(std::string_view path);
 
+// The kept file that an open descriptor writes, as standard output does
+// when the shell sends it to an input (>>BILLHIS.PV); nothing for any
+// other file, a pipe or a device.
+const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept);
+
 // For tests: called before each read of a file's bytes, so that a test may
 // change the file between two reads. nullptr for none.
 using ReadHook = void (*)();

@@ -71,6 +71,11 @@ void writeStandardOutputLine(std::string_view line, std::string_view end) {
     for (const char c : end) buffer[used++] = c;
 }
 
+const KeptFile* standardOutputKeptFile(const KeptFiles& kept) {
+    if (capturing) return nullptr;
+    return keptFileAtDescriptor(outputDescriptor, kept);
+}
+
 void flushStandardOutput() {
     // Emptied first: the error stop that a refusal leads to must not try
     // the same bytes again.

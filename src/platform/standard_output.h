@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/dos_files.h"
+
 namespace platform {
 
 // A reader that has gone away ends the run as it ends cat: by SIGPIPE, or
@@ -16,6 +18,11 @@ void writeStandardOutput(std::string_view bytes);
 // a million of them.
 void writeStandardOutputLine(std::string_view line, std::string_view end);
 void flushStandardOutput();
+
+// The kept file (dos_files.h) that standard output writes, as when the
+// shell appends a report to the history itself; nothing for any other
+// file, a pipe or a terminal, and nothing while it is captured.
+const KeptFile* standardOutputKeptFile(const KeptFiles& kept);
 
 // For tests: what was written, instead of descriptor 1.
 void captureStandardOutputForTesting(bool capture);

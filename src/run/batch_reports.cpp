@@ -48,6 +48,15 @@ void writeBatchReport(const CommandOptions& options, const ParameterChoice& para
     const ReportQuery query = makeReportQuery(parameters, options, history);
     const std::string& exportPath = options.report.exportPath;
     if (exportPath.empty()) {
+        // Standard output is opened by the shell, which may lead it to an
+        // input: no byte of the report goes there then.
+        const platform::KeptFiles inputs = runInputs(history.file);
+        if (const platform::KeptFile* input = platform::standardOutputKeptFile(inputs)) {
+            platform::closeFile(history.file);
+            platform::writeDiagnostic(std::string("cannot write ") + std::string(platform::standardOutputName) +
+                                      ": it is " + input->what);
+            platform::endProgram(platform::failureExitCode);
+        }
         writeReport(options.report, history, query, standardOutputLines(options.report.crLf));
         noteShortYearWithoutEntries(query, history);
         platform::flushStandardOutput();

@@ -140,4 +140,22 @@ e2e_expect_eq "--export to another BILLHIS.PV: silent" "" "$(cat "$E2E_DIR/err")
 [ -s "$E2E_DIR/elsewhere/BILLHIS.PV" ] || e2e_fail "--export to another BILLHIS.PV: nothing written"
 inputs_whole "--export to another BILLHIS.PV"
 
+# Standard output that the shell leads to an input, appended to or written
+# in place: refused before a byte of the report, whichever report it is.
+for target in "BILLHIS.PV|the billing history" "SETUP.PV|the setup file"; do
+    IFS='|' read -r name which <<<"$target"
+    for report in --print --csv --json --by-node --by-month "--export -"; do
+        for redirect in '>>' '1<>'; do
+            row="$report $redirect$name"
+            status=0
+            # shellcheck disable=SC2086 # the report's words apart
+            (cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid bash -c \
+                'exec "$0" "${@:2}" '"$redirect"'"$1"' "$PVTALLY" "$name" $report </dev/null 2>"$E2E_DIR/err") || status=$?
+            e2e_expect_eq "$row: exit code" 1 "$status"
+            e2e_expect_eq "$row: why" "pvtally: cannot write standard output: it is $which" "$(cat "$E2E_DIR/err")"
+            inputs_whole "$row"
+        done
+    done
+done
+
 e2e_finish
