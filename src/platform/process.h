@@ -57,8 +57,8 @@ inline constexpr ExitStatus exitStatuses[] = {
     {0, "done"},
     {failureExitCode, "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
                       "a bad month or year option, a refused node address, "
-                      "too many windows; an export that could not be created; a closed pipe where SIGPIPE is ignored; "
-                      "a list that memory cut short"},
+                      "too many windows; an export that could not be created or a standard output that is an input; "
+                      "a closed pipe where SIGPIPE is ignored; a list that memory cut short"},
     {usageExitCode, "a usage error; also the error stop for a file not found"},
     {errorPathNotFound, "path not found"},
     {errorTooManyOpenFiles, "too many open files"},
