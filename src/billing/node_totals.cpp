@@ -124,9 +124,10 @@ void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t
     const std::uint64_t key = addressKey(address);
     NodeFigures* figures = nullptr;
     if (grouping.nodes.size() <= nodesInCache) {
-        if (grouping.last >= grouping.nodes.size() || grouping.nodes[grouping.last].key != key)
-            grouping.last = takeNode(grouping, key);
-        figures = &grouping.nodes[grouping.last];
+        constexpr int recentBits = std::countr_zero(std::tuple_size_v<decltype(grouping.recent)>);
+        NodeGrouping::RecentNode& recent = grouping.recent[hashOf(key) >> (64 - recentBits)];
+        if (recent.place == 0 || recent.key != key) recent = {key, takeNode(grouping, key) + 1};
+        figures = &grouping.nodes[recent.place - 1];
     } else {
         figures = grouping.waitingCount == 0 ? nullptr : &grouping.waiting[grouping.waitingCount - 1];
         if (figures == nullptr || figures->key != key) {

@@ -55,7 +55,14 @@ struct NodeGrouping {
     std::vector<NodeFigures> nodes;
     NodePlaces places;
     std::map<std::uint64_t, text::Cents> wideCents;
-    std::size_t last = 0;  // a history bills the same node many times in a row
+    // While the nodes are few, the place of each key met lately, by its
+    // hash: one look at a small table that stays in the processor's cache,
+    // not at the large one, whose places lie a page apart.
+    struct RecentNode {
+        std::uint64_t key = 0;
+        std::size_t place = 0;  // in nodes, and 1; 0: none
+    };
+    std::array<RecentNode, 1024> recent{};
     // Past a few thousand nodes, the records added last, each held back
     // until its place in the table has come from memory while the ones
     // before it were added: a miss of the cache a record costs the time

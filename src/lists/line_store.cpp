@@ -183,6 +183,22 @@ std::optional<LineKey> lineKey(std::uint32_t index) {
     return key;
 }
 
+std::span<const LineKey> keyRun(std::uint32_t index) {
+    if (index == 0 || index > store.lines) return {};
+    const std::size_t chunkIndex = (index - 1) / keysPerChunk;
+    const KeyChunk& chunk = *store.keyChunks[chunkIndex];
+    const std::size_t chunkStart = chunkIndex * keysPerChunk;  // lines before it
+    const std::size_t end = std::min<std::size_t>(keysPerChunk, store.lines - chunkStart);
+    const std::size_t place = index - 1 - chunkStart;
+    std::size_t runEnd = place;
+    if (chunk.texts == 0) {
+        runEnd = end;
+    } else {
+        while (runEnd < end && !isText(chunk.keys[runEnd])) ++runEnd;
+    }
+    return {chunk.keys + place, runEnd - place};
+}
+
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
     for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
         const LineKey key = keyOf(n);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,10 @@ LineText getLine(std::uint32_t index);
 // The key a keyed line was appended with; nothing for a text or beyond
 // lineCount. For a list made of some of another's lines.
 std::optional<LineKey> lineKey(std::uint32_t index);
+// The keys of the keyed lines from index on, as many in a row as the store
+// keeps together: none at a text or beyond lineCount. A pass over millions
+// of lines in order takes them a run at a time, not one call a line.
+std::span<const LineKey> keyRun(std::uint32_t index);
 // The first line from `from` on whose text passes test, or 0 when none
 // does. The texts are looked at where they are kept, or laid out for the
 // time of the call: a search may look at every line.

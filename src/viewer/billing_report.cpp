@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,15 +129,20 @@ void buildChosenReport(const ViewerReport& report, Chooser&& chosen) {
 template <typename Taker>
 void takeListedRecords(const ViewerReport& report, Taker&& take) {
     if (report.history == nullptr) return;
-    std::uint32_t line = 1;
-    std::optional<lists::LineKey> key = lists::lineKey(line);
+    std::uint32_t line = 1;  // the first of run
+    std::span<const lists::LineKey> run = lists::keyRun(line);
+    std::size_t next = 0;  // in run
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
-        if (!key || historyPlaceOf(*key) != place) return;
-        if (historyLineKey(place, bytes) != *key) historyChangedWhileShown(*report.history, "changed");
+        if (next == run.size() || historyPlaceOf(run[next]) != place) return;
+        if (historyLineKey(place, bytes) != run[next]) historyChangedWhileShown(*report.history, "changed");
         take(billingRecordFromBytes(bytes));
-        key = lists::lineKey(++line);
+        if (++next == run.size()) {
+            line += static_cast<std::uint32_t>(run.size());
+            run = lists::keyRun(line);
+            next = 0;
+        }
     });
-    if (key) historyChangedWhileShown(*report.history, "shrank");
+    if (next < run.size()) historyChangedWhileShown(*report.history, "shrank");
 }
 
 }  // namespace

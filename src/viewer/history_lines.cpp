@@ -25,37 +25,13 @@ void checkHistoryUnchanged(const platform::DosFile& history) {
 
 namespace {
 
-// A key: the record's place in its low 47 bits, the check in the 16 above.
-constexpr unsigned placeBits = 47;
-constexpr lists::LineKey placeMask = (lists::LineKey{1} << placeBits) - 1;
+constexpr unsigned placeBits = historyPlaceBits;
+constexpr lists::LineKey placeMask = historyPlaceMask;
 static_assert((lists::largestLineKey >> placeBits) == 0xFFFF);
 
 // Every record counts, from 1, and the count wraps at 65536; the place sits
 // in the key's low bits, so the key gives the number without taking it out.
 std::uint16_t entryNumberOf(lists::LineKey key) { return static_cast<std::uint16_t>(key + 1); }
-
-template <typename Word>
-Word wordOf(const std::uint8_t* bytes) {
-    Word word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// A change to any byte changes one word and so the mix, which the fold to
-// 16 bits misses once in 65,536. Each word is loaded from the record on its
-// own, not through a copy of the whole record, which is stored in one wide
-// move and read back in halves: a stall on every line.
-std::uint16_t recordCheck(const std::uint8_t* bytes) {
-    const auto first = wordOf<std::uint64_t>(bytes);
-    const auto second = wordOf<std::uint64_t>(bytes + 8);
-    const auto third = wordOf<std::uint64_t>(bytes + 16);
-    const auto last = wordOf<std::uint32_t>(bytes + 24);
-    static_assert(3 * sizeof first + sizeof last == billingRecordSize);
-    std::uint64_t mixed = (first ^ std::rotl(second, 21) ^ std::rotl(third, 42) ^ last) * 0x9E3779B97F4A7C15u;
-    mixed ^= mixed >> 32;
-    mixed ^= mixed >> 16;
-    return static_cast<std::uint16_t>(mixed);
-}
 
 [[noreturn]] void historyChanged(HistoryLines& lines, const char* how) { historyChangedWhileShown(lines.file, how); }
 
@@ -81,7 +57,7 @@ const std::uint8_t* recordAt(HistoryLines& lines, std::uint64_t place) {
 void layOutHistoryLine(void* context, lists::LineKey key, text::Text<>& line) {
     HistoryLines& lines = *static_cast<HistoryLines*>(context);
     const std::uint8_t* bytes = recordAt(lines, key & placeMask);
-    if (recordCheck(bytes) != key >> placeBits) historyChanged(lines, "changed");
+    if (historyRecordCheck(bytes) != key >> placeBits) historyChanged(lines, "changed");
     layOutReportLine(billingRecordFromBytes(bytes), entryNumberOf(key), lines.layout, line);
 }
 
@@ -129,12 +105,6 @@ std::optional<std::size_t> findHistoryKey(void* context, const lists::LineKey* k
 }
 
 }  // namespace
-
-lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes) {
-    return (place & placeMask) | lists::LineKey{recordCheck(recordBytes)} << placeBits;
-}
-
-std::uint64_t historyPlaceOf(lists::LineKey key) { return key & placeMask; }
 
 lists::LineLayout historyLineLayout(std::unique_ptr<HistoryLines> lines) {
     lines->blockRecords = 0;

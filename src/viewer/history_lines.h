@@ -3,7 +3,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,11 +17,37 @@
 
 namespace app {
 
-// A listed record's key: its place in the history (from 0) and a check of
-// its 28 bytes, by which a history changed under the viewer is told.
-lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes);
+// A check of a record's 28 bytes. A change to any byte changes one word
+// and so the mix, which the fold to 16 bits misses once in 65,536. Each
+// word is loaded from the record on its own, not through a copy of the
+// whole record, which is stored in one wide move and read back in halves:
+// a stall on every line. Inline: a pass over millions of records makes it.
+inline std::uint16_t historyRecordCheck(const std::uint8_t* bytes) {
+    const auto wordAt = [bytes]<typename Word>(std::size_t offset, Word word) {
+        std::memcpy(&word, bytes + offset, sizeof word);
+        return word;
+    };
+    const auto first = wordAt(0, std::uint64_t{});
+    const auto second = wordAt(8, std::uint64_t{});
+    const auto third = wordAt(16, std::uint64_t{});
+    const auto last = wordAt(24, std::uint32_t{});
+    static_assert(3 * sizeof first + sizeof last == billingRecordSize);
+    std::uint64_t mixed = (first ^ std::rotl(second, 21) ^ std::rotl(third, 42) ^ last) * 0x9E3779B97F4A7C15u;
+    mixed ^= mixed >> 32;
+    mixed ^= mixed >> 16;
+    return static_cast<std::uint16_t>(mixed);
+}
+
+// A listed record's key: its place in the history (from 0) in its low 47
+// bits and the check of its bytes in the 16 above, by which a history
+// changed under the viewer is told.
+inline constexpr unsigned historyPlaceBits = 47;
+inline constexpr lists::LineKey historyPlaceMask = (lists::LineKey{1} << historyPlaceBits) - 1;
+inline lists::LineKey historyLineKey(std::uint64_t place, const std::uint8_t* recordBytes) {
+    return (place & historyPlaceMask) | lists::LineKey{historyRecordCheck(recordBytes)} << historyPlaceBits;
+}
 // The place a key was made with.
-std::uint64_t historyPlaceOf(lists::LineKey key);
+inline std::uint64_t historyPlaceOf(lists::LineKey key) { return key & historyPlaceMask; }
 
 // The error stop for a read error, for a history that changed ("changed",
 // "shrank") under the lines listed from it.

@@ -58,23 +58,27 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
 }  // namespace
 
 // More nodes than the index first has room for, billed in turn as a
-// history does: each is found again however many came since.
+// history does: each is found again however many came since. 3,000 are
+// more than the nodes met lately are kept for, and fewer than are added
+// without waiting; 20,000 more than that.
 TEST(NodeTotals, ManyNodesInTurnEachKeepTheirOwn) {
-    app::NodeGrouping grouping;
-    constexpr std::uint16_t nodes = 20000;  // more than are added without waiting
-    for (int round = 1; round <= 3; ++round) {
-        for (std::uint16_t n = 0; n < nodes; ++n) {
-            app::addToNode(grouping, NodeAddress{2, static_cast<std::uint16_t>(n % 7), n, 0}, n, real48Of(0.5));
+    for (const std::uint16_t nodes : {std::uint16_t{3000}, std::uint16_t{20000}}) {
+        SCOPED_TRACE(nodes);
+        app::NodeGrouping grouping;
+        for (int round = 1; round <= 3; ++round) {
+            for (std::uint16_t n = 0; n < nodes; ++n) {
+                app::addToNode(grouping, NodeAddress{2, static_cast<std::uint16_t>(n % 7), n, 0}, n, real48Of(0.5));
+            }
         }
+        const std::vector<app::NodeTotals> inOrder = app::totalsOfNodes(app::nodesInOrder(std::move(grouping)));
+        ASSERT_EQ(inOrder.size(), nodes);
+        for (const app::NodeTotals& totals : inOrder) {
+            ASSERT_EQ(totals.entries, 3u) << show(totals);
+            ASSERT_EQ(totals.files, 3u * totals.address.node) << show(totals);
+            ASSERT_EQ(text::centsToText(totals.amount).str(), "1.50") << show(totals);
+        }
+        EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), std::to_string(nodes * 3 / 2) + ".00");
     }
-    const std::vector<app::NodeTotals> inOrder = app::totalsOfNodes(app::nodesInOrder(std::move(grouping)));
-    ASSERT_EQ(inOrder.size(), nodes);
-    for (const app::NodeTotals& totals : inOrder) {
-        ASSERT_EQ(totals.entries, 3u) << show(totals);
-        ASSERT_EQ(totals.files, 3u * totals.address.node) << show(totals);
-        ASSERT_EQ(text::centsToText(totals.amount).str(), "1.50") << show(totals);
-    }
-    EXPECT_EQ(text::centsToText(app::sumOfNodes(inOrder).amount).str(), "30000.00");
 }
 
 // Enough nodes to be sorted a byte of their keys at a time, apart in every

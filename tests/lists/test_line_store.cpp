@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -362,6 +363,46 @@ TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
             EXPECT_EQ(lists::findLine(c.from, lists::WordSearch{c.word, c.wanted}), expected);
         }
     }
+}
+
+// A pass over the lines in order takes their keys a run at a time: each
+// run ends at a text or at its chunk's end, and together they give every
+// keyed line's key in order.
+TEST_F(LineStoreTest, KeyRunsGiveEveryKeyInOrder) {
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+    const std::uint32_t total = 2 * lists::keysPerChunk + 100;
+    const std::vector<std::uint32_t> textLines = {3, lists::keysPerChunk, 2 * lists::keysPerChunk + 1};
+    std::vector<std::optional<lists::LineKey>> model;
+    for (std::uint32_t n = 1; n <= total; ++n) {
+        if (std::find(textLines.begin(), textLines.end(), n) != textLines.end()) {
+            lists::appendLine("text");
+            model.push_back(std::nullopt);
+        } else {
+            lists::appendKeyedLine(n * 3);
+            model.push_back(n * 3);
+        }
+    }
+    for (const std::uint32_t from : {0u, 1u, 3u, 4u, 8000u, 8193u, 16384u, 16385u, total, total + 1}) {
+        SCOPED_TRACE(from);
+        const std::span<const lists::LineKey> run = lists::keyRun(from);
+        std::size_t expected = 0;
+        for (std::uint32_t n = from; n >= 1 && n <= total && model[n - 1]; ++n) {
+            if (n != from && (n - 1) % lists::keysPerChunk == 0) break;
+            ASSERT_LT(expected, run.size());
+            EXPECT_EQ(run[expected++], *model[n - 1]);
+        }
+        EXPECT_EQ(run.size(), expected);
+    }
+    std::vector<lists::LineKey> walked;
+    for (std::uint32_t n = 1; n <= total;) {
+        const std::span<const lists::LineKey> run = lists::keyRun(n);
+        walked.insert(walked.end(), run.begin(), run.end());
+        n += run.empty() ? 1 : static_cast<std::uint32_t>(run.size());
+    }
+    std::vector<lists::LineKey> keys;
+    for (const auto& key : model)
+        if (key) keys.push_back(*key);
+    EXPECT_EQ(walked, keys);
 }
 
 TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
