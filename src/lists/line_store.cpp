@@ -199,13 +199,27 @@ std::span<const LineKey> keyRun(std::uint32_t index) {
     return {chunk.keys + place, runEnd - place};
 }
 
-std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
+namespace {
+
+std::uint32_t findLineOf(std::uint32_t from, bool keyedMayPass, LineTest test, const void* context) {
     for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
         const LineKey key = keyOf(n);
-        if (isText(key) ? test(keptText(key), context) : test(laidOut(key).view(), context)) return n;
+        if (isText(key) ? test(keptText(key), context) : keyedMayPass && test(laidOut(key).view(), context)) return n;
         if (n == store.lines) break;
     }
     return 0;
+}
+
+}  // namespace
+
+std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
+    return findLineOf(from, true, test, context);
+}
+
+std::uint32_t findLineHolding(std::uint32_t from, std::string_view text, LineTest test, const void* context) {
+    const bool mayHold =
+        store.layout.mayHold == nullptr || store.layout.mayHold(store.layout.context.get(), text);
+    return findLineOf(from, mayHold, test, context);
 }
 
 // Chunk by chunk; the keyed lines of a chunk go to the layout together, so

@@ -43,7 +43,11 @@ struct LineLayout {
     // Absent: every line is laid out and looked at.
     std::optional<std::size_t> (*findKey)(void* context, const LineKey* keys, std::size_t count,
                                           const WordSearch& search) = nullptr;
-    std::shared_ptr<void> context;  // given to both as context.get()
+    std::shared_ptr<void> context;  // given to each as context.get()
+    // False when no line laid out from a key can hold text (in upper case,
+    // looked for in either case): a find then lays out none of them.
+    // Absent: any may.
+    bool (*mayHold)(void* context, std::string_view text) = nullptr;
 };
 
 // The store's state, whole, so that a second list can be browsed and the
@@ -95,6 +99,10 @@ std::span<const LineKey> keyRun(std::uint32_t index);
 // time of the call: a search may look at every line.
 using LineTest = bool (*)(std::string_view text, const void* context);
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context);
+// The same for a test that passes only lines holding text (in upper case,
+// in either case): the keyed lines that the layout says cannot hold it are
+// passed over, neither laid out nor given to the test.
+std::uint32_t findLineHolding(std::uint32_t from, std::string_view text, LineTest test, const void* context);
 // The same for a word search, which the layout may answer from the keys
 // alone.
 std::uint32_t findLine(std::uint32_t from, const WordSearch& search);

@@ -1,6 +1,7 @@
 #include "lists/list_browser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -192,7 +193,8 @@ void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
 
 // What a find looks for, and how many lines it may still look at: the
 // lines come to the test in order, so the pass from line 1 stops at the
-// line it started after.
+// line it started after (or goes on past lines that the store passes over,
+// and what it finds there is no find).
 struct TextFind {
     std::string_view wanted;  // in upper case
     mutable std::uint32_t linesLeft = std::numeric_limits<std::uint32_t>::max();
@@ -208,15 +210,26 @@ bool holdsText(std::string_view line, const void* context) {
     if (wanted.empty()) return true;
     if (wanted.size() > line.size()) return false;
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    // The places where the text may start are found by memchr, in each of
+    // the first character's cases, then the rest is compared.
     const char first = wanted[0];
-    const std::size_t last = line.size() - wanted.size();
-    for (std::size_t at = 0; at <= last; ++at) {
-        if (upper(line[at]) != first) continue;
+    const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+    const char* const stop = line.data() + (line.size() - wanted.size()) + 1;  // past the last start
+    const auto nextOf = [stop](const char* from, char c) {
+        const void* found = from < stop ? std::memchr(from, c, static_cast<std::size_t>(stop - from)) : nullptr;
+        return found != nullptr ? static_cast<const char*>(found) : stop;
+    };
+    const char* upperAt = nextOf(line.data(), first);
+    const char* lowerAt = lower == first ? stop : nextOf(line.data(), lower);
+    for (;;) {
+        const char* const at = std::min(upperAt, lowerAt);
+        if (at == stop) return false;
         std::size_t i = 1;
-        while (i < wanted.size() && upper(line[at + i]) == wanted[i]) ++i;
+        while (i < wanted.size() && upper(at[i]) == wanted[i]) ++i;
         if (i == wanted.size()) return true;
+        if (at == upperAt) upperAt = nextOf(at + 1, first);
+        if (at == lowerAt) lowerAt = nextOf(at + 1, lower);
     }
-    return false;
 }
 
 // The bar on a line found: where it is shown, only the bar moves; below,
@@ -465,10 +478,10 @@ std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted) {
     if (n == 0) return 0;
     if (from < 1 || from > n) from = 1;
     const TextFind below{wanted.view()};
-    if (const std::uint32_t found = findLine(from, holdsText, &below); found != 0) return found;
+    if (const std::uint32_t found = findLineHolding(from, wanted.view(), holdsText, &below); found != 0) return found;
     if (from == 1) return 0;
     const TextFind above{wanted.view(), from - 1};
-    const std::uint32_t found = findLine(1, holdsText, &above);
+    const std::uint32_t found = findLineHolding(1, wanted.view(), holdsText, &above);
     return found < from ? found : 0;
 }
 

@@ -27,6 +27,10 @@ struct ReportLayout {
     AddressTexts addressColumns;
 };
 
+// Every character that a record's line can hold: digits, the signs and
+// points of its numbers, the marks of its address and date, and spaces.
+inline constexpr std::string_view recordLineCharacters = " -./0123456789:";
+
 // The line of one record, numbered entryNumber, laid out in place in line.
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
                       text::Text<>& line);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/dos_files.h"
 #include "platform/process.h"
@@ -104,6 +105,12 @@ std::optional<std::size_t> findHistoryKey(void* context, const lists::LineKey* k
     return count;
 }
 
+// A find for a text with any other character than a record's line holds
+// (a letter, most often) need lay out none of the lines.
+bool mayHoldText(void*, std::string_view text) {
+    return text.find_first_not_of(recordLineCharacters) == std::string_view::npos;
+}
+
 }  // namespace
 
 lists::LineLayout historyLineLayout(std::unique_ptr<HistoryLines> lines) {
@@ -115,7 +122,7 @@ lists::LineLayout historyLineLayout(std::unique_ptr<HistoryLines> lines) {
         platform::closeAfterReading(read->file);
         delete read;
     });
-    return {layOutHistoryLine, findHistoryKey, std::move(kept)};
+    return {layOutHistoryLine, findHistoryKey, std::move(kept), mayHoldText};
 }
 
 }  // namespace app

@@ -405,6 +405,44 @@ TEST_F(LineStoreTest, KeyRunsGiveEveryKeyInOrder) {
     EXPECT_EQ(walked, keys);
 }
 
+// A layout that says none of its lines can hold a text: a find for it lays
+// out none of them and tests only the texts; for another text it lays them
+// out as before.
+bool holdsNoZ(void*, std::string_view text) { return text.find('Z') == std::string_view::npos; }
+bool holdsWanted(std::string_view line, const void* wanted) {
+    std::string upper(line);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return upper.find(*static_cast<const std::string_view*>(wanted)) != std::string::npos;
+}
+
+TEST_F(LineStoreTest, AFindPassesOverTheKeyedLinesThatCannotHoldItsText) {
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr, holdsNoZ});
+    for (lists::LineKey key = 1; key <= 50; ++key) lists::appendKeyedLine(key);
+    lists::appendLine("zebra text");
+    lists::appendKeyedLine(51);
+    struct Case {
+        std::string_view wanted;
+        std::uint32_t from;
+        std::uint32_t found;
+        int laidOut;
+    };
+    const Case cases[] = {
+        {"ZEB", 1, 51, 0}, {"Z", 52, 0, 0}, {"KEYED", 1, 1, 1}, {"49 K", 1, 49, 49}, {"TEXT", 1, 51, 50}, {"7", 40, 47, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        layouts = 0;
+        EXPECT_EQ(lists::findLineHolding(c.from, c.wanted, holdsWanted, &c.wanted), c.found);
+        EXPECT_EQ(layouts, c.laidOut);
+    }
+    // Without the layout's word every line is looked at.
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+    layouts = 0;
+    const std::string_view z = "Z";
+    EXPECT_EQ(lists::findLineHolding(1, z, holdsWanted, &z), 51u);
+    EXPECT_EQ(layouts, 50);
+}
+
 TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
     lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     platform::setLargestFreeBlockForTesting(500);

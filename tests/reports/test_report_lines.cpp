@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "billing/billing_record.h"
@@ -45,7 +46,8 @@ text::Real48 realOf(int exponentByte, std::uint64_t fraction, bool negative) {
 
 // Lines of every width the date and the numbers can give, through one
 // layout as a report makes them, over more addresses than it keeps: the
-// lines whose columns have their usual places and the others alike.
+// lines whose columns have their usual places and the others alike. Each
+// holds only the characters a find counts on a record's line to hold.
 TEST(ReportLines, EveryLineIsLaidOutAsItsColumnsAreDescribed) {
     platform::startTestMode();
     std::mt19937_64 rng(75);
@@ -75,6 +77,8 @@ TEST(ReportLines, EveryLineIsLaidOutAsItsColumnsAreDescribed) {
         const std::string expected = describedLine(record, entry);
         if (std::string(app::keptPart(line)) != expected && ++failures <= 10)
             ADD_FAILURE() << "got      [" << std::string(app::keptPart(line)) << "]\nexpected [" << expected << "]";
+        if (line.view().find_first_not_of(app::recordLineCharacters) != std::string_view::npos && ++failures <= 10)
+            ADD_FAILURE() << "a character no record's line holds in [" << line.str() << "]";
     }
     EXPECT_EQ(failures, 0);
 }
