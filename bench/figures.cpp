@@ -222,7 +222,8 @@ void printTable(std::ostream& out) {
           std::pair{"desk.months.open", "F4 again: the totals by month of 1,000,000 records opened and closed"},
           std::pair{"desk.month", "Enter on a month in the totals by month: its entries listed from 1,000,000 "
                                   "records, and Escape"},
-          std::pair{"desk.find.nowhere", "/ and a text found nowhere in 1,000,000 lines: every line laid out"},
+          std::pair{"desk.find.nowhere", "/ and a letter found nowhere in 1,000,000 lines: no line laid out"},
+          std::pair{"desk.find.digits", "/ and digits found nowhere in 1,000,000 lines: every line laid out"},
           std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
           std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"}}) {
         const double t = median(name);

@@ -120,6 +120,7 @@ const DeskCase deskCases[] = {
     {"desk.months.open", false, "", f4 + escape},
     {"desk.month", false, f4, enter + escape},
     {"desk.find.nowhere", false, "", "/zzz" + enter},
+    {"desk.find.digits", false, "", "/0000000" + enter},  // no column holds seven digits
     {"desk.keys", false, "", "?" + escape},
     {"desk.select", false, "", f2 + enter + enter},
     {"desk.huge.tab.first", true, "", tab + escape, true},
