@@ -471,6 +471,8 @@ void resetBellCount() { bells = 0; }
 
 void giveTerminalBack() { restoreTerminal(false); }
 
+void withholdScreenText() { screenTextWritten = 1; }
+
 int screenTextWriteError() { return screenTextLost; }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }

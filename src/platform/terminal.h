@@ -49,6 +49,10 @@ void giveTerminalBack();
 using EndingSignalHook = void (*)();
 void setEndingSignalHook(EndingSignalHook hook);
 
+// The screen is not written as text at the end after all: the output that
+// is no terminal leads to a file the run must never write.
+void withholdScreenText();
+
 // Why the last screen, written as text to an output that is no terminal,
 // could not be written whole (an errno); 0 when it was.
 int screenTextWriteError();

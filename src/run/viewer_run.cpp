@@ -13,6 +13,7 @@
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/console.h"
 #include "screen/screen.h"
@@ -56,6 +57,14 @@ void runViewer(const CommandOptions& options) {
     ViewerReport report = buildBillingReport(parameters, options);
     ViewerViews views;
     views.inputs = runInputs(*report.history);
+    // With keys from no terminal the screen ends as text on standard
+    // output, which the shell may have led to an input.
+    if (const platform::KeptFile* input = platform::standardOutputKeptFile(*views.inputs)) {
+        platform::withholdScreenText();
+        platform::writeDiagnostic(std::string("cannot write ") + std::string(platform::standardOutputName) +
+                                  ": it is " + input->what);
+        platform::endProgram(platform::failureExitCode);
+    }
     views.selectable = &report;
     views.makeSelection = &makeSelection;
     views.selectionTexts = &selectionTextsOf;

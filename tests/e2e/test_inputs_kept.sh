@@ -141,10 +141,12 @@ e2e_expect_eq "--export to another BILLHIS.PV: silent" "" "$(cat "$E2E_DIR/err")
 inputs_whole "--export to another BILLHIS.PV"
 
 # Standard output that the shell leads to an input, appended to or written
-# in place: refused before a byte of the report, whichever report it is.
+# in place: refused before a byte of the report, whichever report it is,
+# and of the viewer's screen, which keys from no terminal (/M3 alone) end
+# as text there.
 for target in "BILLHIS.PV|the billing history" "SETUP.PV|the setup file"; do
     IFS='|' read -r name which <<<"$target"
-    for report in --print --csv --json --by-node --by-month "--export -"; do
+    for report in --print --csv --json --by-node --by-month "--export -" "/M3"; do
         for redirect in '>>' '1<>'; do
             row="$report $redirect$name"
             status=0
