@@ -348,6 +348,10 @@ std::optional<FileIdentity> identityOfPath(std::string_view path) {
 }
 
 const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept) {
+    // A closed standard output gives its number to the next file opened,
+    // an input read here, through which no write can go.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return nullptr;
     struct stat info {};
     if (::fstat(descriptor, &info) != 0) return nullptr;
     return keptAs(identityFrom(info), kept);

@@ -101,7 +101,7 @@ std::optional<FileIdentity> identityOfPath(std::string_view path);
 
 // The kept file that an open descriptor writes, as standard output does
 // when the shell sends it to an input (>>BILLHIS.PV); nothing for any
-// other file, a pipe or a device.
+// other file, a pipe, a device or a descriptor open only for reading.
 const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept);
 
 // For tests: called before each read of a file's bytes, so that a test may

@@ -160,4 +160,14 @@ for target in "BILLHIS.PV|the billing history" "SETUP.PV|the setup file"; do
     done
 done
 
+# A closed standard output is no input, though the history opened next
+# takes its number: the report's write fails and says so.
+status=0
+(cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" --print \
+    </dev/null >&- 2>"$E2E_DIR/err") || status=$?
+e2e_expect_eq "--print >&-: exit code" 101 "$status"
+e2e_expect_eq "--print >&-: why" "pvtally: Error 101: disk write error (standard output: Bad file descriptor)" \
+    "$(cat "$E2E_DIR/err")"
+inputs_whole "--print >&-"
+
 e2e_finish
