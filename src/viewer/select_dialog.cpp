@@ -89,7 +89,7 @@ bool selectAnew() {
     bool madeAnew = false;
     int field = 0;
     for (;;) {
-        windows::editField(fieldColumn, rows[field], fieldWidth, fieldLength, fields[field], windows::charClassAny);
+        editFieldKeepingCursor(fieldColumn, rows[field], fieldWidth, fieldLength, fields[field], windows::charClassAny);
         const std::uint8_t ended = windows::fieldStatus;
         if (ended == windows::fieldEndedByEscape) break;
         if (ended == windows::fieldEndedByUp) {

@@ -132,6 +132,14 @@ void tellNotFound(const text::Text<>& text) {
     screen::consoleWriteChar(platform::controlChar::bell);
 }
 
+void editFieldKeepingCursor(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t maxLength,
+                            text::Text<>& text, std::uint8_t charClass) {
+    const std::uint8_t cursorColumn = screen::consoleColumn();
+    const std::uint8_t cursorRow = screen::consoleRow();
+    windows::editField(column, row, width, maxLength, text, charClass);
+    screen::placeCursor(cursorColumn, cursorRow);
+}
+
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                    std::string_view title) {
     windows::WindowSlot& slot = windows::windowSlots[n];
@@ -201,12 +209,7 @@ void exportList(std::uint8_t window, std::uint8_t frameTop, std::uint8_t browsed
 
     showExportOutcome({});
     text::Text<> fileName;
-    // The field takes the console's cursor; it goes back where it stood, so
-    // that the end leaves it there and not in the dialog's place.
-    const std::uint8_t cursorColumn = screen::consoleColumn();
-    const std::uint8_t cursorRow = screen::consoleRow();
-    windows::editField(32, 14, 12, fileNameLength, fileName, fileNameClass);
-    screen::placeCursor(cursorColumn, cursorRow);
+    editFieldKeepingCursor(32, 14, 12, fileNameLength, fileName, fileNameClass);
     windows::closeWindow(dialog);
     if (!fileName.empty()) writeList(fileName, header);
     windows::windowSlots[window].top = browsedTop;

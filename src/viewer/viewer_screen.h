@@ -53,6 +53,12 @@ void showNotice(const text::Text<>& notice);
 void showKeyHelp(const text::Text<>& help);
 inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
 
+// The field editor at the viewer's dialogs and fields. The field takes the
+// console's cursor; it goes back where it stood, so that the end leaves it
+// there and not in the field's place.
+void editFieldKeepingCursor(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t maxLength,
+                            text::Text<>& text, std::uint8_t charClass);
+
 // A window's place on the screen and its title, before it is opened.
 void setWindowSlot(std::uint8_t n, std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                    std::string_view title);

@@ -359,4 +359,41 @@ e2e_wait_gone " Select "
 e2e_keys Escape
 finish_run "the windows at 40 rows"
 
+# --- In a shell, the prompt after F2 (and /) stands where a plain end
+# leaves it, below the title panel: never inside the old list.
+e2e_start "$home" PARVOLO="$home" PS1='desk$ ' -- bash --norc --noprofile -i
+e2e_wait_text 'desk$'
+prompt_row() { e2e_screen | grep -n 'desk\$' | tail -n 1 | cut -d: -f1; }
+# Runs the viewer from the shell, does what CASE names, ends it with
+# Escape and prints the prompt's row.
+prompt_after() {  # CASE
+    e2e_type "clear; $(printf %q "$PVTALLY")"
+    e2e_keys Enter
+    e2e_wait_text "F1 Export"
+    case "$1" in
+    "F2 escaped")
+        e2e_keys F2
+        e2e_wait_text " Select "
+        e2e_keys Escape
+        e2e_wait_gone " Select " ;;
+    "F2 applied")
+        e2e_keys F2
+        e2e_wait_text " Select "
+        e2e_keys Enter
+        e2e_keys Enter
+        e2e_wait_gone " Select " ;;
+    esac
+    e2e_keys Escape
+    e2e_wait_gone "F1 Export"
+    e2e_wait_until "the prompt after $1" eval '[ -n "$(prompt_row)" ]'
+    prompt_row
+}
+plain_row=$(prompt_after "a plain end")
+[ "$plain_row" -le 5 ] || e2e_fail "a plain end leaves the prompt on row $plain_row"
+for what in "F2 escaped" "F2 applied"; do
+    e2e_expect_eq "the prompt after $what" "$plain_row" "$(prompt_after "$what")"
+done
+e2e_type "exit"
+e2e_keys Enter
+
 e2e_finish
