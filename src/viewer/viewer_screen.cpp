@@ -118,8 +118,8 @@ text::Text<> askFindText() {
     screen::writeText(outcomeColumn, keyLineRow(), colour::lightGrey, colour::black,
                       text::padRight(text::Text<>(findPrompt), outcomeWidth));
     text::Text<> typed = views.findText;
-    windows::editField(findFieldColumn, keyLineRow(), findFieldWidth, lists::lineTextLength, typed,
-                       windows::charClassAny);
+    editFieldKeepingCursor(findFieldColumn, keyLineRow(), findFieldWidth, lists::lineTextLength, typed,
+                           windows::charClassAny);
     const bool escaped = windows::fieldStatus == windows::fieldEndedByEscape;
     windows::restoreArea();
     if (escaped) return {};

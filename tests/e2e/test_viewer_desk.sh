@@ -359,7 +359,7 @@ e2e_wait_gone " Select "
 e2e_keys Escape
 finish_run "the windows at 40 rows"
 
-# --- In a shell, the prompt after F2 (and /) stands where a plain end
+# --- In a shell, the prompt after F2 and / stands where a plain end
 # leaves it, below the title panel: never inside the old list.
 e2e_start "$home" PARVOLO="$home" PS1='desk$ ' -- bash --norc --noprofile -i
 e2e_wait_text 'desk$'
@@ -382,6 +382,17 @@ prompt_after() {  # CASE
         e2e_keys Enter
         e2e_keys Enter
         e2e_wait_gone " Select " ;;
+    "a find")
+        e2e_keys /
+        e2e_wait_text "Find:"
+        e2e_type "280/33"
+        e2e_keys Enter
+        e2e_wait_gone "Find:" ;;
+    "a find escaped")
+        e2e_keys /
+        e2e_wait_text "Find:"
+        e2e_keys Escape
+        e2e_wait_gone "Find:" ;;
     esac
     e2e_keys Escape
     e2e_wait_gone "F1 Export"
@@ -390,7 +401,7 @@ prompt_after() {  # CASE
 }
 plain_row=$(prompt_after "a plain end")
 [ "$plain_row" -le 5 ] || e2e_fail "a plain end leaves the prompt on row $plain_row"
-for what in "F2 escaped" "F2 applied"; do
+for what in "F2 escaped" "F2 applied" "a find" "a find escaped"; do
     e2e_expect_eq "the prompt after $what" "$plain_row" "$(prompt_after "$what")"
 done
 e2e_type "exit"
