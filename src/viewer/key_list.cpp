@@ -81,6 +81,8 @@ void showKeyList() {
     for (const std::string_view line : keyListLines) lists::appendLine(text::Text<>(line));
     const ListHooks saved = currentHooks();
     setHooks({});
+    // F1 exports nothing here, so the key line does not offer it.
+    showExportKey(false);
     showKeyHelp(keyListHelp);
     while (!lists::browseList(window, lists::withScrollMarks, lists::withSearch, searchedWord, firstLine).empty()) {
     }
@@ -90,6 +92,7 @@ void showKeyList() {
 
     windows::closeWindow(window);
     lower.top = browsedTop;
+    showExportKey(true);
     showKeyHelp(backHelp);
 }
 

@@ -46,6 +46,9 @@ void showExportOutcome(const text::Text<>& outcome) {
     screen::putChars(outcomeColumn, keyLineRow(), text::padRight(text::leftPart(outcomeWidth, shown), outcomeWidth));
 }
 
+constexpr std::uint8_t exportKeyColumn = 2;
+constexpr std::string_view exportKey = "F1 Export";
+
 constexpr std::uint8_t noticeColumn = 3;
 constexpr std::uint8_t noticeRow = 3;
 
@@ -160,6 +163,11 @@ void showKeyHelp(const text::Text<>& help) {
     showExportOutcome({});
 }
 
+void showExportKey(bool shown) {
+    const auto width = static_cast<std::uint8_t>(exportKey.size());
+    screen::putChars(exportKeyColumn, keyLineRow(), shown ? text::Text<>(exportKey) : text::repeatChar(width, ' '));
+}
+
 void runViewerScreen(const text::Text<>& notice) {
     platform::setScreenHeightHook(&layOutAgain);
     platform::setEndBelowScreen(true);
@@ -170,7 +178,7 @@ void runViewerScreen(const text::Text<>& notice) {
     showNotice(notice);
     screen::fillBox(1, 5, 80, static_cast<std::uint8_t>(ruleRow() - 1), colour::lightGrey, colour::black, shadeChar);
     screen::writeText(1, ruleRow(), ruleForeground, colour::black, text::repeatChar(80, ruleChar));
-    screen::writeText(2, keyLineRow(), colour::lightGrey, colour::black, "F1 Export");
+    screen::writeText(exportKeyColumn, keyLineRow(), colour::lightGrey, colour::black, exportKey);
     viewerViews->keyHelp = reportKeyHelp;
     screen::writeText(outcomeColumn, keyLineRow(), colour::lightGrey, colour::black, viewerViews->keyHelp);
 

@@ -51,6 +51,9 @@ void runViewerScreen(const text::Text<>& notice = {});
 // Row 3's notice and the key line's help, for the list browsed now.
 void showNotice(const text::Text<>& notice);
 void showKeyHelp(const text::Text<>& help);
+// "F1 Export" before the help, or blanks where F1 exports nothing; only
+// characters, as the shadow may lie there.
+void showExportKey(bool shown);
 inline constexpr std::string_view reportKeyHelp = "Tab totals by node, F3 the node's entries, Esc ends";
 
 // The field editor at the viewer's dialogs and fields. The field takes the

@@ -216,7 +216,8 @@ for key in "PgUp, PgDn" "Home, End" "Ins, Del" "0-9, letters" "Enter " "Tab " "F
     "/ " "?, F10" "Ctrl-Z" "Esc "; do
     e2e_expect_contains "the keys name $key" "│ $key" "$screen"
 done
-e2e_expect_eq "the keys' help" " F1 Export  Esc back" "$(key_line)"
+# F1 exports nothing there: the key line does not name it.
+e2e_expect_eq "the keys' help" "            Esc back" "$(key_line)"
 e2e_keys End
 e2e_wait_text "Esc             close, nothing changed"
 e2e_keys Escape
