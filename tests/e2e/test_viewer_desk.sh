@@ -153,7 +153,7 @@ finish_run "the finds"
 start
 e2e_keys F4
 e2e_wait_text "Totals by month"
-e2e_expect_eq "the months' key help" " F1 Export  Enter the month's entries, F1 exports the totals, Esc back" "$(key_line)"
+e2e_expect_eq "the months' key help, F1 named once" " F1 Export  Enter the month's entries, Esc back" "$(key_line)"
 by_month=$(batch --by-month)
 # The window is 75 wide from column 2: the lines from column 4, and their
 # bars, 18 cells, from column 57.
