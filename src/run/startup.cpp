@@ -100,10 +100,8 @@ ParameterChoice readCommandLine() {
             monthFilter = monthOfOption(parameter);
             if (monthFilter == 0) stopWithTypedValue(noMonthMessage, parameter, platform::paramBytes(i), false);
         } else if (isYearOption(parameter)) {
-            const std::int64_t year = optionNumber(parameter);
-            if (year < 1 || year > 9999)
-                stopWithTypedValue("No valid year specified: ", parameter, platform::paramBytes(i), false);
-            chosenYear = static_cast<std::uint16_t>(year);
+            chosenYear = yearOfOption(parameter);
+            if (chosenYear == 0) stopWithTypedValue(noYearMessage, parameter, platform::paramBytes(i), false);
         }
     }
     ParameterChoice choice = parameterChoiceOf(
@@ -149,6 +147,11 @@ std::uint16_t monthOfOption(const text::Text<>& parameter) {
 }
 
 bool isYearOption(const text::Text<>& parameter) { return hasOptionPrefix(parameter, 'Y'); }
+
+std::uint16_t yearOfOption(const text::Text<>& parameter) {
+    const std::int64_t year = optionNumber(parameter);
+    return year < 1 || year > 9999 ? 0 : static_cast<std::uint16_t>(year);
+}
 
 platform::KeptFile keptFileOf(const platform::DosFile& file, std::string what) {
     const std::size_t slash = file.path.rfind('/');

@@ -61,6 +61,10 @@ std::uint16_t monthOfOption(const text::Text<>& parameter);
 inline constexpr std::string_view noMonthMessage = "No valid month specified: ";
 // A parameter /Yn or -Yn, in either case.
 bool isYearOption(const text::Text<>& parameter);
+// Its year, 1 to 9999 as stored, or 0 when it names none: the stop
+// noYearMessage and the parameter.
+std::uint16_t yearOfOption(const text::Text<>& parameter);
+inline constexpr std::string_view noYearMessage = "No valid year specified: ";
 // Opens homeDirectory + fileName for reading. A name that does not fit
 // whole in a text is not opened: cut, it would name some other file. A
 // home that holds the name in more than one case is a stop that names

@@ -123,6 +123,12 @@ SelectionReading readSelection(const ReportQuery& now, const text::Text<>& perio
                 reading.refusal = SelectionRefusal{SelectionField::period, std::string(noMonthMessage) + word};
                 return reading;
             }
+            if (isYearOption(typed)) {
+                query.year = yearOfOption(typed);
+                if (query.year != 0) continue;
+                reading.refusal = SelectionRefusal{SelectionField::period, std::string(noYearMessage) + word};
+                return reading;
+            }
             const PeriodReading days = readPeriod(word);
             if (!days.refusal.empty()) {
                 reading.refusal = SelectionRefusal{SelectionField::period, periodMessage(word, days)};

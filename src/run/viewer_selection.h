@@ -1,6 +1,6 @@
 // F2's selection of the viewer: the run's period and nodes as the fields
 // show them, and the fields read again into the report, as the command
-// line reads --period and --node.
+// line reads --period, /Mn, /Yn and --node.
 #pragma once
 
 #include <optional>

@@ -83,7 +83,7 @@ TEST_F(ViewerSelectionTest, TheNodesShowAsPatterns) {
     EXPECT_EQ(app::nodeFieldText(query).str(), "2:280/1 2:280/12.* *");
 }
 
-// What is typed is read as the command line reads --period, /Mn and --node,
+// What is typed is read as the command line reads --period, /Mn, /Yn and --node,
 // with the command line's messages; a field left as it showed keeps the
 // run's own filters, whatever their form.
 TEST_F(ViewerSelectionTest, TheFieldsAreReadAsTheCommandLineReadsThem) {
@@ -107,7 +107,11 @@ TEST_F(ViewerSelectionTest, TheFieldsAreReadAsTheCommandLineReadsThem) {
         {"nodes apart by spaces or commas", "2026-03", "12.1, 2:281/*", 3, 2026, {}, 2, ""},
         {"a period that does not read", "2025-13", "", 0, 0, {}, 0,
          "invalid period '2025-13': no month 13 (months are 01 to 12)"},
+        {"a year option, as /M is read", "/Y2026", "", 0, 2026, {}, 0, ""},
+        {"a year's month in options", "/y2025 /M3", "", 3, 2025, {}, 0, ""},
+        {"/Y26, the year 26 as stored", "/Y26", "", 0, 26, {}, 0, ""},
         {"a month option that does not read", "/M13", "", 0, 0, {}, 0, "No valid month specified: /M13"},
+        {"a year option that does not read", "/Y0", "", 0, 0, {}, 0, "No valid year specified: /Y0"},
         {"a node that does not read", "2026-03", "1 2:x", 0, 0, {}, 0,
          "invalid node pattern --node '2:x': it is not a node address"},
     };
