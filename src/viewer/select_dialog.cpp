@@ -92,6 +92,8 @@ bool selectAnew() {
         editFieldKeepingCursor(fieldColumn, rows[field], fieldWidth, fieldLength, fields[field], windows::charClassAny);
         const std::uint8_t ended = windows::fieldStatus;
         if (ended == windows::fieldEndedByEscape) break;
+        // A refusal stands while its field is edited, until that is left.
+        showMessage(hint, colour::lightGrey);
         if (ended == windows::fieldEndedByUp) {
             field = 0;
             continue;

@@ -302,6 +302,9 @@ e2e_expect_eq "still the selection's notice" \
 # The dialog is on Period: what is typed now replaces it.
 e2e_type "2026"
 e2e_keys Enter
+# Enter moves on to Node, the refusal gone with the field it named.
+wait_is dialog_message "Enter: the next field, then apply; Esc: as it was"
+e2e_expect_eq "the hint again in light grey" "fg=37 bg=40" "$(e2e_cell_style 15 13)"
 e2e_keys C-y
 e2e_type "2:x"
 e2e_keys Enter
