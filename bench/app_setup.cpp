@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "billing/billing_record.h"
-#include "viewer/billing_report.h"
-#include "viewer/history_lines.h"
-#include "viewer/viewer_views.h"
-#include "reports/report_lines.h"
-#include "run/viewer_run.h"
-#include "run/startup.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "reports/report_lines.h"
+#include "run/startup.h"
+#include "run/viewer_run.h"
 #include "screen/console.h"
+#include "viewer/billing_report.h"
+#include "viewer/history_lines.h"
+#include "viewer/viewer_views.h"
 #include "windows/window_stack.h"
 
 namespace bench {
@@ -62,7 +62,8 @@ void fillStoreWith(const std::string& directory, const std::vector<std::uint64_t
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t block[1 << 16];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + n);
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
     std::fclose(file);
     lists::initLineStore();
     auto lines = std::make_unique<app::HistoryLines>();

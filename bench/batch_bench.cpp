@@ -65,8 +65,8 @@ void BM_BatchPrintHuge(benchmark::State& state) {
 void BM_BatchPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* option : {"--print", "--csv", "--by-month", "--json"}) {
-            const double bytes = peakResidentBytes({settings().pvtally, option}, {{"PARVOLO", settings().hugeHome}},
-                                                   "", settings().workDir + "/batch-peak.txt");
+            const double bytes = peakResidentBytes({settings().pvtally, option}, {{"PARVOLO", settings().hugeHome}}, "",
+                                                   settings().workDir + "/batch-peak.txt");
             addSample(std::string("batch.rss.") + option, bytes);
         }
     }

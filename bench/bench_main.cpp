@@ -15,13 +15,13 @@
 #include <iostream>
 #include <vector>
 
-#include "billing/billing_record.h"
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
 #include "app_setup.h"
+#include "billing/billing_record.h"
 #include "figures.h"
 #include "lists/line_store.h"
 #include "processes.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"
 #include "platform/keyboard.h"
+#include "viewer/viewer_screen.h"
 
 namespace bench {
 namespace {

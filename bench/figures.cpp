@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <tuple>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include "lists/line_store.h"
@@ -67,8 +67,9 @@ void printTable(std::ostream& out) {
     const double xxd = median("dump.xxd");
     const double od = median("dump.od");
     const double cat = median("dump.cat");
-    for (const auto& [name, label] : {std::pair{"build.all", "Report build, 1,000,000 records, all listed"},
-                                      std::pair{"build.node", "Report build, 1,000,000 records, node filter (1,000 listed)"}}) {
+    for (const auto& [name, label] :
+         {std::pair{"build.all", "Report build, 1,000,000 records, all listed"},
+          std::pair{"build.node", "Report build, 1,000,000 records, node filter (1,000 listed)"}}) {
         const double t = median(name);
         row(out, label, milliseconds(t) + ", " + format("%.1f M records/s", bigRecords / t / 1e6),
             ratio(t / xxd) + " × xxd (target ≤ 0.50), " + ratio(t / od) + " × od, " + ratio(t / cat) + " × cat");
@@ -105,10 +106,12 @@ void printTable(std::ostream& out) {
         format("%.1f MB", distinctMemory / 1e6), format("%.0f B a node", distinctMemory / 1e6));
     const double tableDistinct = median("nodes.table.distinct");
     const double tableFew = median("nodes.table.few");
-    row(out, "--by-node's table alone, in process: the same records added up by node and sorted, 1,000,000 / 48 "
-             "distinct nodes",
+    row(out,
+        "--by-node's table alone, in process: the same records added up by node and sorted, 1,000,000 / 48 "
+        "distinct nodes",
         milliseconds(tableDistinct) + " / " + milliseconds(tableFew), ratio(tableDistinct / tableFew) + " ×");
-    row(out, "--by-node's rows alone, in process: 1,000,000 rows of totals laid out as text, for a sink that counts them",
+    row(out,
+        "--by-node's rows alone, in process: 1,000,000 rows of totals laid out as text, for a sink that counts them",
         format("%.0f ns a row", median("nodes.rows") * 1e9),
         milliseconds(median("nodes.rows") * 1e6) + " a million rows");
     // What a record adds, in processor time, which other work on the
@@ -119,9 +122,12 @@ void printTable(std::ostream& out) {
     const double perHuge = (median("batch.print.huge.cpu") - empty) / hugeRecords;
     const double slowest = std::max({perSmall, perBig, perHuge});
     const double fastest = std::min({perSmall, perBig, perHuge});
-    row(out, "--print, processor time per record at 100,000 / 1,000,000 / 10,000,000 records, less an empty "
-             "history's run (" + milliseconds(empty) + ")",
-        format("%.0f", perSmall * 1e9) + " / " + format("%.0f", perBig * 1e9) + " / " + format("%.0f ns", perHuge * 1e9),
+    row(out,
+        "--print, processor time per record at 100,000 / 1,000,000 / 10,000,000 records, less an empty "
+        "history's run (" +
+            milliseconds(empty) + ")",
+        format("%.0f", perSmall * 1e9) + " / " + format("%.0f", perBig * 1e9) + " / " +
+            format("%.0f ns", perHuge * 1e9),
         ratio(slowest / fastest) + " largest / smallest (target ≤ 1.3)");
     row(out, "Peak resident memory, --print / --csv on 10,000,000 records",
         format("%.1f", median("batch.rss.--print") / 1e6) + " / " + format("%.1f MB", median("batch.rss.--csv") / 1e6),
@@ -170,11 +176,13 @@ void printTable(std::ostream& out) {
     row(out, "Key Up at the end of 2,000,000 lines", microseconds(back),
         ratio(back / frameSeconds) + " of a 60 Hz frame, " + ratio(back / forward) + " × Down at the top");
     const double end = median("long.end.top");
-    row(out, "Key End at the top of 2,000,000 lines", microseconds(end), ratio(end / frameSeconds) + " of a 60 Hz frame");
+    row(out, "Key End at the top of 2,000,000 lines", microseconds(end),
+        ratio(end / frameSeconds) + " of a 60 Hz frame");
     const double pass = median("long.memory.pass");
     for (const auto& [name, label] :
          {std::pair{"long.search.none", "A search key that finds nothing (a letter), 2,000,000 lines"},
-          std::pair{"long.search.digit", "A search key that finds nothing (a 9, which no line's number begins with), 2,000,000 lines"}}) {
+          std::pair{"long.search.digit",
+                    "A search key that finds nothing (a 9, which no line's number begins with), 2,000,000 lines"}}) {
         const double t = median(name);
         row(out, label, microseconds(t) + format(", %.2f ns a line", t / 2e6 * 1e9),
             ratio(t / frameSeconds) + " of a 60 Hz frame (target ≤ 0.30: 5 ms), " + ratio(t / pass) +
@@ -207,10 +215,13 @@ void printTable(std::ostream& out) {
          {std::pair{"totals.open.first",
                     "Tab the first time: the totals by node read from the history of 1,000,000 records, opened over "
                     "the list, and closed"},
-          std::pair{"totals.open", "Tab again: the totals by node of 1,000,000 records opened over the list, and closed"},
+          std::pair{"totals.open",
+                    "Tab again: the totals by node of 1,000,000 records opened over the list, and closed"},
           std::pair{"totals.down", "Key Down in the totals by node of 1,000,000 records"},
-          std::pair{"totals.node", "Enter on a node in the totals: its entries listed from 1,000,000 records, and Escape"},
-          std::pair{"totals.open.distinct", "Tab the first time: the totals opened and closed, 1,000,000 records of as many distinct nodes"}}) {
+          std::pair{"totals.node",
+                    "Enter on a node in the totals: its entries listed from 1,000,000 records, and Escape"},
+          std::pair{"totals.open.distinct",
+                    "Tab the first time: the totals opened and closed, 1,000,000 records of as many distinct nodes"}}) {
         const double t = median(name);
         row(out, label, microseconds(t), ratio(t / frameSeconds) + " of a 60 Hz frame");
     }
@@ -220,8 +231,9 @@ void printTable(std::ostream& out) {
                     "F4 the first time: the totals by month read from the history of 1,000,000 records, opened "
                     "over the list, and closed"},
           std::pair{"desk.months.open", "F4 again: the totals by month of 1,000,000 records opened and closed"},
-          std::pair{"desk.month", "Enter on a month in the totals by month: its entries listed from 1,000,000 "
-                                  "records, and Escape"},
+          std::pair{"desk.month",
+                    "Enter on a month in the totals by month: its entries listed from 1,000,000 "
+                    "records, and Escape"},
           std::pair{"desk.find.nowhere", "/ and a letter found nowhere in 1,000,000 lines: no line laid out"},
           std::pair{"desk.find.digits", "/ and digits found nowhere in 1,000,000 lines: every line laid out"},
           std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
@@ -231,9 +243,12 @@ void printTable(std::ostream& out) {
     }
     constexpr double deskGoal = 0.100;
     for (const auto& [name, label] :
-         {std::pair{"desk.huge.tab.first", "Tab the first time, 10,000,000 records: the totals by node opened and closed"},
-          std::pair{"desk.huge.months.first", "F4 the first time, 10,000,000 records: the totals by month opened and closed"},
-          std::pair{"desk.huge.node", "Enter on the first node of the totals, 10,000,000 records: its entries, and Escape"},
+         {std::pair{"desk.huge.tab.first",
+                    "Tab the first time, 10,000,000 records: the totals by node opened and closed"},
+          std::pair{"desk.huge.months.first",
+                    "F4 the first time, 10,000,000 records: the totals by month opened and closed"},
+          std::pair{"desk.huge.node",
+                    "Enter on the first node of the totals, 10,000,000 records: its entries, and Escape"},
           std::pair{"desk.huge.month", "Enter on the first month, 10,000,000 records: its entries, and Escape"},
           std::pair{"desk.huge.select", "F2 and Enter twice, 10,000,000 records: the report made anew"}}) {
         const double t = median(name);

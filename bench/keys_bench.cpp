@@ -137,7 +137,11 @@ void BM_MemoryPass(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Key)->Apply(keyArguments)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LongList)->DenseRange(0, std::size(longCases) - 1)->Iterations(40)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongList)
+    ->DenseRange(0, std::size(longCases) - 1)
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemoryPass)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace bench

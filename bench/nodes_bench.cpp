@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "billing/billing_record.h"
-#include "reports/line_sinks.h"
 #include "billing/node_totals.h"
-#include "reports/report_writer.h"
 #include "figures.h"
+#include "reports/line_sinks.h"
+#include "reports/report_writer.h"
 
 namespace bench {
 namespace {
@@ -66,8 +66,8 @@ void BM_NodeTableFew(benchmark::State& state) { runTable(state, settings().fewNo
 void BM_NodeRows(benchmark::State& state) {
     const app::NodesInOrder nodes = nodesOf(recordsOf(settings().nodesHome));
     std::size_t bytes = 0;
-    const app::LineSink counting{[](void* count, std::string_view line) { *static_cast<std::size_t*>(count) += line.size(); },
-                                 &bytes};
+    const app::LineSink counting{
+        [](void* count, std::string_view line) { *static_cast<std::size_t*>(count) += line.size(); }, &bytes};
     for (auto _ : state) {
         const auto start = Clock::now();
         app::writeNodeTotalLines(nodes, app::ReportFormat::text, counting);

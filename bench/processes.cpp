@@ -25,9 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 [[noreturn]] void execOrDie(const std::vector<std::string>& argv, const Environment& environment) {
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
@@ -90,8 +88,8 @@ double processorSeconds(pid_t pid) {
 
 // Spawned without copying this process's memory map, so that a large
 // benchmark process does not slow the start of the child it times.
-ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& environment,
-                      std::string_view input, const std::string& outputFile) {
+ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& environment, std::string_view input,
+                      const std::string& outputFile) {
     ProcessRun run;
     int toChild[2];
     if (pipe(toChild) != 0) return run;
@@ -145,8 +143,8 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& e
     return run;
 }
 
-double peakResidentBytes(const std::vector<std::string>& argv, const Environment& environment,
-                         std::string_view input, const std::string& scratchFile) {
+double peakResidentBytes(const std::vector<std::string>& argv, const Environment& environment, std::string_view input,
+                         const std::string& scratchFile) {
     std::vector<std::string> launched{"/proc/self/exe", "--launch", scratchFile};
     launched.insert(launched.end(), argv.begin(), argv.end());
     std::remove(scratchFile.c_str());
@@ -188,7 +186,8 @@ std::pair<int, std::string> captureProcess(const std::vector<std::string>& argv)
     close(fromChild[1]);
     std::string output;
     char buffer[4096];
-    for (ssize_t n; (n = read(fromChild[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fromChild[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
     close(fromChild[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -280,8 +279,8 @@ double idleProcessorSeconds(const std::string& pvtally, const std::string& home,
     if (pid < 0) return std::numeric_limits<double>::quiet_NaN();
     if (pid == 0) execOrDie({pvtally}, {{"PARVOLO", home}, {"TERM", "xterm"}});
 
-    drainFor(terminal, settleSeconds);     // the first screen
-    writeAll(terminal, "\033OP");          // F1: the export dialog
+    drainFor(terminal, settleSeconds);  // the first screen
+    writeAll(terminal, "\033OP");       // F1: the export dialog
     drainFor(terminal, settleSeconds);
     const double before = processorSeconds(pid);
     drainFor(terminal, waitSeconds);

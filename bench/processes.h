@@ -11,24 +11,24 @@
 namespace bench {
 
 struct ProcessRun {
-    double seconds = 0;         // wall time from start to exit
+    double seconds = 0;           // wall time from start to exit
     double processorSeconds = 0;  // user and system time of the process
-    int exitCode = -1;          // -1 when it did not exit normally
+    int exitCode = -1;            // -1 when it did not exit normally
 };
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Runs argv with input on standard input (a pipe, closed after it) and
 // standard output and error on /dev/null, or on outputFile when given.
-ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& environment,
-                      std::string_view input, const std::string& outputFile = "");
+ProcessRun runProcess(const std::vector<std::string>& argv, const Environment& environment, std::string_view input,
+                      const std::string& outputFile = "");
 
 // The peak resident memory of argv alone, in bytes. A child's peak as the
 // system reports it also counts the memory of the process it was forked
 // from, so argv is started from a small launcher (this program, run
 // afresh with --launch) whose own peak stays below argv's.
-double peakResidentBytes(const std::vector<std::string>& argv, const Environment& environment,
-                         std::string_view input, const std::string& scratchFile);
+double peakResidentBytes(const std::vector<std::string>& argv, const Environment& environment, std::string_view input,
+                         const std::string& scratchFile);
 
 // The launcher's side: runs argv and writes its peak in kB to resultFile;
 // exits as argv did.

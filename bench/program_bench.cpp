@@ -24,8 +24,8 @@ void runWholeProgram(benchmark::State& state, const std::string& home, const cha
         state.SetIterationTime(run.seconds);
         addSample(figure, run.seconds);
     }
-    addSample(std::string(figure) + ".rss", peakResidentBytes({settings().pvtally}, {{"PARVOLO", home}}, "\033",
-                                                              settings().workDir + "/peak.txt"));
+    addSample(std::string(figure) + ".rss",
+              peakResidentBytes({settings().pvtally}, {{"PARVOLO", home}}, "\033", settings().workDir + "/peak.txt"));
 }
 
 void BM_ProgramBigHome(benchmark::State& state) { runWholeProgram(state, settings().bigHome, "program.big"); }

@@ -5,12 +5,12 @@
 
 #include <chrono>
 
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"
 #include "processes.h"
+#include "run/viewer_run.h"
+#include "viewer/billing_report.h"
 
 namespace bench {
 namespace {
@@ -36,9 +36,7 @@ void buildReport(benchmark::State& state, const std::string& home, const char* n
     state.counters["lines"] = lines;
 }
 
-void BM_ReportBuildAllListed(benchmark::State& state) {
-    buildReport(state, settings().bigHome, "", "build.all");
-}
+void BM_ReportBuildAllListed(benchmark::State& state) { buildReport(state, settings().bigHome, "", "build.all"); }
 void BM_ReportBuildNodeFilter(benchmark::State& state) {
     buildReport(state, settings().filteredHome, filteredNodeText, "build.node");
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"
@@ -20,6 +19,7 @@
 #include "platform/presenter.h"
 #include "platform/video.h"
 #include "screen/console.h"
+#include "viewer/viewer_screen.h"
 
 namespace bench {
 namespace {
@@ -44,7 +44,9 @@ int changedCells(const Snapshot& a, const Snapshot& b) {
     return count;
 }
 
-std::string extendedKey(std::uint8_t scan) { return std::string{static_cast<char>(platform::keyCode::extended), static_cast<char>(scan)}; }
+std::string extendedKey(std::uint8_t scan) {
+    return std::string{static_cast<char>(platform::keyCode::extended), static_cast<char>(scan)};
+}
 
 void BM_TerminalBytes(benchmark::State& state) {
     startModules();

@@ -10,19 +10,19 @@
 #include <chrono>
 #include <string>
 
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
-#include "run/viewer_selection.h"
-#include "viewer/key_list.h"
-#include "viewer/node_views.h"
-#include "viewer/select_dialog.h"
-#include "viewer/viewer_screen.h"
 #include "app_setup.h"
 #include "figures.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "run/viewer_run.h"
+#include "run/viewer_selection.h"
+#include "viewer/billing_report.h"
+#include "viewer/key_list.h"
+#include "viewer/node_views.h"
+#include "viewer/select_dialog.h"
+#include "viewer/viewer_screen.h"
 
 namespace bench {
 namespace {
@@ -159,8 +159,16 @@ void BM_Desk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Desk)->DenseRange(0, std::size(deskCases) - 1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Desk)
+    ->DenseRange(0, std::size(deskCases) - 1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TotalsOfDistinctNodes)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Totals)->DenseRange(0, std::size(totalsCases) - 1)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Totals)
+    ->DenseRange(0, std::size(totalsCases) - 1)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace bench

@@ -23,8 +23,7 @@ constexpr std::uint8_t escape = 27;
 
 bool knownScanCode(std::uint8_t scan) {
     return (scan >= 0x3B && scan <= 0x44) || scan == 0x47 || scan == 0x48 || scan == 0x49 || scan == 0x4B ||
-           scan == 0x4D || scan == 0x4F || scan == 0x50 || scan == 0x51 || scan == 0x52 || scan == 0x53 ||
-           scan == 0x75;
+           scan == 0x4D || scan == 0x4F || scan == 0x50 || scan == 0x51 || scan == 0x52 || scan == 0x53 || scan == 0x75;
 }
 
 std::string codesDetail(const std::vector<int>& codes) {
@@ -114,25 +113,26 @@ struct KnownKey {
 
 // The sequences of the common terminal families, both cursor-key modes.
 constexpr KnownKey knownKeys[] = {
-    {"\x1b[A", 0x48},    {"\x1b[B", 0x50},    {"\x1b[C", 0x4D},    {"\x1b[D", 0x4B},    {"\x1bOA", 0x48},
-    {"\x1bOB", 0x50},    {"\x1bOC", 0x4D},    {"\x1bOD", 0x4B},    {"\x1b[H", 0x47},    {"\x1b[F", 0x4F},
-    {"\x1bOH", 0x47},    {"\x1bOF", 0x4F},    {"\x1b[1~", 0x47},   {"\x1b[7~", 0x47},   {"\x1b[4~", 0x4F},
-    {"\x1b[8~", 0x4F},   {"\x1b[5~", 0x49},   {"\x1b[6~", 0x51},   {"\x1b[2~", 0x52},   {"\x1b[3~", 0x53},
-    {"\x1bOP", 0x3B},    {"\x1bOQ", 0x3C},    {"\x1bOR", 0x3D},    {"\x1bOS", 0x3E},    {"\x1b[11~", 0x3B},
-    {"\x1b[12~", 0x3C},  {"\x1b[13~", 0x3D},  {"\x1b[14~", 0x3E},  {"\x1b[15~", 0x3F},  {"\x1b[[A", 0x3B},
-    {"\x1b[[B", 0x3C},   {"\x1b[[C", 0x3D},   {"\x1b[[D", 0x3E},   {"\x1b[[E", 0x3F},   {"\x1b[17~", 0x40},
-    {"\x1b[18~", 0x41},  {"\x1b[19~", 0x42},  {"\x1b[20~", 0x43},  {"\x1b[21~", 0x44},  {"\x1b[1;5F", 0x75},
-    {"\x1b[8^", 0x75},   {"\x1b[4;5~", 0x75},
+    {"\x1b[A", 0x48},   {"\x1b[B", 0x50},    {"\x1b[C", 0x4D},   {"\x1b[D", 0x4B},   {"\x1bOA", 0x48},
+    {"\x1bOB", 0x50},   {"\x1bOC", 0x4D},    {"\x1bOD", 0x4B},   {"\x1b[H", 0x47},   {"\x1b[F", 0x4F},
+    {"\x1bOH", 0x47},   {"\x1bOF", 0x4F},    {"\x1b[1~", 0x47},  {"\x1b[7~", 0x47},  {"\x1b[4~", 0x4F},
+    {"\x1b[8~", 0x4F},  {"\x1b[5~", 0x49},   {"\x1b[6~", 0x51},  {"\x1b[2~", 0x52},  {"\x1b[3~", 0x53},
+    {"\x1bOP", 0x3B},   {"\x1bOQ", 0x3C},    {"\x1bOR", 0x3D},   {"\x1bOS", 0x3E},   {"\x1b[11~", 0x3B},
+    {"\x1b[12~", 0x3C}, {"\x1b[13~", 0x3D},  {"\x1b[14~", 0x3E}, {"\x1b[15~", 0x3F}, {"\x1b[[A", 0x3B},
+    {"\x1b[[B", 0x3C},  {"\x1b[[C", 0x3D},   {"\x1b[[D", 0x3E},  {"\x1b[[E", 0x3F},  {"\x1b[17~", 0x40},
+    {"\x1b[18~", 0x41}, {"\x1b[19~", 0x42},  {"\x1b[20~", 0x43}, {"\x1b[21~", 0x44}, {"\x1b[1;5F", 0x75},
+    {"\x1b[8^", 0x75},  {"\x1b[4;5~", 0x75},
 };
 
 // Keys with Shift, Ctrl or Alt, and sequences that are no key here: all are
 // swallowed whole.
 constexpr const char* silentSequences[] = {
-    "\x1b[1;2A", "\x1b[1;3B", "\x1b[1;5C", "\x1b[1;6D", "\x1b[1;2H", "\x1b[1;5H", "\x1b[5;5~", "\x1b[6;2~",
-    "\x1b[3;5~", "\x1b[2;3~", "\x1b[1;2P", "\x1b[1;2Q", "\x1b[15;2~", "\x1b[21;5~", "\x1bO2P", "\x1bO5A",
-    "\x1b[2$", "\x1b[5^", "\x1b[23~", "\x1b[24~", "\x1b[29~", "\x1b[200~", "\x1b[201~", "\x1b[I", "\x1b[O",
-    "\x1b[12;40R", "\x1b[?1;2c", "\x1b[>0;276;0c", "\x1b[<0;10;20M", "\x1b[<0;10;20m", "\x1b[99~",
-    "\x1b[1;1;1;1A", "\x1b[9999999999~", "\x1b[Z", "\x1b[E", "\x1b[G",
+    "\x1b[1;2A",  "\x1b[1;3B",     "\x1b[1;5C",        "\x1b[1;6D",      "\x1b[1;2H",      "\x1b[1;5H",
+    "\x1b[5;5~",  "\x1b[6;2~",     "\x1b[3;5~",        "\x1b[2;3~",      "\x1b[1;2P",      "\x1b[1;2Q",
+    "\x1b[15;2~", "\x1b[21;5~",    "\x1bO2P",          "\x1bO5A",        "\x1b[2$",        "\x1b[5^",
+    "\x1b[23~",   "\x1b[24~",      "\x1b[29~",         "\x1b[200~",      "\x1b[201~",      "\x1b[I",
+    "\x1b[O",     "\x1b[12;40R",   "\x1b[?1;2c",       "\x1b[>0;276;0c", "\x1b[<0;10;20M", "\x1b[<0;10;20m",
+    "\x1b[99~",   "\x1b[1;1;1;1A", "\x1b[9999999999~", "\x1b[Z",         "\x1b[E",         "\x1b[G",
 };
 
 constexpr std::size_t count(const auto& table) { return sizeof table / sizeof table[0]; }

@@ -23,7 +23,7 @@ struct Expected {
     text::Cents amount;
 };
 
-constexpr std::uint8_t manyNodes = 0xFF;  // the operation that bills many nodes at once
+constexpr std::uint8_t manyNodes = 0xFF;         // the operation that bills many nodes at once
 constexpr std::uint16_t manyNodesCount = 17000;  // past the few that need no waiting
 
 }  // namespace
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text::addCents(sum.amount, node.amount);
     }
     const app::NodeTotals total = app::sumOfNodes(nodes);
-    check(total.entries == sum.entries && total.files == sum.files && total.amount == sum.amount, "the sum of the nodes",
-          text::centsToText(total.amount).str());
+    check(total.entries == sum.entries && total.files == sum.files && total.amount == sum.amount,
+          "the sum of the nodes", text::centsToText(total.amount).str());
     return 0;
 }

@@ -156,8 +156,8 @@ void fuzzNodeAddress(fuzz::Input& in) {
     if (full.size() <= 20) {
         const app::ParsedAddress expected = expectedReadBack(address, defaults);
         check(back.ok == expected.ok, "formatted address accepted as expected", formatted.view());
-        if (back.ok) check(app::sameAddress(back.address, expected.address), "formatted address reads back",
-                           formatted.view());
+        if (back.ok)
+            check(app::sameAddress(back.address, expected.address), "formatted address reads back", formatted.view());
     } else if (address.zone != 0 && address.net != 0) {
         // Only the point can be cut, never below two of its digits.
         check(back.ok, "a cut full address is still accepted", formatted.view());

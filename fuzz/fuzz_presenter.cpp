@@ -61,7 +61,8 @@ Look colourLook(std::uint8_t attribute, bool brightColours) {
 void checkMonochromeLook(const Look& l, std::uint8_t attribute) {
     check(l.foreground == 0 && l.background == 0, "monochrome shows no colours");
     check(l.blink == ((attribute & 0x80) != 0), "blink is bit 7");
-    if ((attribute & 0x7F) == 0x07) check(l == Look{0, 0, false, false, l.blink, false}, "light grey on black is plain");
+    if ((attribute & 0x7F) == 0x07)
+        check(l == Look{0, 0, false, false, l.blink, false}, "light grey on black is plain");
     if ((attribute & 0x7F) == 0x70) check(l.reverse, "black on light grey is reverse video");
 }
 
@@ -76,7 +77,7 @@ struct Terminal {
     int height = screenRows;
     std::vector<char32_t> glyphs;
     std::vector<Look> looks;
-    std::vector<bool> lookKnown;  // the monochrome renditions of cells shown before are not modelled
+    std::vector<bool> lookKnown;       // the monochrome renditions of cells shown before are not modelled
     std::vector<std::uint8_t> writes;  // glyphs written to each cell in one present
     int column = 1;
     int row = 1;
@@ -194,15 +195,17 @@ void control(Terminal& t, std::string_view sequence, std::string_view parameters
             return;
         case 'q':
             check(!linuxConsole, "no DECSCUSR on the Linux console", detail);
-            check(intermediates == " " && (parameters == "1" || parameters == "2" || parameters == "3" || parameters == "4"),
+            check(intermediates == " " &&
+                      (parameters == "1" || parameters == "2" || parameters == "3" || parameters == "4"),
                   "a block or underline cursor", detail);
             t.shape = static_cast<int>(parameters == "1" || parameters == "2" ? platform::CursorShape::block
-                                                                               : platform::CursorShape::underline);
+                                                                              : platform::CursorShape::underline);
             return;
         case 'c':
             check(linuxConsole, "the cursor size sequence only on the Linux console", detail);
             check(parameters == "?2" || parameters == "?4", "an underline or block cursor size", detail);
-            t.shape = static_cast<int>(parameters == "?4" ? platform::CursorShape::block : platform::CursorShape::underline);
+            t.shape =
+                static_cast<int>(parameters == "?4" ? platform::CursorShape::block : platform::CursorShape::underline);
             return;
         default: fuzz::fail("a sequence the presenter does not send", detail);
     }
@@ -271,7 +274,8 @@ void play(Terminal& t, std::string_view out, const platform::PresentOptions& opt
         constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
         check(glyph >= smallest[length] && glyph <= 0x10FFFF && (glyph < 0xD800 || glyph > 0xDFFF),
               "shortest-form UTF-8 of a real character", out.substr(i, static_cast<std::size_t>(length)));
-        check(glyph >= 0xA0 || glyph < 0x80, "no C1 control as a glyph", out.substr(i, static_cast<std::size_t>(length)));
+        check(glyph >= 0xA0 || glyph < 0x80, "no C1 control as a glyph",
+              out.substr(i, static_cast<std::size_t>(length)));
         print(t, glyph);
         i += static_cast<std::size_t>(length);
     }
@@ -289,7 +293,8 @@ void checkShown(const Terminal& t, const std::uint8_t* buffer, const std::uint8_
             auto cellCheck = [c, r](bool condition, const char* what) {
                 if (!condition) fuzz::fail(what, std::to_string(c) + "," + std::to_string(r));
             };
-            cellCheck(t.glyphs[cell] == glyphFor(buffer[offset], options.utf8), "the terminal shows the buffer's glyph");
+            cellCheck(t.glyphs[cell] == glyphFor(buffer[offset], options.utf8),
+                      "the terminal shows the buffer's glyph");
             if (options.colour) {
                 cellCheck(t.looks[cell] == colourLook(buffer[offset + 1], options.brightColours),
                           "the terminal shows the buffer's colours");
@@ -320,8 +325,9 @@ void checkPlainText(const std::uint8_t* buffer, bool utf8, std::size_t capacity)
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<std::uint8_t>(out[i]);
         if (b == '\n') ++lines;
-        else check(b >= 0x20 && b != 0x7F && (utf8 || b < 0x80), "plain text holds glyphs and line ends",
-                   std::string_view(out.data() + i, 1));
+        else
+            check(b >= 0x20 && b != 0x7F && (utf8 || b < 0x80), "plain text holds glyphs and line ends",
+                  std::string_view(out.data() + i, 1));
     }
     check(n == 0 || out[n - 1] == '\n', "plain text ends with a line end");
     check(lines <= screenRows, "at most one line a row");
@@ -392,9 +398,10 @@ void checkNotice(const Terminal& t, const platform::CursorView& cursor) {
         return text;
     };
     const std::string notice = platform::sizeNoticeText(t.width, t.height);
-    check(!words.empty() && withoutSpaces(notice).starts_with(withoutSpaces(words)), "the terminal shows the size notice",
-          words);
-    if (static_cast<std::size_t>(t.width) >= notice.size()) check(words == notice, "a notice that fits is one row", words);
+    check(!words.empty() && withoutSpaces(notice).starts_with(withoutSpaces(words)),
+          "the terminal shows the size notice", words);
+    if (static_cast<std::size_t>(t.width) >= notice.size())
+        check(words == notice, "a notice that fits is one row", words);
     check(t.placeKnown && t.column == 1, "the cursor stands at the start of a row below the notice");
     check(t.visible == (cursor.visible ? 1 : 0), "the cursor's visibility");
 }

@@ -8,26 +8,26 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "billing/billing_record.h"
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
 #include "billing/node_address.h"
 #include "billing/node_pattern.h"
-#include "run/startup.h"
 #include "fuzz_check.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
+#include "run/startup.h"
+#include "run/viewer_run.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/exact_decimal.h"
 #include "text/number_text.h"
+#include "viewer/billing_report.h"
 
 using fuzz::check;
 
@@ -90,8 +90,8 @@ std::string zeroPadded(std::uint16_t value, std::size_t digits) {
 // The line of a record, laid out column by column as the report shows it.
 std::string expectedLine(const std::uint8_t* record, std::uint16_t entryNumber) {
     const app::NodeAddress address = app::nodeAddressFromBytes(record);
-    const std::string date =
-        zeroPadded(wordAt(record + 12), 2) + "-" + zeroPadded(wordAt(record + 10), 2) + "-" + zeroPadded(wordAt(record + 8), 2);
+    const std::string date = zeroPadded(wordAt(record + 12), 2) + "-" + zeroPadded(wordAt(record + 10), 2) + "-" +
+                             zeroPadded(wordAt(record + 8), 2);
     const std::string amount(text::realToText(text::real48FromBytes(record + 22), 2).view());
     return " " + padRight(std::to_string(entryNumber), 5) + "  " +
            padRight(std::string(app::formatNodeAddress(address).view()), 18) + "  " + date + "      " +
@@ -105,7 +105,7 @@ bool isPeriodOption(std::string_view s) {
 
 // What a run must end with, worked out from the input alone.
 struct Expected {
-    bool stops = false;     // the viewer's own stop, exit 0
+    bool stops = false;      // the viewer's own stop, exit 0
     bool overflows = false;  // a total too long for its line, exit 205
     std::vector<std::string> lines;
 };
@@ -189,8 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::setupRecord = app::SetupRecord{};
     for (std::size_t i = 0; i < sizeof ownBytes; ++i) app::setupRecord.bytes[2 + i] = ownBytes[i];
 
-    const Expected expected =
-        expectedReport(fileThere, nodeText, app::setupRecord.ownAddress(), month, history);
+    const Expected expected = expectedReport(fileThere, nodeText, app::setupRecord.ownAddress(), month, history);
 
     int exitCode = -1;
     try {
@@ -211,8 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::uint32_t i = 1; i <= lists::lineCount(); ++i) {
             const lists::LineText line = lists::getLine(i);
             check(line.length() <= 75, "lines of at most 75 characters", line.view());
-            for (char c : line.view())
-                check(c >= 32 && c < 127, "report lines are printable", line.view());
+            for (char c : line.view()) check(c >= 32 && c < 127, "report lines are printable", line.view());
             check(line.view() == std::string_view(expected.lines[i - 1]).substr(0, 75), "report line as laid out",
                   line.view());
         }

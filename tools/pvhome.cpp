@@ -240,8 +240,8 @@ std::array<std::uint16_t, 3> civilFromDays(long days) {
 std::vector<Address> distinctNodes(std::size_t count, std::mt19937_64& random) {
     std::vector<Address> nodes(count);
     for (std::size_t i = 0; i < count; ++i) {
-        nodes[i].words = {static_cast<std::uint16_t>(1 + i / 60000000), static_cast<std::uint16_t>(1 + i / 1000 % 60000),
-                          static_cast<std::uint16_t>(i % 1000), 0};
+        nodes[i].words = {static_cast<std::uint16_t>(1 + i / 60000000),
+                          static_cast<std::uint16_t>(1 + i / 1000 % 60000), static_cast<std::uint16_t>(i % 1000), 0};
     }
     for (std::size_t i = count; i > 1; --i) std::swap(nodes[i - 1], nodes[random() % i]);
     return nodes;
@@ -280,8 +280,12 @@ void makeRandomHistory(std::size_t count, std::uint64_t seed, std::optional<std:
         const long secondOfDay = seconds % 86400;
         Record record;
         record.address = distinctCount ? nodes[i % nodes.size()] : nodes[random() % nodes.size()];
-        record.date = {ymd[0], ymd[1], ymd[2], static_cast<std::uint16_t>(secondOfDay / 3600),
-                       static_cast<std::uint16_t>(secondOfDay / 60 % 60), static_cast<std::uint16_t>(secondOfDay % 60)};
+        record.date = {ymd[0],
+                       ymd[1],
+                       ymd[2],
+                       static_cast<std::uint16_t>(secondOfDay / 3600),
+                       static_cast<std::uint16_t>(secondOfDay / 60 % 60),
+                       static_cast<std::uint16_t>(secondOfDay % 60)};
         record.files = static_cast<std::uint16_t>(1 + random() % 20);
         record.amount = static_cast<double>(1 + random() % 50000) / 100.0;  // 0.01 to 500.00
         putRecord(history.records.data() + i * recordSize, record);
@@ -344,7 +348,8 @@ int main(int argc, char** argv) {
             seed = *value;
         } else if (arg == "--nodes" && hasValue) {
             const auto value = readCount(argv[++i]);
-            if (!value || *value == 0 || *value > 100000000) return usageError(std::string("not a node count: ") + argv[i]);
+            if (!value || *value == 0 || *value > 100000000)
+                return usageError(std::string("not a node count: ") + argv[i]);
             distinctCount = static_cast<std::size_t>(*value);
         } else if (arg == "--own" && hasValue) {
             own = readAddress(argv[++i]);

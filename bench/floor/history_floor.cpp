@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         if (n == 0) break;
         const std::size_t filled = carried + static_cast<std::size_t>(n);
         const std::size_t whole = filled - filled % recordSize;
-        for (std::size_t at = 0; at < whole; at += recordSize) sum += block[at + filesAt] | block[at + filesAt + 1] << 8;
+        for (std::size_t at = 0; at < whole; at += recordSize)
+            sum += block[at + filesAt] | block[at + filesAt + 1] << 8;
         carried = filled - whole;
         std::memmove(block.data(), block.data() + whole, carried);
     }

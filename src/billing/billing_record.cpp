@@ -31,7 +31,8 @@ using platform::wordAt;
 // little-endian machine a record is its bytes, copied in one move.
 constexpr bool recordIsItsBytes =
     std::endian::native == std::endian::little && sizeof(BillingRecord) == billingRecordSize &&
-    std::has_unique_object_representations_v<BillingRecord> && offsetof(BillingRecord, address) == recordOffset::address &&
+    std::has_unique_object_representations_v<BillingRecord> &&
+    offsetof(BillingRecord, address) == recordOffset::address &&
     offsetof(BillingRecord, date) + offsetof(DateStamp, year) == recordOffset::year &&
     offsetof(BillingRecord, date) + offsetof(DateStamp, second) == recordOffset::second &&
     offsetof(BillingRecord, files) == recordOffset::files && offsetof(BillingRecord, amount) == recordOffset::amount;

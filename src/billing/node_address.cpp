@@ -98,7 +98,8 @@ std::size_t wholeNodeAddressLength(const NodeAddress& address) {
 
 text::Text<wholeAddressLength> wholeNodeAddress(const NodeAddress& address) {
     char whole[wholeAddressLength];
-    return text::Text<wholeAddressLength>(std::string_view(whole, static_cast<std::size_t>(putWholeNodeAddress(whole, address) - whole)));
+    return text::Text<wholeAddressLength>(
+        std::string_view(whole, static_cast<std::size_t>(putWholeNodeAddress(whole, address) - whole)));
 }
 
 ParsedAddress parseNodeAddress(const text::Text<>& typed, const NodeAddress& defaults) {

@@ -58,7 +58,7 @@ inline std::uint64_t addressKey(const NodeAddress& address) {
 struct AddressTexts {
     static constexpr std::size_t slots = 256;
     static constexpr std::size_t room = 32;  // a text's, more than any of them takes
-    std::uint64_t keys[slots];  // addressKey of each filled slot's address
+    std::uint64_t keys[slots];               // addressKey of each filled slot's address
     char texts[slots][room];
     std::uint8_t lengths[slots];
     bool filled[slots] = {};

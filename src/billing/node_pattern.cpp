@@ -44,7 +44,8 @@ PatternReading readNodePattern(std::string_view typed, const NodeAddress& own) {
     reading.pattern.reach = PatternReach::node;
     for (const Wildcard& wildcard : wildcards) {
         if (endsWith(typed, wildcard.ending)) {
-            address = std::string(typed.substr(0, typed.size() - wildcard.ending.size())) + std::string(wildcard.standIn);
+            address =
+                std::string(typed.substr(0, typed.size() - wildcard.ending.size())) + std::string(wildcard.standIn);
             reading.pattern.reach = wildcard.reach;
             break;
         }
@@ -71,16 +72,11 @@ PatternReading readNodePattern(std::string_view typed, const NodeAddress& own) {
 std::string patternText(const NodePattern& pattern) {
     const NodeAddress& a = pattern.address;
     switch (pattern.reach) {
-        case PatternReach::node:
-            return wholeNodeAddress(a).str();
-        case PatternReach::points:
-            return wholeNodeAddress(NodeAddress{a.zone, a.net, a.node, 0}).str() + ".*";
-        case PatternReach::net:
-            return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/*";
-        case PatternReach::zone:
-            return std::to_string(a.zone) + ":*";
-        case PatternReach::every:
-            break;
+        case PatternReach::node: return wholeNodeAddress(a).str();
+        case PatternReach::points: return wholeNodeAddress(NodeAddress{a.zone, a.net, a.node, 0}).str() + ".*";
+        case PatternReach::net: return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/*";
+        case PatternReach::zone: return std::to_string(a.zone) + ":*";
+        case PatternReach::every: break;
     }
     return "*";
 }
@@ -88,16 +84,12 @@ std::string patternText(const NodePattern& pattern) {
 bool patternMatches(const NodePattern& pattern, const NodeAddress& address) {
     const NodeAddress& wanted = pattern.address;
     switch (pattern.reach) {
-        case PatternReach::node:
-            return blocksEqual(&wanted, &address, sizeof address);
+        case PatternReach::node: return blocksEqual(&wanted, &address, sizeof address);
         case PatternReach::points:
             return wanted.zone == address.zone && wanted.net == address.net && wanted.node == address.node;
-        case PatternReach::net:
-            return wanted.zone == address.zone && wanted.net == address.net;
-        case PatternReach::zone:
-            return wanted.zone == address.zone;
-        case PatternReach::every:
-            break;
+        case PatternReach::net: return wanted.zone == address.zone && wanted.net == address.net;
+        case PatternReach::zone: return wanted.zone == address.zone;
+        case PatternReach::every: break;
     }
     return true;
 }

@@ -80,7 +80,8 @@ void addFigures(NodeGrouping& grouping, NodeFigures& node, const NodeFigures& mo
 // added yet, where it is new.
 std::size_t takeNode(NodeGrouping& grouping, std::uint64_t key) {
     if ((grouping.nodes.size() + 1) * 2 > grouping.places.size) {
-        if (grouping.nodes.size() >= placeMask - 1) platform::errorStop(platform::errorOutOfMemory, "the totals per node");
+        if (grouping.nodes.size() >= placeMask - 1)
+            platform::errorStop(platform::errorOutOfMemory, "the totals per node");
         growPlaces(grouping);
     }
     const std::size_t slot = findPlace(grouping, key);
@@ -98,7 +99,8 @@ void addWaiting(NodeGrouping& grouping) {
         found[w] = takeNode(grouping, grouping.waiting[w].key);
         __builtin_prefetch(&grouping.nodes[found[w]], 1);
     }
-    for (std::size_t w = 0; w < grouping.waitingCount; ++w) addFigures(grouping, grouping.nodes[found[w]], grouping.waiting[w]);
+    for (std::size_t w = 0; w < grouping.waitingCount; ++w)
+        addFigures(grouping, grouping.nodes[found[w]], grouping.waiting[w]);
     grouping.waitingCount = 0;
 }
 

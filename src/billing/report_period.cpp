@@ -29,7 +29,7 @@ std::string dayText(const CalendarDate& day) {
 
 CalendarDate dayOf(unsigned year, unsigned month, unsigned day) {
     return CalendarDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                       static_cast<std::uint16_t>(day)};
+                        static_cast<std::uint16_t>(day)};
 }
 
 // What a single form names, from its first day to its last.
@@ -83,7 +83,6 @@ unsigned daysInMonth(unsigned year, unsigned month) {
     constexpr unsigned days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
-
 
 PeriodReading readPeriod(std::string_view text) {
     if (text.empty()) return refusedPeriod("it is empty");

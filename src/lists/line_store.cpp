@@ -68,7 +68,8 @@ bool wordMatches(std::string_view line, const WordSearch& search) {
 // Of count keyed lines, the first the search finds; count when none.
 std::size_t findKeyed(const LineKey* keys, std::size_t count, const WordSearch& search) {
     if (store.layout.findKey != nullptr) {
-        if (const std::optional<std::size_t> found = store.layout.findKey(store.layout.context.get(), keys, count, search))
+        if (const std::optional<std::size_t> found =
+                store.layout.findKey(store.layout.context.get(), keys, count, search))
             return std::min(*found, count);
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -217,8 +218,7 @@ std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
 }
 
 std::uint32_t findLineHolding(std::uint32_t from, std::string_view text, LineTest test, const void* context) {
-    const bool mayHold =
-        store.layout.mayHold == nullptr || store.layout.mayHold(store.layout.context.get(), text);
+    const bool mayHold = store.layout.mayHold == nullptr || store.layout.mayHold(store.layout.context.get(), text);
     return findLineOf(from, mayHold, test, context);
 }
 
@@ -230,7 +230,8 @@ std::uint32_t findLine(std::uint32_t from, const WordSearch& search) {
         const std::size_t chunkIndex = static_cast<std::size_t>((n - 1) / keysPerChunk);
         const KeyChunk& chunk = *store.keyChunks[chunkIndex];
         const std::uint64_t chunkStart = std::uint64_t{chunkIndex} * keysPerChunk;  // lines before it
-        const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(keysPerChunk, store.lines - chunkStart));
+        const std::size_t end =
+            static_cast<std::size_t>(std::min<std::uint64_t>(keysPerChunk, store.lines - chunkStart));
         std::size_t place = static_cast<std::size_t>(n - 1 - chunkStart);
         while (place < end) {
             if (isText(chunk.keys[place])) {

@@ -113,7 +113,8 @@ void drawRows(const Geometry& g, const Browse& b) {
     }
     for (std::int64_t r = 1; r <= g.rows; ++r) {
         const std::int64_t line = b.firstLine + r - 1;
-        const text::Text<> shown = (line >= 1 && line <= n) ? text::Text<>(getLine(asLineNumber(line))) : text::Text<>();
+        const text::Text<> shown =
+            (line >= 1 && line <= n) ? text::Text<>(getLine(asLineNumber(line))) : text::Text<>();
         const bool isBar = r == b.selectedRow;
         writeClipped(g.left + 1, g.top + static_cast<int>(r), g.right - 1,
                      isBar ? windows::highlightForeground : rowForeground,
@@ -442,8 +443,9 @@ void recolourListAgain(void* context) {
     const auto width = static_cast<std::uint16_t>(std::min(g.rowWidth, platform::screenColumns - g.left));
     for (int row = g.top + 1; row <= lastRow; ++row) {
         const bool isBar = row - g.top == b.selectedRow;
-        const auto attribute = static_cast<std::uint8_t>(
-            isBar ? windows::highlightBackground << 4 | windows::highlightForeground : rowBackground << 4 | rowForeground);
+        const auto attribute =
+            static_cast<std::uint8_t>(isBar ? windows::highlightBackground << 4 | windows::highlightForeground
+                                            : rowBackground << 4 | rowForeground);
         screen::putAttribute(static_cast<std::uint8_t>(g.left + 1), static_cast<std::uint8_t>(row), attribute, width);
     }
 }
@@ -458,7 +460,8 @@ void redrawBrowsedList() {
     // A hook may have moved the slot's top for a window of its own over
     // the list (the export does): the rows stay below the top they were
     // drawn under, down to the bottom edge's new place.
-    windows::drawBeneath(browsed.back().window, [](void*) { drawListAgain(browsed.back()); }, nullptr);
+    windows::drawBeneath(
+        browsed.back().window, [](void*) { drawListAgain(browsed.back()); }, nullptr);
 }
 
 ListHook listInsHook = doNothing;

@@ -31,10 +31,8 @@ FileIdentity identityFrom(const struct stat& info) {
 }
 
 FileStamp stampFrom(const struct stat& info) {
-    return FileStamp{static_cast<std::uint64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                     static_cast<std::int64_t>(info.st_mtim.tv_nsec),
-                     static_cast<std::int64_t>(info.st_ctim.tv_sec),
+    return FileStamp{static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec), static_cast<std::int64_t>(info.st_ctim.tv_sec),
                      static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
 }
 
@@ -285,8 +283,8 @@ BlockRead readUpTo(DosFile& file, void* buffer, std::size_t count) {
         const ssize_t n = ::read(file.descriptor, bytes + read.count, wanted - read.count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            read.error = FileError{FileStep::reading, file.path, n < 0 ? FileFault::refused : FileFault::shrank,
-                                   n < 0 ? errno : 0, {}};
+            read.error = FileError{
+                FileStep::reading, file.path, n < 0 ? FileFault::refused : FileFault::shrank, n < 0 ? errno : 0, {}};
             break;
         }
         read.count += static_cast<std::size_t>(n);

@@ -49,13 +49,13 @@ using KeptFiles = std::vector<KeptFile>;
 
 struct DosFile {
     int descriptor = -1;
-    std::string name;  // its Linux path in the code page, for the error stop
-    std::string path;  // as the system was given it
-    FileIdentity identity;  // of the file opened for reading
-    FileStamp stamp;        // of the file opened for reading, as it was then
-    std::uint64_t bytesLeft = 0;  // to read, of the size it had when it was opened
+    std::string name;                   // its Linux path in the code page, for the error stop
+    std::string path;                   // as the system was given it
+    FileIdentity identity;              // of the file opened for reading
+    FileStamp stamp;                    // of the file opened for reading, as it was then
+    std::uint64_t bytesLeft = 0;        // to read, of the size it had when it was opened
     std::vector<std::uint8_t> pending;  // written but not yet handed to the system
-    Replacement replacement;  // where the new file is written, when it replaces a name
+    Replacement replacement;            // where the new file is written, when it replaces a name
 };
 
 // Unchecked. Only a plain file is opened for reading.

@@ -16,8 +16,8 @@ enum class FileFault {
     endedEarly,       // fewer bytes than were asked for
     shrank,           // it ended before the size it had when it was opened
     notOpen,
-    tooLong,          // a name longer than the program's names: cut, it would name another file
-    keptFile,         // a file the run reads, which it never writes; kept says which
+    tooLong,   // a name longer than the program's names: cut, it would name another file
+    keptFile,  // a file the run reads, which it never writes; kept says which
 };
 
 struct FileError {

@@ -9,10 +9,10 @@ namespace platform {
 
 // Control characters: what the console does when one is written.
 namespace controlChar {
-inline constexpr std::uint8_t bell = 7;            // rings
-inline constexpr std::uint8_t backspace = 8;       // one column back
-inline constexpr std::uint8_t lineFeed = 10;       // one row down
-inline constexpr std::uint8_t carriageReturn = 13; // to the first column
+inline constexpr std::uint8_t bell = 7;             // rings
+inline constexpr std::uint8_t backspace = 8;        // one column back
+inline constexpr std::uint8_t lineFeed = 10;        // one row down
+inline constexpr std::uint8_t carriageReturn = 13;  // to the first column
 }  // namespace controlChar
 
 // The characters of keys.

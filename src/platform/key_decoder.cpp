@@ -85,7 +85,10 @@ bool letterKey(std::uint8_t final, std::uint8_t& scan) {
         case 'D': scan = scanCode::left; return true;
         case 'H': scan = scanCode::home; return true;
         case 'F': scan = scanCode::end; return true;
-        case 'P': case 'Q': case 'R': case 'S': scan = static_cast<std::uint8_t>(scanCode::f1 + (final - 'P')); return true;
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': scan = static_cast<std::uint8_t>(scanCode::f1 + (final - 'P')); return true;
         default: return false;
     }
 }
@@ -101,10 +104,12 @@ void letterFinal(const KeyDecoder& decoder, DecodedKeys& out, std::uint8_t final
 // The numbered keys, CSI n ~.
 bool numberedKey(int number, std::uint8_t& scan) {
     switch (number) {
-        case 1: case 7: scan = scanCode::home; return true;
+        case 1:
+        case 7: scan = scanCode::home; return true;
         case 2: scan = scanCode::insert; return true;
         case 3: scan = scanCode::del; return true;
-        case 4: case 8: scan = scanCode::end; return true;
+        case 4:
+        case 8: scan = scanCode::end; return true;
         case 5: scan = scanCode::pageUp; return true;
         case 6: scan = scanCode::pageDown; return true;
         default: break;
@@ -140,7 +145,8 @@ void finishSs3(const KeyDecoder& decoder, DecodedKeys& out, std::uint8_t final) 
     if (decoder.privateOrIntermediate) return;
     if (final >= 'p' && final <= 'y') {
         // The numeric keypad in application mode.
-        if (letterModifier(decoder) == unmodified) emitKey(decoder, out, static_cast<std::uint8_t>('0' + (final - 'p')));
+        if (letterModifier(decoder) == unmodified)
+            emitKey(decoder, out, static_cast<std::uint8_t>('0' + (final - 'p')));
         return;
     }
     std::uint8_t keypad = 0;
@@ -335,8 +341,6 @@ DecodedKeys decodeDelayPassed(KeyDecoder& decoder) {
     return out;
 }
 
-bool awaitingEscapeDelay(const KeyDecoder& decoder) {
-    return decoder.state == escape || decoder.state == escapeEscape;
-}
+bool awaitingEscapeDelay(const KeyDecoder& decoder) { return decoder.state == escape || decoder.state == escapeEscape; }
 
 }  // namespace platform

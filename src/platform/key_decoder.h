@@ -30,17 +30,17 @@ struct DecodedKeys {
 
 struct KeyDecoder {
     // Settings.
-    bool utf8 = true;                // typed characters arrive as UTF-8 (else Latin-1)
-    bool lineFeedIsEnter = false;    // input from a file or pipe: LF and CR LF end a line
+    bool utf8 = true;              // typed characters arrive as UTF-8 (else Latin-1)
+    bool lineFeedIsEnter = false;  // input from a file or pipe: LF and CR LF end a line
 
     // Where in a sequence the decoder stands.
     std::uint8_t state = 0;
-    bool altPrefix = false;          // an ESC before the sequence: a key with Alt
+    bool altPrefix = false;  // an ESC before the sequence: a key with Alt
     bool afterCarriageReturn = false;
     std::uint8_t parameterCount = 0;
     std::array<std::uint16_t, 2> parameters{};
     bool privateOrIntermediate = false;  // CSI < = > ? or an intermediate byte: not a key
-    std::uint8_t utf8Length = 0;  // of the character under way
+    std::uint8_t utf8Length = 0;         // of the character under way
     std::uint8_t utf8Remaining = 0;
     std::uint32_t codePoint = 0;
 };

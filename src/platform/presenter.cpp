@@ -214,7 +214,7 @@ CursorView cursorViewOf(int column, int row, const CursorType& type) {
     view.visible = !cursorHidden(type);
     // Three scan lines or more read as a block (insert), fewer as an underline.
     view.shape = type.endLine >= type.startLine && type.endLine - type.startLine >= 2 ? CursorShape::block
-                                                                                     : CursorShape::underline;
+                                                                                      : CursorShape::underline;
     return view;
 }
 

@@ -16,10 +16,10 @@ namespace platform {
 enum class CursorShape : std::uint8_t { underline, block };
 
 struct PresentOptions {
-    bool utf8 = true;           // else ASCII look-alikes
-    bool colour = true;         // else the monochrome adapter's renditions
-    bool brightColours = true;  // SGR 90-97; else bold with 30-37
-    bool linuxConsole = false;  // its own cursor-size sequence in place of DECSCUSR
+    bool utf8 = true;             // else ASCII look-alikes
+    bool colour = true;           // else the monochrome adapter's renditions
+    bool brightColours = true;    // SGR 90-97; else bold with 30-37
+    bool linuxConsole = false;    // its own cursor-size sequence in place of DECSCUSR
     int columns = screenColumns;  // the terminal's size, 0 when unknown
     int rows = usualScreenRows;
     int screenRows = usualScreenRows;  // the buffer's height
@@ -43,7 +43,7 @@ struct CursorView {
 
 // What the terminal shows, as far as the presenter has put it there.
 struct TerminalView {
-    bool known = false;  // false: nothing is assumed, the next present repaints all, cursor look too
+    bool known = false;                // false: nothing is assumed, the next present repaints all, cursor look too
     int screenRows = usualScreenRows;  // the height of the screen that cells hold
     std::array<std::uint8_t, mostVideoBytes> cells{};
     bool cursorPlaceKnown = false;

@@ -173,9 +173,10 @@ void errorStop(int errorNumber, std::string_view what) {
     }
     // Formed in place: the stop for a shortage of memory needs none.
     char line[errorLineCapacity];
-    int length = what.empty() ? std::snprintf(line, sizeof line, "Error %d: %s", errorNumber, errorDescription(errorNumber))
-                              : std::snprintf(line, sizeof line, "Error %d: %s (%.*s)", errorNumber,
-                                              errorDescription(errorNumber), static_cast<int>(what.size()), what.data());
+    int length = what.empty()
+                     ? std::snprintf(line, sizeof line, "Error %d: %s", errorNumber, errorDescription(errorNumber))
+                     : std::snprintf(line, sizeof line, "Error %d: %s (%.*s)", errorNumber,
+                                     errorDescription(errorNumber), static_cast<int>(what.size()), what.data());
     if (length < 0) length = 0;
     if (length >= static_cast<int>(sizeof line)) length = sizeof line - 1;
     const std::string_view text(line, static_cast<std::size_t>(length));
@@ -206,7 +207,8 @@ void writeDiagnostic(std::string_view message, std::string_view nextLine) {
                      {lineEnd, nextLine.empty() ? 0 : sizeof lineEnd - 1}};
     // A reader that has gone away, or a file past its size limit, gets
     // nothing, and the run goes on to give the terminal back.
-    struct sigaction quiet {}, formerPipe {}, formerSize {};
+    struct sigaction quiet {
+    }, formerPipe{}, formerSize{};
     quiet.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &quiet, &formerPipe);
     ::sigaction(SIGXFSZ, &quiet, &formerSize);

@@ -55,10 +55,11 @@ struct ExitStatus {
 };
 inline constexpr ExitStatus exitStatuses[] = {
     {0, "done"},
-    {failureExitCode, "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
-                      "a bad month or year option, a refused node address, "
-                      "too many windows; an export that could not be created or a standard output that is an input; "
-                      "a closed pipe where SIGPIPE is ignored; a list that memory cut short"},
+    {failureExitCode,
+     "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
+     "a bad month or year option, a refused node address, "
+     "too many windows; an export that could not be created or a standard output that is an input; "
+     "a closed pipe where SIGPIPE is ignored; a list that memory cut short"},
     {usageExitCode, "a usage error; also the error stop for a file not found"},
     {errorPathNotFound, "path not found"},
     {errorTooManyOpenFiles, "too many open files"},
@@ -68,8 +69,9 @@ inline constexpr ExitStatus exitStatuses[] = {
     {errorFileNotOpen, "file not open"},
     {errorOutOfMemory, "no memory for the report"},
     {errorFloatingOverflow, "a total too long for the report's total line"},
-    {ctrlBreakExitCode, "Ctrl-Break: Ctrl-C, or SIGINT from outside, in the viewer (a report without the screen "
-                        "ends by SIGINT, 130 in the shell, as tools do)"},
+    {ctrlBreakExitCode,
+     "Ctrl-Break: Ctrl-C, or SIGINT from outside, in the viewer (a report without the screen "
+     "ends by SIGINT, 130 in the shell, as tools do)"},
 };
 static_assert(usageExitCode == errorFileNotFound, "exit status 2 stands for both, as the table says");
 

@@ -56,8 +56,8 @@ int wakePipe[2] = {-1, -1};
 // real-time signals, whose numbers are known only at run time. The earlier
 // action of each is kept to be put back, by signal number.
 constexpr int endingSignals[] = {
-    SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE, SIGILL,  SIGTRAP, SIGSYS,
-    SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,
+    SIGPIPE,   SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -204,7 +204,8 @@ void restoreTerminal(bool showCursor) {
             plainTextOf(videoMemory(colourSegment), screenRows(), options.utf8, plainText, sizeof plainText);
         // Past a file-size limit the write fails (EFBIG) instead of the
         // signal ending the process: the end tells it as a failed write.
-        struct sigaction quiet {}, sizeAction {};
+        struct sigaction quiet {
+        }, sizeAction{};
         quiet.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &quiet, &sizeAction);
         errno = 0;

@@ -125,8 +125,8 @@ TerminalTraits traitsFor(const TerminalEnvironment& environment, int colours) {
     const bool fewColours = colours != notAnEntry && colours < 8;
     traits.colour = !set(environment.noColor) && !name.empty() && name != "dumb" && !fewColours;
     // Entries of these families often say 8 colours, yet they all show 90-97.
-    const bool knownBright = startsWith(name, "xterm") || startsWith(name, "rxvt") || startsWith(name, "screen") ||
-                             startsWith(name, "tmux");
+    const bool knownBright =
+        startsWith(name, "xterm") || startsWith(name, "rxvt") || startsWith(name, "screen") || startsWith(name, "tmux");
     traits.brightColours = !traits.linuxConsole && (colours >= 16 || colours == notAnEntry || knownBright);
     return traits;
 }

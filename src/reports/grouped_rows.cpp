@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/report_fields.h"
 #include "platform/decimal_digits.h"
+#include "reports/report_fields.h"
 #include "text/json_text.h"
 
 namespace app {
@@ -24,8 +24,7 @@ constexpr std::size_t maxKeyLength = std::max({wholeAddressLength, maxDateLength
 
 char* putKey(char* at, GroupKey key, const GroupRow& row) {
     switch (key) {
-        case GroupKey::node:
-            return putWholeNodeAddress(at, row.node);
+        case GroupKey::node: return putWholeNodeAddress(at, row.node);
         case GroupKey::month:
             if (row.subtotal) return std::copy(totalKey.begin(), totalKey.end(), at);
             return putMonth(at, row.year, row.month);
@@ -79,7 +78,8 @@ char* putRight(char* at, std::string_view text, std::size_t width) {
 void writeAligned(const GroupTable& table, const LineSink& sink) {
     const std::size_t keyCount = table.columns.size();
     std::vector<std::size_t> widths;
-    for (const GroupColumn& column : table.columns) widths.push_back(std::max(column.width, std::strlen(column.heading)));
+    for (const GroupColumn& column : table.columns)
+        widths.push_back(std::max(column.width, std::strlen(column.heading)));
     widths[0] = std::max(widths[0], totalKey.size());
     // The most entries and files have the most digits.
     std::uint64_t mostEntries = table.total.entries;
@@ -203,15 +203,9 @@ GroupRows rowsOf(const std::vector<GroupRow>& rows) {
 
 void writeGroupTable(const GroupTable& table, ReportFormat format, const LineSink& sink) {
     switch (format) {
-        case ReportFormat::text:
-            writeAligned(table, sink);
-            break;
-        case ReportFormat::csv:
-            writeCsv(table, sink);
-            break;
-        case ReportFormat::json:
-            writeJson(table, sink);
-            break;
+        case ReportFormat::text: writeAligned(table, sink); break;
+        case ReportFormat::csv: writeCsv(table, sink); break;
+        case ReportFormat::json: writeJson(table, sink); break;
     }
 }
 

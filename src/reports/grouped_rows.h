@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "reports/report_request.h"
-#include "reports/line_sinks.h"
 #include "billing/node_address.h"
+#include "reports/line_sinks.h"
+#include "reports/report_request.h"
 #include "text/exact_amount.h"
 
 namespace app {

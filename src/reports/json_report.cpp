@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "reports/report_fields.h"
 #include "platform/decimal_digits.h"
+#include "reports/report_fields.h"
 #include "text/exact_amount.h"
 #include "text/json_text.h"
 

@@ -1,7 +1,7 @@
 #include "reports/month_report.h"
 
-#include "reports/grouped_rows.h"
 #include "billing/month_totals.h"
+#include "reports/grouped_rows.h"
 #include "reports/report_fields.h"
 
 namespace app {

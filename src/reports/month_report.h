@@ -7,9 +7,9 @@
 
 #include "billing/billing_history.h"
 #include "billing/month_totals.h"
-#include "reports/report_request.h"
 #include "billing/report_query.h"
 #include "reports/line_sinks.h"
+#include "reports/report_request.h"
 
 namespace app {
 

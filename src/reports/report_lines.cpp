@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "reports/report_fields.h"
 #include "platform/decimal_digits.h"
 #include "platform/process.h"
+#include "reports/report_fields.h"
 #include "text/string_helpers.h"
 
 namespace app {
@@ -57,7 +57,6 @@ constexpr std::size_t files = 44;
 constexpr std::size_t amount = 52;
 }  // namespace usualPlace
 
-
 // A number left-aligned over spaces already there. Below 100, as the files
 // of a record usually are, without a branch on the count of its digits:
 // one digit is the pair's second with a space after it.
@@ -88,8 +87,8 @@ bool putUsualAmount(char* at, const text::Real48& amount) {
         return std::uint64_t{digits};
     };
     const std::uint64_t whole = *cents / 100;
-    const std::uint64_t digits = ('0' + whole / 100) << 16 | pair(whole % 100) << 24 | std::uint64_t{'.'} << 40 |
-                                 pair(*cents % 100) << 48;
+    const std::uint64_t digits =
+        ('0' + whole / 100) << 16 | pair(whole % 100) << 24 | std::uint64_t{'.'} << 40 | pair(*cents % 100) << 48;
     // Bytes 4 to 7 always digits and the point, 3 from ten up, 2 from a hundred.
     const std::uint64_t kept = 0xFFFFFFFF00000000u | (whole >= 10 ? 0xFF000000u : 0) | (whole >= 100 ? 0xFF0000u : 0);
     std::uint64_t eight = (digits & kept) | (0x2020202020202020u & ~kept);

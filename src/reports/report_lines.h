@@ -32,8 +32,7 @@ struct ReportLayout {
 inline constexpr std::string_view recordLineCharacters = " -./0123456789:";
 
 // The line of one record, numbered entryNumber, laid out in place in line.
-void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
-                      text::Text<>& line);
+void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout, text::Text<>& line);
 // The same as a value, for a single line.
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber);
 // The two lines that close the report. The total line shows the exact

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "reports/grouped_rows.h"
 #include "billing/node_address.h"
 #include "billing/node_totals.h"
+#include "platform/decimal_digits.h"
+#include "reports/grouped_rows.h"
 #include "reports/report_fields.h"
 #include "reports/report_lines.h"
-#include "platform/decimal_digits.h"
 #include "text/exact_amount.h"
 #include "text/number_text.h"
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "billing/billing_history.h"
-#include "reports/report_request.h"
-#include "reports/line_sinks.h"
 #include "billing/node_totals.h"
 #include "billing/report_query.h"
+#include "reports/line_sinks.h"
+#include "reports/report_request.h"
 
 namespace app {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "billing/billing_history.h"
-#include "run/run_query.h"
+#include "platform/dos_files.h"
+#include "platform/process.h"
+#include "platform/standard_output.h"
 #include "reports/json_report.h"
 #include "reports/month_report.h"
 #include "reports/report_writer.h"
 #include "run/run_inputs.h"
-#include "platform/dos_files.h"
-#include "platform/process.h"
-#include "platform/standard_output.h"
+#include "run/run_query.h"
 
 namespace app {
 
@@ -31,9 +31,7 @@ void writeReport(const ReportRequest& request, BillingHistory& history, const Re
                 writeRecordLines(history, query, sink);
             }
             break;
-        case ReportKind::byNode:
-            writeNodeTotals(history, query, format, sink);
-            break;
+        case ReportKind::byNode: writeNodeTotals(history, query, format, sink); break;
         case ReportKind::byMonth:
         case ReportKind::byNodeAndMonth:
             writeMonthTotals(history, query, format, request.kind == ReportKind::byNodeAndMonth, sink);

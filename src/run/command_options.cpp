@@ -72,7 +72,8 @@ bool takeDays(const Seen& seen, CommandOptions& options) {
         options.days = commonDays(options.days, reading.days);
         return true;
     };
-    if (seen.from && !take(readPeriodEnd(seen.fromText, PeriodEnd::first), "invalid date --from " + shown(seen.fromText))) {
+    if (seen.from &&
+        !take(readPeriodEnd(seen.fromText, PeriodEnd::first), "invalid date --from " + shown(seen.fromText))) {
         return false;
     }
     const std::uint64_t firstDay = options.days.first;
@@ -82,7 +83,8 @@ bool takeDays(const Seen& seen, CommandOptions& options) {
     // A --from after the --to is a slip of its own; a period beside them
     // that lists nothing is only an empty report.
     if (seen.from && seen.to && firstDay > options.days.last) {
-        options.usageMessage = "invalid date range: --from " + shown(seen.fromText) + " is after --to " + shown(seen.toText);
+        options.usageMessage =
+            "invalid date range: --from " + shown(seen.fromText) + " is after --to " + shown(seen.toText);
         return false;
     }
     for (const std::string& period : seen.periods) {
@@ -167,8 +169,10 @@ bool takePeriod(OptionReading& reading, const std::string& value) {
 // In the order of the usage text's list. A line break in a line of the
 // list goes on under the line's first text.
 constexpr CommandOption optionTable[] = {
-    {"--node", "PATTERN", "", "the nodes of PATTERN, again for more: a NODE, or one with\n"
-                              "a * for its last part: 2:280/1.*, 280/*, 2:280/*, 2:*, *", false, &takeNode},
+    {"--node", "PATTERN", "",
+     "the nodes of PATTERN, again for more: a NODE, or one with\n"
+     "a * for its last part: 2:280/1.*, 280/*, 2:280/*, 2:*, *",
+     false, &takeNode},
     {"--period", "P", "", "P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them", false, &takePeriod},
     {"--from", "DATE", "", "on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to", false, &takeFrom},
     {"--to", "DATE", "", "", false, &takeTo},

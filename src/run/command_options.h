@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "billing/report_query.h"
+#include "platform/process.h"
 #include "reports/report_request.h"
 #include "version.h"
-#include "platform/process.h"
 
 namespace app {
 
 using platform::usageExitCode;
 
 enum class RunMode : std::uint8_t {
-    viewer,      // the full screen
-    help,        // the usage text, nothing else
+    viewer,  // the full screen
+    help,    // the usage text, nothing else
     version,
     usageError,  // a message on standard error and exit status 2
     report,      // a report written without the screen
@@ -29,13 +29,13 @@ enum class RunMode : std::uint8_t {
 
 struct CommandOptions {
     RunMode mode = RunMode::viewer;
-    ReportRequest report;  // for RunMode::report
-    DaySpan days;  // the days that --from, --to and every --period let through
+    ReportRequest report;                   // for RunMode::report
+    DaySpan days;                           // the days that --from, --to and every --period let through
     std::vector<std::string> nodePatterns;  // of --node, as typed
     std::optional<std::string> home;        // of --home, in the locale's encoding
-    std::string usageMessage;  // for usageError, without "pvtally: "
-    bool suggestHelp = false;  // the usage error is a wrong option, not a wrong value
-    std::vector<std::string> parameters;  // the rest, in their order
+    std::string usageMessage;               // for usageError, without "pvtally: "
+    bool suggestHelp = false;               // the usage error is a wrong option, not a wrong value
+    std::vector<std::string> parameters;    // the rest, in their order
 };
 
 // The pass over argv (argv[0] is the program). Options are whole argv

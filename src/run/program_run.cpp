@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+#include "platform/standard_output.h"
 #include "run/batch_reports.h"
 #include "run/command_options.h"
 #include "run/startup.h"
 #include "run/viewer_run.h"
-#include "platform/process.h"
-#include "platform/standard_output.h"
 
 namespace app {
 

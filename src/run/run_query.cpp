@@ -17,8 +17,7 @@ BillingHistory openBillingHistory() {
     return history;
 }
 
-ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
-                            BillingHistory& history) {
+ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options, BillingHistory& history) {
     ReportQuery query;
     // typedBytes: the same as it came, for standard error.
     auto takePattern = [&](const text::Text<>& typed, std::string_view typedBytes) {

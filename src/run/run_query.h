@@ -17,7 +17,6 @@ BillingHistory openBillingHistory();
 // on an address that does not read, closing the history first: the file
 // is opened before the address is looked at, so a missing file is
 // reported even when the address is bad as well.
-ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options,
-                            BillingHistory& history);
+ReportQuery makeReportQuery(const ParameterChoice& parameters, const CommandOptions& options, BillingHistory& history);
 
 }  // namespace app

@@ -52,10 +52,10 @@ std::string_view readHomeDirectory(const std::optional<std::string>& home) {
 }
 
 std::string homeFileProblem(std::string_view verb, const platform::FileError& error) {
-    const std::string reason = error.fault == platform::FileFault::tooLong
-                                   ? "longer than the " + std::to_string(text::maxTextLength) +
-                                         " characters a name may have"
-                                   : platform::reasonOf(error);
+    const std::string reason =
+        error.fault == platform::FileFault::tooLong
+            ? "longer than the " + std::to_string(text::maxTextLength) + " characters a name may have"
+            : platform::reasonOf(error);
     return std::string(verb) + " " + error.path + ": " + reason;
 }
 
@@ -171,8 +171,7 @@ void stopWithMessage(const text::Text<>& message, bool withBell) {
     platform::stopProgram(message.view());
 }
 
-void stopWithTypedValue(std::string_view words, const text::Text<>& typed, std::string_view typedBytes,
-                        bool withBell) {
+void stopWithTypedValue(std::string_view words, const text::Text<>& typed, std::string_view typedBytes, bool withBell) {
     const text::Text<> message = text::Text<>(words) + typed;
     // Kept to the length the message keeps on the screen.
     const std::string diagnostic = (std::string(words) + std::string(typedBytes)).substr(0, text::maxTextLength);
@@ -196,8 +195,8 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
         for (char& c : path) {
             if (c == '\\') c = '/';
         }
-        return {platform::FileError{platform::FileStep::opening, platform::toLocaleEncoding(path),
-                                    platform::FileFault::tooLong, 0, {}}};
+        return {platform::FileError{
+            platform::FileStep::opening, platform::toLocaleEncoding(path), platform::FileFault::tooLong, 0, {}}};
     }
     if (const std::vector<std::string> names = ambiguousNames(fileName); !names.empty()) {
         std::string listed;
@@ -222,7 +221,8 @@ void readSetupFile() {
         stopOnHomeFile("Cannot open " + name, "Cannot open", *opened.error);
     }
     setupRecord.file = keptFileOf(file, "the setup file");
-    if (const platform::FileResult read = platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
+    if (const platform::FileResult read =
+            platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
         !read) {
         platform::closeFile(file);
         stopOnHomeFile("Cannot read " + name, "Cannot read", *read.error);

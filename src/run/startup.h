@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "billing/node_address.h"
-#include "version.h"
 #include "platform/dos_files.h"
 #include "text/bounded_text.h"
+#include "version.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ inline constexpr std::size_t setupRecordSize = 13800;
 
 struct SetupRecord {
     std::array<std::uint8_t, setupRecordSize> bytes{};
-    platform::KeptFile file;  // the setup file as it was opened, which the run never writes
+    platform::KeptFile file;         // the setup file as it was opened, which the run never writes
     NodeAddress ownAddress() const;  // bytes 2 to 9
 };
 

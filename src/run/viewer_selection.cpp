@@ -86,8 +86,9 @@ text::Text<> periodFieldText(const ReportQuery& query) {
     if (query.year != 0) {
         const std::uint16_t firstMonth = query.month != 0 ? query.month : 1;
         const std::uint16_t lastMonth = query.month != 0 ? query.month : 12;
-        const DaySpan ofYear{dayKey(query.year, firstMonth, 1),
-                             dayKey(query.year, lastMonth, static_cast<std::uint16_t>(daysInMonth(query.year, lastMonth)))};
+        const DaySpan ofYear{
+            dayKey(query.year, firstMonth, 1),
+            dayKey(query.year, lastMonth, static_cast<std::uint16_t>(daysInMonth(query.year, lastMonth)))};
         days = commonDays(days, ofYear);
     } else if (query.month != 0) {
         words = "/M" + std::to_string(query.month);
@@ -157,8 +158,7 @@ std::optional<SelectionRefusal> makeSelection(const text::Text<>& period, const 
     if (reading.refusal) return reading.refusal;
     BillingHistory history;
     if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
-        return SelectionRefusal{SelectionField::period,
-                                "cannot open BILLHIS.PV: " + platform::reasonOf(*opened.error)};
+        return SelectionRefusal{SelectionField::period, "cannot open BILLHIS.PV: " + platform::reasonOf(*opened.error)};
     }
     report = buildBillingReport(std::move(history), reading.query);
     // The history opened now is the one no export may write.

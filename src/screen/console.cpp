@@ -102,18 +102,12 @@ void consoleWriteChar(std::uint8_t c) {
     int column = platform::cursorColumn();
     int row = platform::cursorRow();
     switch (c) {
-        case platform::controlChar::bell:
-            platform::ringBell();
-            return;
+        case platform::controlChar::bell: platform::ringBell(); return;
         case platform::controlChar::backspace:
             if (column > 1) platform::setCursorPosition(column - 1, row);
             return;
-        case platform::controlChar::lineFeed:
-            moveDown();
-            return;
-        case platform::controlChar::carriageReturn:
-            platform::setCursorPosition(1, row);
-            return;
+        case platform::controlChar::lineFeed: moveDown(); return;
+        case platform::controlChar::carriageReturn: platform::setCursorPosition(1, row); return;
         default: break;
     }
     std::uint8_t* cell = cells() + platform::cellOffset(column, row);
@@ -130,7 +124,6 @@ void consoleWriteChar(std::uint8_t c) {
 void consoleWrite(std::string_view text) {
     for (char c : text) consoleWriteChar(static_cast<std::uint8_t>(c));
 }
-
 
 void consoleLineEnd() {
     consoleWriteChar(platform::controlChar::carriageReturn);

@@ -27,11 +27,13 @@ public:
     static constexpr std::size_t capacity = N;
 
     constexpr Text() = default;
-    Text(const char* s) { assign(std::string_view(s)); }                 // NOLINT: texts mix freely with literals
-    Text(std::string_view s) { assign(s); }                              // NOLINT
-    Text(const std::string& s) { assign(std::string_view(s)); }          // NOLINT
+    Text(const char* s) { assign(std::string_view(s)); }         // NOLINT: texts mix freely with literals
+    Text(std::string_view s) { assign(s); }                      // NOLINT
+    Text(const std::string& s) { assign(std::string_view(s)); }  // NOLINT
     template <std::size_t M>
-    Text(const Text<M>& other) { assign(other.view()); }                 // NOLINT: a shorter text keeps the first N
+    Text(const Text<M>& other) {
+        assign(other.view());
+    }  // NOLINT: a shorter text keeps the first N
 
     void assign(std::string_view s) {
         len = static_cast<std::uint8_t>(s.size() < N ? s.size() : N);
@@ -76,11 +78,15 @@ public:
         return *this;
     }
     template <std::size_t M>
-    Text& append(const Text<M>& other) { return append(other.view()); }
+    Text& append(const Text<M>& other) {
+        return append(other.view());
+    }
     Text& operator+=(std::string_view s) { return append(s); }
     Text& operator+=(char c) { return append(c); }
     template <std::size_t M>
-    Text& operator+=(const Text<M>& other) { return append(other.view()); }
+    Text& operator+=(const Text<M>& other) {
+        return append(other.view());
+    }
 };
 
 // Joining texts keeps the first 255 characters.
@@ -97,7 +103,9 @@ Text<> operator+(const Text<A>& a, std::string_view b) {
     return r;
 }
 template <std::size_t A>
-Text<> operator+(const Text<A>& a, const char* b) { return a + std::string_view(b); }
+Text<> operator+(const Text<A>& a, const char* b) {
+    return a + std::string_view(b);
+}
 template <std::size_t A>
 Text<> operator+(std::string_view a, const Text<A>& b) {
     Text<> r(a);
@@ -105,13 +113,21 @@ Text<> operator+(std::string_view a, const Text<A>& b) {
     return r;
 }
 template <std::size_t A>
-Text<> operator+(const char* a, const Text<A>& b) { return std::string_view(a) + b; }
+Text<> operator+(const char* a, const Text<A>& b) {
+    return std::string_view(a) + b;
+}
 
 template <std::size_t A, std::size_t B>
-bool operator==(const Text<A>& a, const Text<B>& b) { return a.view() == b.view(); }
+bool operator==(const Text<A>& a, const Text<B>& b) {
+    return a.view() == b.view();
+}
 template <std::size_t A>
-bool operator==(const Text<A>& a, std::string_view b) { return a.view() == b; }
+bool operator==(const Text<A>& a, std::string_view b) {
+    return a.view() == b;
+}
 template <std::size_t A>
-bool operator==(const Text<A>& a, const char* b) { return a.view() == std::string_view(b); }
+bool operator==(const Text<A>& a, const char* b) {
+    return a.view() == std::string_view(b);
+}
 
 }  // namespace text

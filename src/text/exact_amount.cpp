@@ -57,9 +57,7 @@ bool isZero(const Cents& value) {
 
 // Below 2^33, under ten billion, the amount rounds to the cent; the exponent
 // byte alone says so.
-bool inOneWord(const Real48& amount) {
-    return amount.bytes[0] != 0 && amount.bytes[0] <= largestWordCentsExponentByte;
-}
+bool inOneWord(const Real48& amount) { return amount.bytes[0] != 0 && amount.bytes[0] <= largestWordCentsExponentByte; }
 
 // For an amount inOneWord: its cents with their sign.
 std::int64_t oneWordCents(const Real48& amount) {
@@ -182,9 +180,7 @@ char* putWideCents(char* at, const Cents& value) {
     return at + 2;
 }
 
-std::uint64_t magnitudeOfWord(const Cents& value) {
-    return isNegative(value) ? 0 - value.words[0] : value.words[0];
-}
+std::uint64_t magnitudeOfWord(const Cents& value) { return isNegative(value) ? 0 - value.words[0] : value.words[0]; }
 
 }  // namespace
 

@@ -42,7 +42,6 @@ struct Wide {
     std::uint64_t limb[3];
 };
 
-
 // The low 64 bits of w >> shift.
 std::uint64_t shiftedDown(const Wide& w, int shift) {
     const int whole = shift / 64;
@@ -70,8 +69,7 @@ std::uint64_t scaledFloor(std::uint64_t mantissa, int power, int scale) {
     }
     // A negative scale only occurs for magnitudes of 10^12 and more, where
     // the mantissa times 2^twos stays below the value and so below 2^127.
-    const u128 numerator = twos >= 0 ? static_cast<u128>(mantissa) << twos
-                                     : static_cast<u128>(mantissa >> -twos);
+    const u128 numerator = twos >= 0 ? static_cast<u128>(mantissa) << twos : static_cast<u128>(mantissa >> -twos);
     return static_cast<std::uint64_t>(numerator / fivePowers[static_cast<std::size_t>(-scale)]);
 }
 
@@ -87,8 +85,8 @@ LeadingDigits leadingDigits(const Real48& value) {
     // floor(b * log10 2), exact over the whole exponent range; the decimal
     // exponent is this or one more.
     int exponent = (binaryExponent * 78913) >> 18;
-    std::uint64_t digits = scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]),
-                                       significantDigits - 1 - exponent);
+    std::uint64_t digits =
+        scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]), significantDigits - 1 - exponent);
     if (digits >= platform::powersOfTen[significantDigits]) {
         digits /= 10;  // floor(floor(x) / 10) = floor(x / 10)
         ++exponent;
@@ -106,8 +104,7 @@ std::optional<std::uint64_t> shownDigitsDirect(const Real48& value, int shownDec
     const int binaryExponent = value.bytes[0] - exponentBias;
     const int lowestExponent = (binaryExponent * 78913) >> 18;  // e is this or one more
     if (shownDecimals + (lowestExponent + 1) + 1 > maxShownDigits) return std::nullopt;
-    const std::uint64_t scaled =
-        scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]), shownDecimals + 1);
+    const std::uint64_t scaled = scaledFloor(mantissaOf(value), powerOfLastBit(value.bytes[0]), shownDecimals + 1);
     return scaled / 10 + (scaled % 10 >= 5 ? 1 : 0);
 }
 
@@ -186,8 +183,7 @@ bool isNegative(const Real48& value) { return !isZero(value) && (value.bytes[5] 
 
 double real48ToDouble(const Real48& value) {
     if (isZero(value)) return 0.0;
-    const double magnitude =
-        std::ldexp(static_cast<double>(mantissaOf(value)), powerOfLastBit(value.bytes[0]));
+    const double magnitude = std::ldexp(static_cast<double>(mantissaOf(value)), powerOfLastBit(value.bytes[0]));
     return isNegative(value) ? -magnitude : magnitude;
 }
 

@@ -114,8 +114,7 @@ Text<> trimChar(char mode, std::uint8_t ch, const Text<>& text) {
                 if (text.at(i) != ch) result.append(static_cast<char>(text.at(i)));
             return result;
         }
-        default:
-            return text;
+        default: return text;
     }
     return slice(text, from, to);
 }

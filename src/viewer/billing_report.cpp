@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "billing/billing_history.h"
-#include "viewer/history_lines.h"
-#include "reports/report_lines.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "reports/report_lines.h"
+#include "viewer/history_lines.h"
 
 namespace app {
 namespace {

@@ -19,8 +19,8 @@ void checkHistoryUnchanged(const platform::DosFile& history) {
     const std::optional<platform::FileStamp> now = platform::stampNow(history);
     if (now && *now == history.stamp) return;
     const char* how = !now || now->size == history.stamp.size ? "changed"
-                      : now->size < history.stamp.size          ? "shrank"
-                                                                : "grew";
+                      : now->size < history.stamp.size        ? "shrank"
+                                                              : "grew";
     historyChangedWhileShown(history, how);
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "billing/billing_record.h"
-#include "reports/report_lines.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
+#include "reports/report_lines.h"
 
 namespace app {
 

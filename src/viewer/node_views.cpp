@@ -6,18 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/list_notice.h"
-#include "reports/month_report.h"
-#include "reports/report_writer.h"
-#include "viewer/viewer_screen.h"
-#include "viewer/viewer_views.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
 #include "platform/video.h"
+#include "reports/month_report.h"
+#include "reports/report_writer.h"
 #include "screen/text_output.h"
 #include "text/exact_amount.h"
 #include "text/string_helpers.h"
+#include "viewer/list_notice.h"
+#include "viewer/viewer_screen.h"
+#include "viewer/viewer_views.h"
 #include "windows/window_stack.h"
 
 namespace app {

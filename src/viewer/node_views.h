@@ -4,8 +4,8 @@
 // line it was on.
 #pragma once
 
-#include "viewer/billing_report.h"
 #include "text/bounded_text.h"
+#include "viewer/billing_report.h"
 
 namespace app {
 

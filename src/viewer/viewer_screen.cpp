@@ -3,9 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "viewer/list_notice.h"
-#include "viewer/viewer_views.h"
-#include "reports/report_writer.h"
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/code_page.h"
@@ -14,10 +11,13 @@
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "reports/report_writer.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "screen/text_output.h"
 #include "text/string_helpers.h"
+#include "viewer/list_notice.h"
+#include "viewer/viewer_views.h"
 #include "windows/field_editor.h"
 #include "windows/saved_areas.h"
 #include "windows/window_stack.h"
@@ -31,7 +31,6 @@ namespace colour = screen::colour;
 constexpr std::uint8_t shadeChar = 177;
 constexpr windows::CharClass fileNameClass = windows::charClassAny;
 constexpr std::uint8_t fileNameLength = 255;  // a Linux name, scrolled through the twelve cells
-
 
 // The export's outcome stands on the hint's row after "F1 Export". Window
 // 1's shadow lies on that row, so only characters are written: the text

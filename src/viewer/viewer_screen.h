@@ -36,8 +36,7 @@ inline constexpr std::uint32_t firstLine = 1;
 inline std::uint8_t keyLineRow() { return static_cast<std::uint8_t>(platform::screenRows()); }
 inline std::uint8_t ruleRow() { return static_cast<std::uint8_t>(platform::screenRows() - 1); }
 
-inline constexpr std::string_view columnHeader =
-    "  Entry: Node:               Date:           Files:     Billed:";
+inline constexpr std::string_view columnHeader = "  Entry: Node:               Date:           Files:     Billed:";
 
 // The screen as it stands laid out again from fromRows to toRows high, the
 // list browsed showing its rows at the new height: the platform's hook for

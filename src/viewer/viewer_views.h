@@ -12,8 +12,8 @@
 
 #include "billing/month_totals.h"
 #include "billing/node_totals.h"
-#include "platform/dos_files.h"
 #include "lists/list_browser.h"
+#include "platform/dos_files.h"
 #include "text/bounded_text.h"
 #include "viewer/billing_report.h"
 
@@ -37,14 +37,14 @@ struct ViewerViews {
     // start only adds up the whole.
     std::optional<NodesInOrder> grouped;
     std::optional<std::vector<MonthTotals>> months;  // and per month, the same way
-    std::string totalsHeader;    // the totals' header, above their list
-    std::uint8_t nodeWindow = 0;  // the window of the node's entries shown now, for its F1
-    text::Text<> keyHelp;        // of the list browsed now
+    std::string totalsHeader;                        // the totals' header, above their list
+    std::uint8_t nodeWindow = 0;                     // the window of the node's entries shown now, for its F1
+    text::Text<> keyHelp;                            // of the list browsed now
     // The files the run reads, as it opened them, which no export may write
     // by any name; until the run sets them, every name is refused, so that
     // no input is ever written.
     std::optional<platform::KeptFiles> inputs;
-    text::Text<> findText;       // what / found last, offered again
+    text::Text<> findText;  // what / found last, offered again
     // F2: the run's own report, which it makes anew; none where the run
     // offers no selection.
     ViewerReport* selectable = nullptr;

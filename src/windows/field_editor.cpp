@@ -167,12 +167,8 @@ void moveToEnd(Edit& edit) {
 
 void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
     switch (scanCode) {
-        case scanCode::f1:
-            callHook(fieldF1Hook);
-            break;
-        case scanCode::f3:
-            loadOriginal(edit);
-            break;
+        case scanCode::f1: callHook(fieldF1Hook); break;
+        case scanCode::f3: loadOriginal(edit); break;
         case scanCode::home:
             edit.untouched = false;
             edit.cursorPos = 1;
@@ -182,15 +178,9 @@ void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
             edit.untouched = false;
             finish(edit, text, fieldEndedByUp);
             break;
-        case scanCode::left:
-            moveCursorLeft(edit);
-            break;
-        case scanCode::right:
-            moveCursorRight(edit);
-            break;
-        case scanCode::end:
-            moveToEnd(edit);
-            break;
+        case scanCode::left: moveCursorLeft(edit); break;
+        case scanCode::right: moveCursorRight(edit); break;
+        case scanCode::end: moveToEnd(edit); break;
         case scanCode::down:
             edit.untouched = false;
             finish(edit, text, fieldEndedByDown);
@@ -209,8 +199,7 @@ void actOnExtendedKey(Edit& edit, std::uint8_t scanCode, text::Text<>& text) {
             for (int p = edit.cursorPos; p <= bufferLength; ++p) edit.buffer[static_cast<std::size_t>(p)] = fillChar;
             edit.length = edit.cursorPos - 1;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -247,30 +236,21 @@ void actOnCharacter(Edit& edit, std::uint8_t c, text::Text<>& text) {
                 moveCursorLeft(edit);
             }
             break;
-        case keyCode::tab:
-            callHook(fieldTabHook);
-            break;
-        case keyCode::ctrlEnter:
-            break;
-        case keyCode::enter:
-            finish(edit, text, fieldEndedByEnter);
-            break;
+        case keyCode::tab: callHook(fieldTabHook); break;
+        case keyCode::ctrlEnter: break;
+        case keyCode::enter: finish(edit, text, fieldEndedByEnter); break;
         case keyCode::ctrlY:
             edit.untouched = false;
             clearBuffer(edit);
             edit.cursorPos = 1;
             edit.firstVisible = 1;
             break;
-        case keyCode::ctrlZ:
-            callHook(fieldCtrlZHook);
-            break;
+        case keyCode::ctrlZ: callHook(fieldCtrlZHook); break;
         case keyCode::escape:
             fieldStatus = fieldEndedByEscape;
             edit.done = true;
             break;
-        default:
-            enterCharacter(edit, c);
-            break;
+        default: enterCharacter(edit, c); break;
     }
 }
 
@@ -291,26 +271,16 @@ void initFieldEditorHooks() {
 bool classAccepts(CharClass charClass, std::uint8_t c) {
     const std::uint8_t u = upperCase(c);
     switch (charClass) {
-        case charClassNone:
-            return false;
-        case charClassAny:
-            return u != 0 && u != '`' && u != '}';
-        case charClassLetters:
-            return isLetter(u);
-        case charClassDigits:
-            return isDigit(u);
-        case charClassReal:
-            return isDigit(u) || oneOf(u, "+-E.");
-        case charClassSigned:
-            return isDigit(u) || oneOf(u, "+-");
-        case charClassBracketed:
-            return isDigit(u) || oneOf(u, "-,()");
-        case charClassWord:
-            return isLetter(u) || isDigit(u) || u == pound || oneOf(u, "\"@!$%^&*()_+=-~/.:\\?#");
-        case charClassDate:
-            return isDigit(u) || oneOf(u, "-/.");
-        default:
-            return false;  // no such class: nothing passes
+        case charClassNone: return false;
+        case charClassAny: return u != 0 && u != '`' && u != '}';
+        case charClassLetters: return isLetter(u);
+        case charClassDigits: return isDigit(u);
+        case charClassReal: return isDigit(u) || oneOf(u, "+-E.");
+        case charClassSigned: return isDigit(u) || oneOf(u, "+-");
+        case charClassBracketed: return isDigit(u) || oneOf(u, "-,()");
+        case charClassWord: return isLetter(u) || isDigit(u) || u == pound || oneOf(u, "\"@!$%^&*()_+=-~/.:\\?#");
+        case charClassDate: return isDigit(u) || oneOf(u, "-/.");
+        default: return false;  // no such class: nothing passes
     }
 }
 

@@ -17,11 +17,11 @@ inline constexpr CharClass charClassNone = 0;
 inline constexpr CharClass charClassAny = 1;  // every code but the grave accent and the right brace
 inline constexpr CharClass charClassLetters = 2;
 inline constexpr CharClass charClassDigits = 3;
-inline constexpr CharClass charClassReal = 4;        // digits, + - . and E
-inline constexpr CharClass charClassSigned = 5;      // digits, + and -
-inline constexpr CharClass charClassBracketed = 6;   // digits, - , ( and )
-inline constexpr CharClass charClassWord = 7;        // letters, digits and 22 symbols, no space
-inline constexpr CharClass charClassDate = 8;        // digits, - / and .
+inline constexpr CharClass charClassReal = 4;       // digits, + - . and E
+inline constexpr CharClass charClassSigned = 5;     // digits, + and -
+inline constexpr CharClass charClassBracketed = 6;  // digits, - , ( and )
+inline constexpr CharClass charClassWord = 7;       // letters, digits and 22 symbols, no space
+inline constexpr CharClass charClassDate = 8;       // digits, - / and .
 
 // How the last edit ended: no edit has ended since the start, or the key
 // that ended it.

@@ -175,8 +175,8 @@ void stretchSavedAreas(const screen::RowStretch& stretch) {
         if (moved.cells != nullptr) {
             const std::size_t rowBytes = static_cast<std::size_t>(rectangleWidth(area)) * bytesPerCell;
             for (int row = moved.top; row <= moved.bottom; ++row) {
-                const int source = std::clamp(stretch.sourceRow(row), static_cast<int>(area.top),
-                                              static_cast<int>(area.bottom));
+                const int source =
+                    std::clamp(stretch.sourceRow(row), static_cast<int>(area.top), static_cast<int>(area.bottom));
                 std::memcpy(moved.cells + static_cast<std::size_t>(row - moved.top) * rowBytes,
                             area.cells + static_cast<std::size_t>(source - area.top) * rowBytes, rowBytes);
             }

@@ -25,7 +25,6 @@ std::uint8_t highlightBackground = colour::lightGrey;
 
 namespace {
 
-
 constexpr std::uint8_t topLeft = 213;
 constexpr std::uint8_t topRight = 184;
 constexpr std::uint8_t bottomLeft = 212;

@@ -20,7 +20,7 @@ struct WindowSlot {
     text::Text<80> title;
     std::array<std::uint8_t, platform::mostScreenRows + 1> shadowRight1{};  // indexed by row from 1
     std::array<std::uint8_t, platform::mostScreenRows + 1> shadowRight2{};  // indexed by row from 1
-    std::array<std::uint8_t, 81> shadowBelow{};   // indexed by column 1 to 80
+    std::array<std::uint8_t, 81> shadowBelow{};                             // indexed by column 1 to 80
     bool isOpen = false;
 };
 

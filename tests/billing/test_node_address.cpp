@@ -33,7 +33,7 @@ TEST_F(NodeAddresses, TypedAddressesAreCompletedFromTheDefaults) {
         {"2:280/0", {2, 280, 0, 0}},  // node 0 is allowed
         {"1", {2, 280, 1, 0}},
         {"123/45", {2, 123, 45, 0}},
-        {".7", {2, 280, 5, 7}},  // the own node's point 7
+        {".7", {2, 280, 5, 7}},       // the own node's point 7
         {"2:281", {2, 280, 281, 0}},  // without "/" the number after the zone is the node
         {"2:280/", {2, 280, 5, 0}},
         {"$10/$FF.$a", {2, 16, 255, 10}},
@@ -58,22 +58,40 @@ TEST_F(NodeAddresses, EmptyTextIsTheNullAddress) {
 
 TEST_F(NodeAddresses, MalformedAddressesAreRefused) {
     const char* refused[] = {
-        "3:",         // nothing after the zone
-        "0:280/1",    // zone 0
+        "3:",       // nothing after the zone
+        "0:280/1",  // zone 0
         // Numbers a word does not hold, however written, never wrap.
-        "65536:280/1", "65538:280/1", "2:65536/1", "2:280/65537", "2:280/1.65536", "65536",
-        "2:280/$10001", "2:280/$FFFFFFFF", "2:$10000/1", "2:280/+65537", "2:280/ 65537",
-        "-1", "2:280/-1", "-2:280/1", "2:-280/1", "2:280/1.-1", "2:280/-$1", "2:280/-65535",
-        "2:0/1",      // net 0
-        ":280/1",     // empty zone
-        "/1",         // empty net
-        "x:280/1",    "2:x/1", "2:280/x", "2:280/1.x",
-        "2:280/1.",   // empty point
+        "65536:280/1",
+        "65538:280/1",
+        "2:65536/1",
+        "2:280/65537",
+        "2:280/1.65536",
+        "65536",
+        "2:280/$10001",
+        "2:280/$FFFFFFFF",
+        "2:$10000/1",
+        "2:280/+65537",
+        "2:280/ 65537",
+        "-1",
+        "2:280/-1",
+        "-2:280/1",
+        "2:-280/1",
+        "2:280/1.-1",
+        "2:280/-$1",
+        "2:280/-65535",
+        "2:0/1",   // net 0
+        ":280/1",  // empty zone
+        "/1",      // empty net
+        "x:280/1",
+        "2:x/1",
+        "2:280/x",
+        "2:280/1.x",
+        "2:280/1.",  // empty point
         ".",
         "1:2:3",      // the node part 2:3 is not a number
         "2.5:280/1",  // everything after the first "." is the point
         "2:280/1/2",
-        "2:280/1 ",   // a trailing space is malformed
+        "2:280/1 ",    // a trailing space is malformed
         "2147483648",  // out of the syntax's range
         "2:280/1.2.3",
         "1..2",

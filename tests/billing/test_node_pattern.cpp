@@ -17,9 +17,15 @@ struct Record {
 };
 
 const Record records[] = {
-    {'A', {2, 280, 1, 0}},   {'B', {2, 280, 1, 5}},   {'C', {2, 280, 2, 0}},
-    {'D', {2, 281, 1, 0}},   {'E', {3, 280, 1, 0}},   {'F', {2, 280, 5, 0}},
-    {'G', {2, 280, 5, 7}},   {'H', {0, 0, 0, 0}},     {'I', {65535, 65535, 65535, 65531}},
+    {'A', {2, 280, 1, 0}},
+    {'B', {2, 280, 1, 5}},
+    {'C', {2, 280, 2, 0}},
+    {'D', {2, 281, 1, 0}},
+    {'E', {3, 280, 1, 0}},
+    {'F', {2, 280, 5, 0}},
+    {'G', {2, 280, 5, 7}},
+    {'H', {0, 0, 0, 0}},
+    {'I', {65535, 65535, 65535, 65531}},
     {'J', {65535, 65535, 65535, 65532}},
 };
 
@@ -36,15 +42,15 @@ TEST(NodePatterns, ListExactlyTheRecordsTheyName) {
         const char* listed;
     };
     const Case cases[] = {
-        {"2:280/1", "A"},          // not its points
+        {"2:280/1", "A"},  // not its points
         {"2:280/1.5", "B"},
-        {"1", "A"},                // completed from the own address
+        {"1", "A"},  // completed from the own address
         {"2:280/", "F"},
         {".7", "G"},
         {"2:280/1.*", "AB"},
         {"1.*", "AB"},
-        {".*", "FG"},              // the own node and its points
-        {"280/*", "ABCFG"},        // a net of the own zone
+        {".*", "FG"},        // the own node and its points
+        {"280/*", "ABCFG"},  // a net of the own zone
         {"2:280/*", "ABCFG"},
         {"2:281/*", "D"},
         {"3:280/*", "E"},
@@ -69,8 +75,13 @@ TEST(NodePatterns, AreWrittenWholeAsTheyCanBeTypedAgain) {
         const char* text;
     };
     const Case cases[] = {
-        {"1", "2:280/1"},         {".7", "2:280/5.7"}, {"1.*", "2:280/1.*"}, {"280/*", "2:280/*"},
-        {"3:*", "3:*"},           {"*", "*"},          {"65535:65535/65535.65531", "65535:65535/65535.65531"},
+        {"1", "2:280/1"},
+        {".7", "2:280/5.7"},
+        {"1.*", "2:280/1.*"},
+        {"280/*", "2:280/*"},
+        {"3:*", "3:*"},
+        {"*", "*"},
+        {"65535:65535/65535.65531", "65535:65535/65535.65531"},
     };
     for (const Case& c : cases) {
         const app::PatternReading reading = app::readNodePattern(c.typed, ownAddress);
@@ -86,7 +97,8 @@ TEST(NodePatterns, AreWrittenWholeAsTheyCanBeTypedAgain) {
 
 TEST(NodePatterns, AnyOfSeveralLists) {
     std::vector<app::NodePattern> patterns;
-    for (const char* typed : {"2:281/*", "1.*", "3:280/1"}) patterns.push_back(app::readNodePattern(typed, ownAddress).pattern);
+    for (const char* typed : {"2:281/*", "1.*", "3:280/1"})
+        patterns.push_back(app::readNodePattern(typed, ownAddress).pattern);
     std::string names;
     for (const Record& record : records)
         if (app::anyPatternMatches(patterns, record.address)) names += record.name;

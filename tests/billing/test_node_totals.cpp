@@ -34,8 +34,8 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
         double amount;
     };
     const Record records[] = {
-        {{2, 280, 1, 5}, 1, 0.125},  {{2, 280, 1, 0}, 2, 1234567890.12}, {{2, 280, 1, 5}, 3, 0.125},
-        {{1, 900, 9, 0}, 4, -0.004}, {{2, 280, 1, 0}, 5, 1234567890.12}, {{2, 280, 1, 5}, 65535, -1.25},
+        {{2, 280, 1, 5}, 1, 0.125},  {{2, 280, 1, 0}, 2, 1234567890.12},        {{2, 280, 1, 5}, 3, 0.125},
+        {{1, 900, 9, 0}, 4, -0.004}, {{2, 280, 1, 0}, 5, 1234567890.12},        {{2, 280, 1, 5}, 65535, -1.25},
         {{0, 0, 0, 0}, 0, 10},       {{65535, 65535, 65535, 65531}, 7, 1.7e38},
     };
     app::NodeGrouping grouping;
@@ -51,8 +51,7 @@ TEST(NodeTotals, EachNodeInAddressOrderAndTheirSum) {
         "65535:65535/65535.65531 1 7 170000000000000000000000000000000000000.00",
     };
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(show(app::sumOfNodes(inOrder)),
-              "0:0/0.0 8 65557 170000000000000000000000000002469135789.25");
+    EXPECT_EQ(show(app::sumOfNodes(inOrder)), "0:0/0.0 8 65557 170000000000000000000000000002469135789.25");
 }
 
 }  // namespace
@@ -120,7 +119,8 @@ TEST(NodeTotals, ANodesSumPastItsWordStaysExact) {
         app::addToNode(grouping, above, 1, real48Of(0.01));
         app::addToNode(grouping, below, 1, real48Of(-0.01));
         if (manyNodes) {
-            for (std::uint16_t n = 0; n < 20000; ++n) app::addToNode(grouping, NodeAddress{1, 1, n, 0}, 0, real48Of(0.01));
+            for (std::uint16_t n = 0; n < 20000; ++n)
+                app::addToNode(grouping, NodeAddress{1, 1, n, 0}, 0, real48Of(0.01));
         }
         ASSERT_EQ(grouping.nodes[0].key, app::addressKey(above));
         ASSERT_EQ(grouping.nodes[1].key, app::addressKey(below));

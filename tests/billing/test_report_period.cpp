@@ -15,11 +15,10 @@ using app::PeriodEnd;
 // Records' days around the edges of months, quarters, years and leap days,
 // and two date words beyond any calendar.
 const std::vector<CalendarDate> recordDays = {
-    {1900, 2, 28}, {1900, 3, 1},   {2000, 2, 28}, {2000, 2, 29}, {2000, 3, 1},    {2024, 2, 28},
-    {2024, 2, 29}, {2024, 3, 1},   {2025, 12, 31}, {2026, 1, 1},  {2026, 1, 31},  {2026, 2, 1},
-    {2026, 2, 28}, {2026, 3, 1},   {2026, 3, 31}, {2026, 4, 1},   {2026, 6, 30},  {2026, 7, 1},
-    {2026, 9, 30}, {2026, 10, 1},  {2026, 12, 31}, {2027, 1, 1},  {2100, 2, 28},  {2100, 3, 1},
-    {2026, 0, 0},  {2026, 65535, 1},
+    {1900, 2, 28}, {1900, 3, 1},   {2000, 2, 28}, {2000, 2, 29}, {2000, 3, 1},     {2024, 2, 28}, {2024, 2, 29},
+    {2024, 3, 1},  {2025, 12, 31}, {2026, 1, 1},  {2026, 1, 31}, {2026, 2, 1},     {2026, 2, 28}, {2026, 3, 1},
+    {2026, 3, 31}, {2026, 4, 1},   {2026, 6, 30}, {2026, 7, 1},  {2026, 9, 30},    {2026, 10, 1}, {2026, 12, 31},
+    {2027, 1, 1},  {2100, 2, 28},  {2100, 3, 1},  {2026, 0, 0},  {2026, 65535, 1},
 };
 
 std::string dayText(const CalendarDate& day) {
@@ -43,8 +42,9 @@ TEST(ReportPeriod, EachFormListsTheDaysFromTheFirstToTheLastOfWhatItNames) {
         const char* listed;
     };
     const Case cases[] = {
-        {"2026", "2026-01-01 2026-01-31 2026-02-01 2026-02-28 2026-03-01 2026-03-31 2026-04-01 2026-06-30 "
-                 "2026-07-01 2026-09-30 2026-10-01 2026-12-31"},
+        {"2026",
+         "2026-01-01 2026-01-31 2026-02-01 2026-02-28 2026-03-01 2026-03-31 2026-04-01 2026-06-30 "
+         "2026-07-01 2026-09-30 2026-10-01 2026-12-31"},
         {"2026-02", "2026-02-01 2026-02-28"},
         {"2024-02", "2024-02-28 2024-02-29"},
         {"2000-02", "2000-02-28 2000-02-29"},
@@ -108,11 +108,10 @@ TEST(ReportPeriod, RefusesWhatNamesNoDaysAndSaysWhy) {
     for (const Case& c : cases) {
         EXPECT_EQ(app::readPeriod(c.period).refusal, c.refusal) << c.period;
     }
-    const char* garbage[] = {"march", "26",      "2026-3",     "2026-03-1",  "2026/03",     "2026-Q",
+    const char* garbage[] = {"march",    "26",       "2026-3",      "2026-03-1", "2026/03",       "2026-Q",
                              "2026-Q12", "2026-W01", "2026-03-01x", " 2026",     "2026-03-01T00", "+2026"};
     for (const char* period : garbage) {
-        EXPECT_EQ(app::readPeriod(period).refusal, "not YYYY, YYYY-MM, YYYY-MM-DD, YYYY-Qn or a range A..B")
-            << period;
+        EXPECT_EQ(app::readPeriod(period).refusal, "not YYYY, YYYY-MM, YYYY-MM-DD, YYYY-Qn or a range A..B") << period;
     }
 }
 
@@ -137,8 +136,7 @@ TEST(ReportPeriod, FromAndToTakeTheFirstOrTheLastDayOfOneForm) {
     }
     EXPECT_EQ(app::readPeriodEnd("2026-13", PeriodEnd::first).refusal, "no month 13 (months are 01 to 12)");
     EXPECT_EQ(app::readPeriodEnd("", PeriodEnd::last).refusal, "it is empty");
-    EXPECT_EQ(app::readPeriodEnd("2026..2027", PeriodEnd::first).refusal,
-              "not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn");
+    EXPECT_EQ(app::readPeriodEnd("2026..2027", PeriodEnd::first).refusal, "not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn");
 }
 
 TEST(ReportPeriod, CommonDaysAreWhatEveryRangeLists) {

@@ -166,9 +166,9 @@ TEST_F(LineStoreTest, ReadsInAnyOrderMatchAPlainWalk) {
     };
     const Step steps[] = {
         {0, {1, 0, 2}},
-        {10, {1, 2, 3, 10, 11}},           // forward, then past the end
-        {0, {10, 5, 5, 4, 9, 1, 0, 10}},   // backward, repeated, back to the head
-        {5, {10, 11, 15, 16, 12}},         // on from the old last line into new ones
+        {10, {1, 2, 3, 10, 11}},          // forward, then past the end
+        {0, {10, 5, 5, 4, 9, 1, 0, 10}},  // backward, repeated, back to the head
+        {5, {10, 11, 15, 16, 12}},        // on from the old last line into new ones
         {1, {16, 17, 3, 16, 1}},
         {100, {116, 60, 61, 59, 117, 116, 0, 1}},
         // Thousands of lines: walks on and back over the places where one
@@ -208,9 +208,8 @@ TEST_F(LineStoreTest, FindLineLooksFromItsStartOn) {
         std::uint32_t found;
     };
     const Case cases[] = {
-        {1, " 7", 7},       {0, " 7", 7},          {7, " 7", 7},       {8, "7", 17},
-        {2999, "0", 3000},  {3000, "0", 3000},     {3001, "0", 0},     {1, "x", 0},
-        {1500, "025", 2025}, {2026, "025", 0},   {4000000000u, "1", 0},
+        {1, " 7", 7},   {0, " 7", 7}, {7, " 7", 7},        {8, "7", 17},     {2999, "0", 3000},     {3000, "0", 3000},
+        {3001, "0", 0}, {1, "x", 0},  {1500, "025", 2025}, {2026, "025", 0}, {4000000000u, "1", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lists::findLine(c.from, endsIn, &c.tail), c.found) << c.from << " " << c.tail;
@@ -339,12 +338,13 @@ TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
         std::string_view wanted;
     };
     const Case cases[] = {
-        {1, 1, "1"},      {1, 1, "94"},   {0, 1, "93"},    {2, 1, "1"},   {8191, 1, "92"}, {8192, 1, "93"},
-        {8195, 1, "94"},  {1, 1, "139"},  {1, 1, "140007"}, {1, 1, "9999"}, {20000, 1, "0"}, {20001, 1, "1"},
-        {16000, 1, "85"}, {1, 2, "TEXT"}, {6, 2, "T"},     {2, 2, "KEY"}, {1, 1, "X"},     {20002, 1, "1"},
-        {1, 1, ""},       {7, 0, ""},
+        {1, 1, "1"},     {1, 1, "94"},    {0, 1, "93"},     {2, 1, "1"},      {8191, 1, "92"},
+        {8192, 1, "93"}, {8195, 1, "94"}, {1, 1, "139"},    {1, 1, "140007"}, {1, 1, "9999"},
+        {20000, 1, "0"}, {20001, 1, "1"}, {16000, 1, "85"}, {1, 2, "TEXT"},   {6, 2, "T"},
+        {2, 2, "KEY"},   {1, 1, "X"},     {20002, 1, "1"},  {1, 1, ""},       {7, 0, ""},
     };
-    for (const auto& layout : {lists::LineLayout{layOutKeyed, findKeyedNumber, nullptr}, lists::LineLayout{layOutKeyed, nullptr, nullptr}}) {
+    for (const auto& layout :
+         {lists::LineLayout{layOutKeyed, findKeyedNumber, nullptr}, lists::LineLayout{layOutKeyed, nullptr, nullptr}}) {
         lists::setLineLayout(layout);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from) + " in word " +
@@ -356,8 +356,8 @@ TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
                 for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                 std::istringstream in(upper);
                 for (std::string w; in >> w;) words.push_back(w);
-                const bool found = c.word == 0 ? c.wanted.empty()
-                                               : c.word <= words.size() && words[c.word - 1].starts_with(c.wanted);
+                const bool found =
+                    c.word == 0 ? c.wanted.empty() : c.word <= words.size() && words[c.word - 1].starts_with(c.wanted);
                 if (found) expected = static_cast<std::uint32_t>(n);
             }
             EXPECT_EQ(lists::findLine(c.from, lists::WordSearch{c.word, c.wanted}), expected);
@@ -427,7 +427,8 @@ TEST_F(LineStoreTest, AFindPassesOverTheKeyedLinesThatCannotHoldItsText) {
         int laidOut;
     };
     const Case cases[] = {
-        {"ZEB", 1, 51, 0}, {"Z", 52, 0, 0}, {"KEYED", 1, 1, 1}, {"49 K", 1, 49, 49}, {"TEXT", 1, 51, 50}, {"7", 40, 47, 8},
+        {"ZEB", 1, 51, 0},   {"Z", 52, 0, 0},     {"KEYED", 1, 1, 1},
+        {"49 K", 1, 49, 49}, {"TEXT", 1, 51, 50}, {"7", 40, 47, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);

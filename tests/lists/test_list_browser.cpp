@@ -537,7 +537,9 @@ TEST_F(ListBrowserTest, InTheOpenWindowTheWipedSearchTextGivesTheFrameBack) {
     ASSERT_EQ(edgeBefore, "\xD4" + std::string(73, '\xCD') + "\xBE");
 
     browse("3");
-    EXPECT_EQ(rowText(bottom, left, left + 3), "\xD4\xCD" "3\xCD");
+    EXPECT_EQ(rowText(bottom, left, left + 3),
+              "\xD4\xCD"
+              "3\xCD");
     browse("3" + up);
     EXPECT_EQ(rowText(bottom, left, right), "\xD4" + std::string(66, '\xCD') + "2/40" + downMark + "\xBE");
     for (int c = left + 1; c <= right - 1; ++c) EXPECT_EQ(attributeAt(c, bottom), edgeAttribute) << c;
@@ -585,13 +587,16 @@ TEST_F(ListBrowserTest, ThePositionNeverCoversTheSearchText) {
     EXPECT_EQ(rowText(bottom, left + 2, left + 7), "AAAAAA");
     blankBottomEdge();
     browse("a");
-    EXPECT_EQ(rowText(bottom, left + 2, left + 10), "A   \xCD"
-                                                     "2/40");
+    EXPECT_EQ(rowText(bottom, left + 2, left + 10),
+              "A   \xCD"
+              "2/40");
 }
 
 // What / finds: the next line below the bar that holds the text in either
 // case, then from the top once round; the bar stays where nothing does.
-lists::ListTextHook notFoundHook = [](const text::Text<>& text) { hookCalls.push_back({'N', static_cast<std::uint32_t>(text.length())}); };
+lists::ListTextHook notFoundHook = [](const text::Text<>& text) {
+    hookCalls.push_back({'N', static_cast<std::uint32_t>(text.length())});
+};
 text::Text<> findWanted;
 text::Text<> askFind() {
     hookCalls.push_back({'/', 0});
@@ -679,7 +684,9 @@ TEST_F(ListBrowserTest, AListMadeAnewByF2StartsOnItsFirstLine) {
         return true;
     };
     EXPECT_EQ(browse(pgDn + pgDn + f2 + "\r"), "1 line");
-    EXPECT_EQ(rowText(bottom, right - 8, right - 4), "\xCD" "1/30");
+    EXPECT_EQ(rowText(bottom, right - 8, right - 4),
+              "\xCD"
+              "1/30");
     lists::listF2Hook = [] { return false; };
     EXPECT_EQ(browse(pgDn + f2 + "\r"), "17 line");
 }

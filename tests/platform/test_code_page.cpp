@@ -23,7 +23,11 @@ TEST(NameConversion, CodePageAndUtf8GiveEachOtherBack) {
         {"ASCII", "REPORT.TXT", "REPORT.TXT"},
         {"an accented letter", "caf\x82", "caf\xC3\xA9"},
         {"a frame, Greek and a shade", "\xC9\xE0\xE1\xB0", "\xE2\x95\x94\xCE\xB1\xC3\x9F\xE2\x96\x91"},
-        {"the last byte, a no-break space", "a\xFF" "b", "a\xC2\xA0" "b"},
+        {"the last byte, a no-break space",
+         "a\xFF"
+         "b",
+         "a\xC2\xA0"
+         "b"},
         {"control bytes stay bytes", "a\x01\x1F\x7F", "a\x01\x1F\x7F"},
         {"a character outside the code page keeps its UTF-8 bytes", "x\xE2\x82\xAC\x82", "x\xE2\x82\xAC\xC3\xA9"},
         {"a character of four bytes too", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
@@ -39,7 +43,11 @@ TEST(NameConversion, BytesThatAreNoUtf8ComeInAsThemselves) {
     const NameCase cases[] = {
         {"a Latin-1 letter", "caf\xE9", "caf\xE9"},
         {"a sequence cut short", "ab\xC3", "ab\xC3"},
-        {"a lead byte before ASCII", "\xC3" "a", "\xC3" "a"},
+        {"a lead byte before ASCII",
+         "\xC3"
+         "a",
+         "\xC3"
+         "a"},
         {"an overlong slash", "\xC0\xAF", "\xC0\xAF"},
         // Overlong forms of characters the code page has: e acute in three
         // and four bytes, the light shade in four.

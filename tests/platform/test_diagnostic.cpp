@@ -53,8 +53,8 @@ enum class Ending { stop, errorStop, normal };
 struct EndingCase {
     const char* label;
     Ending ending;
-    bool consoleWriter;    // the console layer has plugged in its error line
-    bool outputTerminal;   // standard output is a terminal
+    bool consoleWriter;   // the console layer has plugged in its error line
+    bool outputTerminal;  // standard output is a terminal
     int exitCode;
     const char* standardError;
 };
@@ -153,7 +153,8 @@ TEST(Diagnostic, AFailureKeptForTheEndEndsTheRunWithOne) {
             });
             return std::make_pair(exitCode, written);
         };
-        EXPECT_EQ(endWith(c.endCode), std::make_pair(c.exitCode, std::string("pvtally: cannot create A: Is a directory\n")));
+        EXPECT_EQ(endWith(c.endCode),
+                  std::make_pair(c.exitCode, std::string("pvtally: cannot create A: Is a directory\n")));
         EXPECT_EQ(endWith(0), std::make_pair(0, std::string())) << "the failure counts once";
     }
 }
@@ -168,7 +169,8 @@ TEST(Diagnostic, TheProgramsTextsReachStandardErrorInTheLocalesEncoding) {
         const char* written;
     };
     const Case cases[] = {
-        {"C.UTF-8", "pvtally: cannot create caf\xC3\xA9.TXT: Is a directory\npvtally: Cannot open caf\xC3\xA9\\SETUP.PV\n"},
+        {"C.UTF-8",
+         "pvtally: cannot create caf\xC3\xA9.TXT: Is a directory\npvtally: Cannot open caf\xC3\xA9\\SETUP.PV\n"},
         {"C", "pvtally: cannot create caf\\x82.TXT: Is a directory\npvtally: Cannot open caf\\x82\\SETUP.PV\n"},
     };
     for (const Case& c : cases) {
@@ -200,9 +202,11 @@ TEST(Diagnostic, EveryByteThatIsNoTextIsEscaped) {
     const Case cases[] = {
         {"C.UTF-8", "title \x1b]0;x\x07 set", "", "pvtally: title \\x1B]0;x\\x07 set\n"},
         {"C.UTF-8", "two\nlines\r\x7f", "", "pvtally: two\\x0Alines\\x0D\\x7F\n"},
-        {"C.UTF-8", "caf\xC3\xA9 \xFF \xC2\x9B[2J \xE2\x82", "", "pvtally: caf\xC3\xA9 \\xFF \\xC2\\x9B[2J \\xE2\\x82\n"},
+        {"C.UTF-8", "caf\xC3\xA9 \xFF \xC2\x9B[2J \xE2\x82", "",
+         "pvtally: caf\xC3\xA9 \\xFF \\xC2\\x9B[2J \\xE2\\x82\n"},
         {"C", "caf\xC3\xA9", "", "pvtally: caf\\xC3\\xA9\n"},
-        {"C.UTF-8", "unknown option '--x'", "Try 'pvtally --help'.", "pvtally: unknown option '--x'\nTry 'pvtally --help'.\n"},
+        {"C.UTF-8", "unknown option '--x'", "Try 'pvtally --help'.",
+         "pvtally: unknown option '--x'\nTry 'pvtally --help'.\n"},
         {"C.UTF-8", "a", "hint \x1b[2J", "pvtally: a\nhint \\x1B[2J\n"},
     };
     for (const Case& c : cases) {

@@ -302,14 +302,9 @@ TEST_F(DosFilesTest, KeptFilesAreNeverWritten) {
         bool refused;
     };
     const Case cases[] = {
-        {root / "Data" / "BILLHIS.PV", true},
-        {root / "second.pv", true},
-        {root / "link", true},
-        {root / "Data" / "billhis.pv", true},
-        {root / "Data" / "BillHis.Pv", true},
-        {root / "dangling", true},
-        {root / "Data" / "Sub" / "billhis.pv", false},
-        {root / "billhis.pv", false},
+        {root / "Data" / "BILLHIS.PV", true},          {root / "second.pv", true},           {root / "link", true},
+        {root / "Data" / "billhis.pv", true},          {root / "Data" / "BillHis.Pv", true}, {root / "dangling", true},
+        {root / "Data" / "Sub" / "billhis.pv", false}, {root / "billhis.pv", false},
     };
     for (const Case& c : cases) {
         platform::DosFile file;
@@ -364,13 +359,8 @@ TEST_F(DosFilesTest, CreateFailuresTellWhyInTheSystemsWords) {
         int reason;  // 0: created
     };
     const Case cases[] = {
-        {"data", EISDIR},
-        {"nodir\\x.txt", ENOENT},
-        {"data\\billhis.pv\\x", ENOTDIR},
-        {"fifo", ENXIO},  // no reader
-        {"new.txt", 0},
-        {"data", EISDIR},
-        {"data\\billhis.pv", 0},
+        {"data", EISDIR}, {"nodir\\x.txt", ENOENT}, {"data\\billhis.pv\\x", ENOTDIR}, {"fifo", ENXIO},  // no reader
+        {"new.txt", 0},   {"data", EISDIR},         {"data\\billhis.pv", 0},
     };
     for (const Case& c : cases) {
         platform::DosFile file;
@@ -402,7 +392,8 @@ TEST_F(DosFilesTest, AFullDiskIsTheErrorStopWithWriteErrorAndItsReason) {
             }
         });
         EXPECT_EQ(exitCode, platform::errorDiskWrite);
-        EXPECT_EQ(said, std::string("pvtally: Error 101: disk write error (/dev/full: ") + std::strerror(ENOSPC) + ")\n");
+        EXPECT_EQ(said,
+                  std::string("pvtally: Error 101: disk write error (/dev/full: ") + std::strerror(ENOSPC) + ")\n");
     }
 }
 
@@ -413,15 +404,21 @@ TEST(ErrorNumbers, ErrnoMapsOntoThePcNumbers) {
         int number;
     };
     const Case cases[] = {
-        {ENOENT, false, 2},  {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, true, 4},  {EACCES, false, 5},
-        {EPERM, true, 5},    {EROFS, true, 5},    {EISDIR, true, 5},  {EIO, false, 100}, {EIO, true, 101},
-        {ENOSPC, true, 101},
+        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4},  {ENFILE, true, 4},
+        {EACCES, false, 5}, {EPERM, true, 5},    {EROFS, true, 5},    {EISDIR, true, 5},
+        {EIO, false, 100},  {EIO, true, 101},    {ENOSPC, true, 101},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::errorNumberFor(c.errnoValue, c.writing), c.number) << c.errnoValue;
 }
 
 TEST(CommandLine, ParametersAreSplitAgainAtControlCharactersAndBlanks) {
-    const char* argv[] = {"pvtally", "2:280/1", "/m3\tx", " lead", "", "a\x01" "b"};
+    const char* argv[] = {"pvtally",
+                          "2:280/1",
+                          "/m3\tx",
+                          " lead",
+                          "",
+                          "a\x01"
+                          "b"};
     platform::setCommandLine(6, argv);
     ASSERT_EQ(platform::paramCount(), 6);
     EXPECT_EQ(platform::paramStr(1), "2:280/1");

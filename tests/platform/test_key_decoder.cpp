@@ -200,7 +200,11 @@ const Case escapeCases[] = {
     {"escape then tab", esc + "\t", esc + "\t"},
     {"escape after a key", "a" + esc, "a" + esc},
     {"escape then a sequence", esc + "\x1b[A", nothing},  // rxvt's Alt-Up
-    {"ctrl-c ends a half sequence", "\x1b[1\x03" "A", "\x03" "A"},
+    {"ctrl-c ends a half sequence",
+     "\x1b[1\x03"
+     "A",
+     "\x03"
+     "A"},
     {"ctrl-c after escape", esc + "\x03", esc + "\x03"},
     {"ctrl-c after two escapes", esc + esc + "\x03", esc + esc + "\x03"},
     {"a control byte ends a csi", "\x1b[1\r", "\r"},
@@ -256,7 +260,11 @@ const Case ordinaryCases[] = {
     {"ctrl-s and ctrl-q", "\x13\x11", "\x13\x11"},
     {"ctrl-space gives nothing", std::string(1, '\0'), nothing},
     {"ctrl-c is ctrl-break", "\x03", "\x03"},
-    {"ctrl-c between keys", "a\x03" "b", "a\x03" "b"},
+    {"ctrl-c between keys",
+     "a\x03"
+     "b",
+     "a\x03"
+     "b"},
     {"e acute", "\xc3\xa9", "\x82"},
     {"a umlaut", "\xc3\xa4", "\x84"},
     {"pound", "\xc2\xa3", "\x9c"},
@@ -266,13 +274,34 @@ const Case ordinaryCases[] = {
     {"euro is not in the code page", "\xe2\x82\xac", nothing},
     {"smiley is not typed as ctrl-a", "\xe2\x98\xba", nothing},
     {"emoji", "\xf0\x9f\x98\x80", nothing},
-    {"broken character", "\xc3" "a", "a"},
-    {"stray continuation byte", "\xa9" "a", "a"},
-    {"overlong form", "\xc1\x81" "a", "a"},
-    {"overlong three bytes", "\xe0\x80\x81" "a", "a"},
-    {"overlong e acute, three bytes", "\xe0\x83\xa9" "a", "a"},
-    {"overlong light shade, four bytes", "\xf0\x82\x96\x91" "a", "a"},
-    {"invalid lead", "\xff" "a", "a"},
+    {"broken character",
+     "\xc3"
+     "a",
+     "a"},
+    {"stray continuation byte",
+     "\xa9"
+     "a",
+     "a"},
+    {"overlong form",
+     "\xc1\x81"
+     "a",
+     "a"},
+    {"overlong three bytes",
+     "\xe0\x80\x81"
+     "a",
+     "a"},
+    {"overlong e acute, three bytes",
+     "\xe0\x83\xa9"
+     "a",
+     "a"},
+    {"overlong light shade, four bytes",
+     "\xf0\x82\x96\x91"
+     "a",
+     "a"},
+    {"invalid lead",
+     "\xff"
+     "a",
+     "a"},
 };
 
 TEST(KeyDecoderOrdinary, CharactersControlKeysAndUtf8) {
@@ -297,10 +326,19 @@ TEST(KeyDecoderOrdinary, EightBitInputIsLatin1WithC1Sequences) {
     EXPECT_EQ(decode("\xe9", latin1), "\x82");
     EXPECT_EQ(decode("\xa0", latin1), "\xff");
     EXPECT_EQ(decode("\xb0", latin1), "\xf8");  // degree sign
-    EXPECT_EQ(decode("\x9b" "A", latin1), ext(scan::up));
+    EXPECT_EQ(decode("\x9b"
+                     "A",
+                     latin1),
+              ext(scan::up));
     EXPECT_EQ(decode("\x8fP", latin1), ext(scan::f1));
-    EXPECT_EQ(decode("\x9b" "4;5~", latin1), ext(scan::ctrlEnd));
-    EXPECT_EQ(decode("\x85" "a", latin1), "a");
+    EXPECT_EQ(decode("\x9b"
+                     "4;5~",
+                     latin1),
+              ext(scan::ctrlEnd));
+    EXPECT_EQ(decode("\x85"
+                     "a",
+                     latin1),
+              "a");
     EXPECT_EQ(decode("\xc4\xe4", latin1), "\x8e\x84");
 }
 
@@ -315,7 +353,8 @@ TEST(KeyDecoderRobustness, RandomInputGivesOnlyWholeKeys) {
         decoder.utf8 = seed % 2 == 0;
         std::string out;
         // Bytes drawn mostly from the ones sequences are made of.
-        const std::string alphabet = "\x1b\x1b\x1b[[O;;0123456789~^$ABCDFHPQRSZpqy?<\r\n\x7f\x03\x80\x9b\x8f\xc3\xa9\xe2";
+        const std::string alphabet =
+            "\x1b\x1b\x1b[[O;;0123456789~^$ABCDFHPQRSZpqy?<\r\n\x7f\x03\x80\x9b\x8f\xc3\xa9\xe2";
         for (int i = 0; i < 200000; ++i) {
             const std::uint8_t b = random() % 4 == 0 ? static_cast<std::uint8_t>(random())
                                                      : static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
@@ -325,7 +364,8 @@ TEST(KeyDecoderRobustness, RandomInputGivesOnlyWholeKeys) {
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (out[i] != '\0') continue;
             ASSERT_LT(i + 1, out.size());
-            ASSERT_TRUE(known.count(static_cast<std::uint8_t>(out[i + 1]))) << int(static_cast<std::uint8_t>(out[i + 1]));
+            ASSERT_TRUE(known.count(static_cast<std::uint8_t>(out[i + 1])))
+                << int(static_cast<std::uint8_t>(out[i + 1]));
             ++i;
         }
         // A final letter ends any sequence; the delay ends any ESC.

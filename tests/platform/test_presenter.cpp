@@ -76,23 +76,12 @@ struct AttributeCase {
 
 // PC 1 blue, 3 cyan, 4 red, 6 brown are ANSI 4, 6, 1 and 3.
 const AttributeCase attributeCases[] = {
-    {0x07, "37;40", "37;40", ""},
-    {0x1F, "97;44", "1;37;44", "1"},
-    {0x4E, "93;41", "1;33;41", "1"},
-    {0x30, "30;46", "30;46", "7"},
-    {0x61, "34;43", "34;43", "7"},
-    {0x25, "35;42", "35;42", ""},
-    {0x13, "36;44", "36;44", ""},
-    {0x8A, "5;92;40", "1;5;32;40", "1;5"},
-    {0x70, "30;47", "30;47", "7"},
-    {0x71, "34;47", "34;47", "7"},
-    {0xF0, "5;30;47", "5;30;47", "5;7"},
-    {0x01, "34;40", "34;40", "4"},
-    {0x09, "94;40", "1;34;40", "1;4"},
-    {0x08, "90;40", "1;30;40", ""},
-    {0x21, "34;42", "34;42", "7"},
-    {0x0C, "91;40", "1;31;40", "1"},
-    {0x3B, "96;46", "1;36;46", "1"},
+    {0x07, "37;40", "37;40", ""},      {0x1F, "97;44", "1;37;44", "1"},       {0x4E, "93;41", "1;33;41", "1"},
+    {0x30, "30;46", "30;46", "7"},     {0x61, "34;43", "34;43", "7"},         {0x25, "35;42", "35;42", ""},
+    {0x13, "36;44", "36;44", ""},      {0x8A, "5;92;40", "1;5;32;40", "1;5"}, {0x70, "30;47", "30;47", "7"},
+    {0x71, "34;47", "34;47", "7"},     {0xF0, "5;30;47", "5;30;47", "5;7"},   {0x01, "34;40", "34;40", "4"},
+    {0x09, "94;40", "1;34;40", "1;4"}, {0x08, "90;40", "1;30;40", ""},        {0x21, "34;42", "34;42", "7"},
+    {0x0C, "91;40", "1;31;40", "1"},   {0x3B, "96;46", "1;36;46", "1"},
 };
 
 TEST(PresenterAttributes, MapPcColoursToAnsiAndMonochromeRenditions) {
@@ -144,17 +133,15 @@ struct GlyphCase {
 };
 
 const GlyphCase glyphCases[] = {
-    {0, " ", ' '},           {32, " ", ' '},          {'A', "A", 'A'},         {'~', "~", '~'},
-    {1, "\u263A", 'o'},      {3, "\u2665", '*'},      {7, "\u2022", '*'},      {8, "\u25D8", '#'},
-    {10, "\u25D9", '#'},     {13, "\u266A", 'd'},     {16, "\u25BA", '>'},     {24, "\u2191", '^'},
-    {27, "\u2190", '<'},     {31, "\u25BC", 'v'},     {127, "\u2302", '^'},    {128, "\u00C7", 'C'},
-    {130, "\u00E9", 'e'},    {155, "\u00A2", 'c'},    {158, "\u20A7", 'P'},    {176, "\u2591", '.'},
-    {177, "\u2592", ':'},    {178, "\u2593", '#'},    {179, "\u2502", '|'},    {186, "\u2551", '|'},
-    {196, "\u2500", '-'},    {205, "\u2550", '='},    {201, "\u2554", '+'},    {213, "\u2552", '+'},
-    {184, "\u2555", '+'},    {212, "\u2558", '+'},    {190, "\u255B", '+'},    {197, "\u253C", '+'},
-    {219, "\u2588", '#'},    {223, "\u2580", '#'},    {224, "\u03B1", 'a'},    {225, "\u00DF", 'B'},
-    {227, "\u03C0", 'p'},    {236, "\u221E", '8'},    {241, "\u00B1", '+'},    {248, "\u00B0", 'o'},
-    {253, "\u00B2", '2'},    {254, "\u25A0", '#'},    {255, "\u00A0", ' '},
+    {0, " ", ' '},        {32, " ", ' '},       {'A', "A", 'A'},      {'~', "~", '~'},      {1, "\u263A", 'o'},
+    {3, "\u2665", '*'},   {7, "\u2022", '*'},   {8, "\u25D8", '#'},   {10, "\u25D9", '#'},  {13, "\u266A", 'd'},
+    {16, "\u25BA", '>'},  {24, "\u2191", '^'},  {27, "\u2190", '<'},  {31, "\u25BC", 'v'},  {127, "\u2302", '^'},
+    {128, "\u00C7", 'C'}, {130, "\u00E9", 'e'}, {155, "\u00A2", 'c'}, {158, "\u20A7", 'P'}, {176, "\u2591", '.'},
+    {177, "\u2592", ':'}, {178, "\u2593", '#'}, {179, "\u2502", '|'}, {186, "\u2551", '|'}, {196, "\u2500", '-'},
+    {205, "\u2550", '='}, {201, "\u2554", '+'}, {213, "\u2552", '+'}, {184, "\u2555", '+'}, {212, "\u2558", '+'},
+    {190, "\u255B", '+'}, {197, "\u253C", '+'}, {219, "\u2588", '#'}, {223, "\u2580", '#'}, {224, "\u03B1", 'a'},
+    {225, "\u00DF", 'B'}, {227, "\u03C0", 'p'}, {236, "\u221E", '8'}, {241, "\u00B1", '+'}, {248, "\u00B0", 'o'},
+    {253, "\u00B2", '2'}, {254, "\u25A0", '#'}, {255, "\u00A0", ' '},
 };
 
 std::string glyphOfOneCell(std::uint8_t c, bool utf8) {
@@ -184,7 +171,9 @@ TEST(PresenterGlyphs, NoByteOfTheBufferReachesTheTerminalAsAControlCharacter) {
         options.colour = flags & 2;
         options.linuxConsole = flags & 4;
         Screen screen;
-        for (int i = 0; i < 2000; ++i) screen.put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7) % 256));
+        for (int i = 0; i < 2000; ++i)
+            screen.put(i % 80 + 1, i / 80 + 1, static_cast<std::uint8_t>(i % 256),
+                       static_cast<std::uint8_t>((i * 7) % 256));
         TerminalView view;
         const std::string out = present(view, screen, homeCursor, options);
         TerminalModel model(80, 25);
@@ -285,7 +274,7 @@ std::string rowText(TerminalModel& model, int row) {
 struct NoticeCase {
     int columns;
     int rows;
-    int top;  // the notice's first row
+    int top;                         // the notice's first row
     std::vector<std::string> lines;  // as they stand, from column 1
 };
 
@@ -421,7 +410,8 @@ TEST(PresenterChanges, IncrementalPresentsAgreeWithAWholeRepaint) {
                 const auto length = static_cast<int>(1 + random() % 12);
                 const auto c = static_cast<std::uint8_t>(random());
                 const auto attribute = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0x1E);
-                for (int k = start; k < start + length && k < 2000; ++k) screen.put(k % 80 + 1, k / 80 + 1, c, attribute);
+                for (int k = start; k < start + length && k < 2000; ++k)
+                    screen.put(k % 80 + 1, k / 80 + 1, c, attribute);
             }
             const CursorView cursor{1 + static_cast<int>(random() % 80), 1 + static_cast<int>(random() % 25),
                                     random() % 2 == 0, random() % 2 == 0 ? CursorShape::block : CursorShape::underline};
@@ -449,18 +439,15 @@ struct CursorCase {
 };
 
 const CursorCase cursorCases[] = {
-    {{6, 7}, false, "\x1b[3 q\x1b[?25h"},
-    {{4, 7}, false, "\x1b[1 q\x1b[?25h"},
-    {{0x16, 0}, false, "\x1b[?25l"},
-    {{0x20, 0}, false, "\x1b[?25l"},
-    {{6, 7}, true, "\x1b[?2c\x1b[?25h"},
-    {{4, 7}, true, "\x1b[?4c\x1b[?25h"},
+    {{6, 7}, false, "\x1b[3 q\x1b[?25h"}, {{4, 7}, false, "\x1b[1 q\x1b[?25h"}, {{0x16, 0}, false, "\x1b[?25l"},
+    {{0x20, 0}, false, "\x1b[?25l"},      {{6, 7}, true, "\x1b[?2c\x1b[?25h"},  {{4, 7}, true, "\x1b[?4c\x1b[?25h"},
     {{0x16, 0}, true, "\x1b[?25l"},
 };
 
 TEST(PresenterCursor, ScanLinesBecomeShapeAndVisibility) {
     for (const CursorCase& c : cursorCases) {
-        SCOPED_TRACE(testing::Message() << int(c.type.startLine) << "-" << int(c.type.endLine) << " linux " << c.linuxConsole);
+        SCOPED_TRACE(testing::Message() << int(c.type.startLine) << "-" << int(c.type.endLine) << " linux "
+                                        << c.linuxConsole);
         PresentOptions options;
         options.linuxConsole = c.linuxConsole;
         TerminalView view;

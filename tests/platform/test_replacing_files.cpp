@@ -90,11 +90,14 @@ protected:
         std::vector<std::uint8_t> bytes = {2, 0, 0, 0};
         for (const ListEntry& entry : listed) {
             const std::uint32_t id = entry.tag == 0x02 || entry.tag == 0x08 ? entry.id : 0xFFFFFFFFu;
-            const std::uint8_t fields[] = {
-                static_cast<std::uint8_t>(entry.tag), static_cast<std::uint8_t>(entry.tag >> 8),
-                static_cast<std::uint8_t>(entry.permissions), 0,
-                static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)};
+            const std::uint8_t fields[] = {static_cast<std::uint8_t>(entry.tag),
+                                           static_cast<std::uint8_t>(entry.tag >> 8),
+                                           static_cast<std::uint8_t>(entry.permissions),
+                                           0,
+                                           static_cast<std::uint8_t>(id),
+                                           static_cast<std::uint8_t>(id >> 8),
+                                           static_cast<std::uint8_t>(id >> 16),
+                                           static_cast<std::uint8_t>(id >> 24)};
             bytes.insert(bytes.end(), std::begin(fields), std::end(fields));
         }
         return bytes;
@@ -200,13 +203,13 @@ TEST_F(ReplacingFilesTest, TheReplacedFileKeepsItsAttributesAndItsList) {
     }
     // 0640 and user 54321 may read and write: the list's mask makes it 0660.
     fs::permissions(root / "REPORT.TXT", static_cast<fs::perms>(0640));
-    const std::vector<std::uint8_t> list = accessList({{0x01, 6, 0}, {0x02, 6, 54321}, {0x04, 4, 0}, {0x10, 6, 0},
-                                                       {0x20, 0, 0}});
+    const std::vector<std::uint8_t> list =
+        accessList({{0x01, 6, 0}, {0x02, 6, 54321}, {0x04, 4, 0}, {0x10, 6, 0}, {0x20, 0, 0}});
     ASSERT_EQ(::setxattr(path("REPORT.TXT").c_str(), "system.posix_acl_access", list.data(), list.size(), 0), 0)
         << std::strerror(errno);
     ASSERT_EQ(modeOf(root / "REPORT.TXT"), 0660u);
-    const std::vector<std::uint8_t> inherited = accessList({{0x01, 7, 0}, {0x02, 7, 54322}, {0x04, 7, 0}, {0x10, 7, 0},
-                                                            {0x20, 7, 0}});
+    const std::vector<std::uint8_t> inherited =
+        accessList({{0x01, 7, 0}, {0x02, 7, 54322}, {0x04, 7, 0}, {0x10, 7, 0}, {0x20, 7, 0}});
     ASSERT_EQ(::setxattr(root.c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0), 0);
     const mode_t plainMode = modeOf(root / "PLAIN.TXT");
 

@@ -57,7 +57,8 @@ TEST(StandardOutput, EveryByteArrivesInOrder) {
     std::string received;
     std::thread reader([&] {
         char buffer[4096];
-        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<std::size_t>(n));
     });
     EXPECT_EQ(withStandardOutputOn(ends[1], writePieces), -1);
     close(ends[1]);
@@ -114,7 +115,8 @@ TEST(StandardOutput, AReaderThatHasGoneEndsTheRunAsItEndsCat) {
     close(ends[0]);
     // Where SIGPIPE is ignored the write fails instead of ending the
     // process; the run still ends, without the error stop, and says why.
-    struct sigaction ignore {}, former {};
+    struct sigaction ignore {
+    }, former{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &former);
     const std::string said =

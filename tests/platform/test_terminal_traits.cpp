@@ -130,14 +130,10 @@ struct LocaleCase {
 
 TEST(TerminalTraitsLocale, TheFirstLocaleVariableSetDecides) {
     const LocaleCase cases[] = {
-        {nullptr, nullptr, "en_US.UTF-8", true},
-        {nullptr, nullptr, "C.utf8", true},
-        {nullptr, nullptr, "de_DE@euro", false},
-        {nullptr, nullptr, nullptr, false},
-        {"C", nullptr, "en_US.UTF-8", false},
-        {"", "C.UTF-8", "C", true},
-        {nullptr, "POSIX", "en_US.UTF-8", false},
-        {"en_GB.Utf8", nullptr, nullptr, true},
+        {nullptr, nullptr, "en_US.UTF-8", true},  {nullptr, nullptr, "C.utf8", true},
+        {nullptr, nullptr, "de_DE@euro", false},  {nullptr, nullptr, nullptr, false},
+        {"C", nullptr, "en_US.UTF-8", false},     {"", "C.UTF-8", "C", true},
+        {nullptr, "POSIX", "en_US.UTF-8", false}, {"en_GB.Utf8", nullptr, nullptr, true},
     };
     for (const LocaleCase& c : cases) {
         TerminalEnvironment environment;

@@ -58,7 +58,8 @@ TEST(ReportLines, EveryLineIsLaidOutAsItsColumnsAreDescribed) {
     };
     std::vector<app::NodeAddress> addresses;
     for (int i = 0; i < 600; ++i) {
-        addresses.push_back({word(1, 4), word(1, 999), word(1, 999), static_cast<std::uint16_t>(i % 3 == 0 ? word(1, 99) : 0)});
+        addresses.push_back(
+            {word(1, 4), word(1, 999), word(1, 999), static_cast<std::uint16_t>(i % 3 == 0 ? word(1, 99) : 0)});
     }
     app::ReportLayout layout;
     text::Text<> line;

@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
-#include "run/program_run.h"
-#include "run/startup.h"
 #include "lists/line_store.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
+#include "run/program_run.h"
+#include "run/startup.h"
+#include "run/viewer_run.h"
 #include "support/history_files.h"
 #include "support/scratch_files.h"
 #include "support/screen_cells.h"
 #include "support/standard_error.h"
+#include "viewer/billing_report.h"
 
 namespace fs = std::filesystem;
 using testing_support::Entry;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "run/program_run.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
+#include "run/program_run.h"
 #include "support/scratch_files.h"
 #include "support/screen_cells.h"
 #include "support/standard_error.h"
@@ -125,36 +125,66 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
         {{"--node", "2:280/*", "--node=1.*"}, Mode::viewer, "", "", ""},
         {{"--node"}, Mode::usageError, "", "", "option --node needs a value"},
         {{"--node="}, Mode::usageError, "", "", "invalid node pattern --node '': it is empty"},
-        {{"--node", "2:*/1"}, Mode::usageError, "", "",
+        {{"--node", "2:*/1"},
+         Mode::usageError,
+         "",
+         "",
          "invalid node pattern --node '2:*/1': a * stands only for a whole last part: ADDR.*, NET/*, ZONE:NET/*, "
          "ZONE:* or *"},
-        {{"--node", "2:0/1"}, Mode::usageError, "", "", "invalid node pattern --node '2:0/1': it is not a node address"},
-        {{"--node", "\xC3("}, Mode::usageError, "", "", "invalid node pattern --node '\\xC3(': it is not a node address"},
+        {{"--node", "2:0/1"},
+         Mode::usageError,
+         "",
+         "",
+         "invalid node pattern --node '2:0/1': it is not a node address"},
+        {{"--node", "\xC3("},
+         Mode::usageError,
+         "",
+         "",
+         "invalid node pattern --node '\\xC3(': it is not a node address"},
         {{"--home", "/srv/parvolo"}, Mode::viewer, "", "", ""},
         {{"--home="}, Mode::usageError, "", "", "invalid directory --home '': it is empty"},
         {{"--from"}, Mode::usageError, "", "", "option --from needs a value"},
         {{"--print=1"}, Mode::usageError, "", "", "option --print takes no value"},
-        {{"--print", "--csv"}, Mode::usageError, "", "",
-         oneAtATime},
-        {{"--export", "a", "--by-node"}, Mode::usageError, "", "",
-         oneAtATime},
-        {{"--from", "2026-02-30"}, Mode::usageError, "", "",
+        {{"--print", "--csv"}, Mode::usageError, "", "", oneAtATime},
+        {{"--export", "a", "--by-node"}, Mode::usageError, "", "", oneAtATime},
+        {{"--from", "2026-02-30"},
+         Mode::usageError,
+         "",
+         "",
          "invalid date --from '2026-02-30': no day 30 in 2026-02 (it has 28)"},
-        {{"--to", "tomorrow"}, Mode::usageError, "", "",
+        {{"--to", "tomorrow"},
+         Mode::usageError,
+         "",
+         "",
          "invalid date --to 'tomorrow': not YYYY, YYYY-MM, YYYY-MM-DD or YYYY-Qn"},
-        {{"--from", "2026-13"}, Mode::usageError, "", "",
+        {{"--from", "2026-13"},
+         Mode::usageError,
+         "",
+         "",
          "invalid date --from '2026-13': no month 13 (months are 01 to 12)"},
-        {{"--period", "2026-Q5"}, Mode::usageError, "", "",
+        {{"--period", "2026-Q5"},
+         Mode::usageError,
+         "",
+         "",
          "invalid period '2026-Q5': no quarter 5 (quarters are Q1 to Q4)"},
-        {{"--period=2026-03..2026-02"}, Mode::usageError, "", "",
+        {{"--period=2026-03..2026-02"},
+         Mode::usageError,
+         "",
+         "",
          "invalid period '2026-03..2026-02': it begins on 2026-03-01, after its end on 2026-02-28"},
         {{"--period", "2026", "--period="}, Mode::usageError, "", "", "invalid period '': it is empty"},
         {{"--period"}, Mode::usageError, "", "", "option --period needs a value"},
-        {{"--from", "2026-04", "--to", "2026-03"}, Mode::usageError, "", "",
+        {{"--from", "2026-04", "--to", "2026-03"},
+         Mode::usageError,
+         "",
+         "",
          "invalid date range: --from '2026-04' is after --to '2026-03'"},
         // A period beside them may list nothing: an empty report, no slip.
         {{"--from", "2026-04", "--period", "2026-03", "--csv"}, Mode::csv, "", "", ""},
-        {{"--from", "2026-04-01", "--to", "2026-03-31"}, Mode::usageError, "", "",
+        {{"--from", "2026-04-01", "--to", "2026-03-31"},
+         Mode::usageError,
+         "",
+         "",
          "invalid date range: --from '2026-04-01' is after --to '2026-03-31'"},
         // An unknown option is found in the pass, before any date is read.
         {{"--from", "x", "--bogus"}, Mode::usageError, "", "", "unknown option '--bogus'"},
@@ -185,7 +215,8 @@ TEST(CommandOptions, ReportsTheirValuesAndTheirCombinations) {
         {{"--from", "2026-03", "--to", "2026"}, app::dayKey(2026, 3, 1), app::dayKey(2026, 12, 31)},
         {{"--to", "2024-02"}, 0, app::dayKey(2024, 2, 29)},
         {{"--period", "2026-Q1", "--from", "2026-02-15"}, app::dayKey(2026, 2, 15), app::dayKey(2026, 3, 31)},
-        {{"--period", "2026", "--period", "..2026-05", "--to", "2026-06"}, app::dayKey(2026, 1, 1),
+        {{"--period", "2026", "--period", "..2026-05", "--to", "2026-06"},
+         app::dayKey(2026, 1, 1),
          app::dayKey(2026, 5, 31)},
         {{"--period", "2025-11.."}, app::dayKey(2025, 11, 1), UINT64_MAX},
         {{}, 0, UINT64_MAX},
@@ -244,9 +275,7 @@ protected:
         platform::startTestMode();
         platform::captureStandardOutputForTesting(true);
     }
-    void TearDown() override {
-        platform::captureStandardOutputForTesting(false);
-    }
+    void TearDown() override { platform::captureStandardOutputForTesting(false); }
     int run(std::vector<const char*> words) {
         words.insert(words.begin(), "pvtally");
         return app::runProgram(static_cast<int>(words.size()), words.data());

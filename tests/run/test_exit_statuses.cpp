@@ -6,13 +6,15 @@
 #include <sstream>
 #include <string>
 
-#include "run/command_options.h"
 #include "platform/process.h"
+#include "run/command_options.h"
 #include "support/scratch_files.h"
 
 namespace {
 
-std::string sourceFile(const char* name) { return testing_support::readWholeFile(std::string(PVTALLY_SOURCE_DIR) + "/" + name); }
+std::string sourceFile(const char* name) {
+    return testing_support::readWholeFile(std::string(PVTALLY_SOURCE_DIR) + "/" + name);
+}
 
 std::set<int> codesOfTable() {
     std::set<int> codes;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "run/viewer_run.h"
-#include "viewer/billing_report.h"
-#include "run/startup.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
+#include "run/startup.h"
+#include "run/viewer_run.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/screen_cells.h"
+#include "viewer/billing_report.h"
 
 namespace fs = std::filesystem;
 using testing_support::rowText;

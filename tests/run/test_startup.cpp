@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "run/startup.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "run/startup.h"
 #include "screen/console.h"
 #include "screen/screen.h"
 #include "support/screen_cells.h"

@@ -105,14 +105,26 @@ TEST_F(ViewerSelectionTest, TheFieldsAreReadAsTheCommandLineReadsThem) {
         {"two periods, their common days", "2025 2025-06..", "", 0, 0, span(2025, 6, 1, 2025, 12, 31), 0, ""},
         {"emptied: every day", "", "", 0, 0, {}, 0, ""},
         {"nodes apart by spaces or commas", "2026-03", "12.1, 2:281/*", 3, 2026, {}, 2, ""},
-        {"a period that does not read", "2025-13", "", 0, 0, {}, 0,
+        {"a period that does not read",
+         "2025-13",
+         "",
+         0,
+         0,
+         {},
+         0,
          "invalid period '2025-13': no month 13 (months are 01 to 12)"},
         {"a year option, as /M is read", "/Y2026", "", 0, 2026, {}, 0, ""},
         {"a year's month in options", "/y2025 /M3", "", 3, 2025, {}, 0, ""},
         {"/Y26, the year 26 as stored", "/Y26", "", 0, 26, {}, 0, ""},
         {"a month option that does not read", "/M13", "", 0, 0, {}, 0, "No valid month specified: /M13"},
         {"a year option that does not read", "/Y0", "", 0, 0, {}, 0, "No valid year specified: /Y0"},
-        {"a node that does not read", "2026-03", "1 2:x", 0, 0, {}, 0,
+        {"a node that does not read",
+         "2026-03",
+         "1 2:x",
+         0,
+         0,
+         {},
+         0,
          "invalid node pattern --node '2:x': it is not a node address"},
     };
     for (const Case& c : cases) {
@@ -121,9 +133,9 @@ TEST_F(ViewerSelectionTest, TheFieldsAreReadAsTheCommandLineReadsThem) {
         if (c.message[0] != '\0') {
             ASSERT_TRUE(reading.refusal);
             EXPECT_EQ(reading.refusal->message, c.message);
-            EXPECT_EQ(reading.refusal->field,
-                      std::string(c.what).find("node") != std::string::npos ? app::SelectionField::node
-                                                                              : app::SelectionField::period);
+            EXPECT_EQ(reading.refusal->field, std::string(c.what).find("node") != std::string::npos
+                                                  ? app::SelectionField::node
+                                                  : app::SelectionField::period);
             continue;
         }
         ASSERT_FALSE(reading.refusal) << reading.refusal->message;

@@ -57,10 +57,8 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
         std::string row1;
     };
     const Case cases[] = {
-        {"ab\bc", {3, 1}, "ac"},
-        {"\b\bx", {2, 1}, "x"},  // backspace stops at column 1
-        {"abc\rX", {2, 1}, "Xbc"},
-        {"ab\ncd", {5, 2}, "ab"},  // 10 only goes down
+        {"ab\bc", {3, 1}, "ac"},    {"\b\bx", {2, 1}, "x"},    // backspace stops at column 1
+        {"abc\rX", {2, 1}, "Xbc"},  {"ab\ncd", {5, 2}, "ab"},  // 10 only goes down
         {"ab\r\ncd", {3, 2}, "ab"},
     };
     for (const Case& c : cases) {

@@ -77,7 +77,8 @@ inline std::string addMagnitudes(const std::string& a, const std::string& b) {
     std::string sum;
     int carry = 0;
     for (std::size_t i = 0; i < a.size() || i < b.size() || carry; ++i) {
-        const int x = (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0) + carry;
+        const int x =
+            (i < a.size() ? a[a.size() - 1 - i] - '0' : 0) + (i < b.size() ? b[b.size() - 1 - i] - '0' : 0) + carry;
         sum.insert(sum.begin(), static_cast<char>('0' + x % 10));
         carry = x / 10;
     }

@@ -32,7 +32,8 @@ Real48 real48Of(double value) {
 Real48 real48(int exponentByte, std::uint64_t fraction, bool negative = false) {
     Real48 r;
     r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
-    for (int i = 0; i < 5; ++i) r.bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
+    for (int i = 0; i < 5; ++i)
+        r.bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
     r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
     return r;
 }
@@ -173,7 +174,9 @@ TEST_F(ExactAmount, TotalsAreTheExactSumOfTheCents) {
         {"and back", {real48Of(6e16), real48Of(6e16), real48Of(-6e16), real48Of(-6e16), real48Of(-0.01)}, "-0.01"},
         {"past it below zero", {real48Of(-6e16), real48Of(-6e16)}, "-120000000000000000.00"},
         {"the largest and its negative", {largest, negativeLargest}, "0.00"},
-        {"back from beyond 128 bits", {largest, largest, negativeLargest}, "170141183460000000000000000000000000000.00"},
+        {"back from beyond 128 bits",
+         {largest, largest, negativeLargest},
+         "170141183460000000000000000000000000000.00"},
         {"a thousand of the largest", std::vector<Real48>(1000, largest),
          "170141183460000000000000000000000000000000.00"},
         {"a thousand of the largest below zero", std::vector<Real48>(1000, negativeLargest),
@@ -255,12 +258,18 @@ TEST_F(ExactAmount, ARunningTotalsWordFullGoesToTheWideWords) {
 TEST_F(ExactAmount, TheLengthOfAnAmountIsItsTexts) {
     text::Cents wide;
     wide.words = {0, 0, 1, 0};
-    const text::Cents values[] = {text::centsOfWord(0),          text::centsOfWord(5),
-                                  text::centsOfWord(-5),         text::centsOfWord(99),
-                                  text::centsOfWord(100),        text::centsOfWord(-100),
-                                  text::centsOfWord(123456789),  text::centsOfWord(INT64_MAX),
-                                  text::centsOfWord(INT64_MIN),  text::centsOfWord(INT64_MIN + 1),
-                                  wide,                          text::centsOf(largest)};
+    const text::Cents values[] = {text::centsOfWord(0),
+                                  text::centsOfWord(5),
+                                  text::centsOfWord(-5),
+                                  text::centsOfWord(99),
+                                  text::centsOfWord(100),
+                                  text::centsOfWord(-100),
+                                  text::centsOfWord(123456789),
+                                  text::centsOfWord(INT64_MAX),
+                                  text::centsOfWord(INT64_MIN),
+                                  text::centsOfWord(INT64_MIN + 1),
+                                  wide,
+                                  text::centsOf(largest)};
     for (const text::Cents& value : values)
         EXPECT_EQ(text::centsLength(value), text::centsToText(value).view().size()) << text::centsToText(value).str();
 }
@@ -291,7 +300,8 @@ TEST_F(ExactAmount, OneDecimalRoundsHalfAwayFromZero) {
         {text::centsOfWord(INT64_MIN), "-92233720368547758.1"},
         {wide, "3402823669209384634633746074317682114.6"},
     };
-    for (const Case& c : cases) EXPECT_EQ(text::centsToTenthsText(c.cents).str(), c.text) << text::centsToText(c.cents).str();
+    for (const Case& c : cases)
+        EXPECT_EQ(text::centsToTenthsText(c.cents).str(), c.text) << text::centsToText(c.cents).str();
 
     std::mt19937_64 random(126);
     for (int i = 0; i < 2000; ++i) {

@@ -27,7 +27,8 @@ protected:
 Real48 real48(int exponentByte, std::uint64_t fraction, bool negative = false) {
     Real48 r;
     r.bytes[0] = static_cast<std::uint8_t>(exponentByte);
-    for (int i = 0; i < 5; ++i) r.bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
+    for (int i = 0; i < 5; ++i)
+        r.bytes[static_cast<std::size_t>(i + 1)] = static_cast<std::uint8_t>(fraction >> (8 * i));
     r.bytes[5] = static_cast<std::uint8_t>((r.bytes[5] & 0x7F) | (negative ? 0x80 : 0));
     return r;
 }
@@ -82,7 +83,8 @@ std::string referenceText(const Real48& r, int decimals) {
     const int roundPower = std::max(-shown, exponent - 10);
     const int keptDigits = exponent - roundPower + 1;  // may be 0 or negative
     std::uint64_t kept = 0;
-    for (int i = 0; i < keptDigits; ++i) kept = kept * 10 + static_cast<std::uint64_t>(twelve[static_cast<std::size_t>(i)] - '0');
+    for (int i = 0; i < keptDigits; ++i)
+        kept = kept * 10 + static_cast<std::uint64_t>(twelve[static_cast<std::size_t>(i)] - '0');
     if (keptDigits >= 0 && twelve[static_cast<std::size_t>(keptDigits)] >= '5') ++kept;
 
     // kept * 10^roundPower, written as an integer count of 10^-shown.
@@ -106,9 +108,12 @@ TEST_F(NumberText, ReadsTheStoredEncoding) {
         double value;
     };
     const Case cases[] = {
-        {{0x00, 0, 0, 0, 0, 0}, 0.0},       {{0x80, 0, 0, 0, 0, 0}, 0.5},
-        {{0x81, 0, 0, 0, 0, 0}, 1.0},       {{0x84, 0, 0, 0, 0, 0x48}, 12.5},
-        {{0x84, 0, 0, 0, 0, 0xC8}, -12.5},  {{0x87, 0, 0, 0, 0, 0x48}, 100.0},
+        {{0x00, 0, 0, 0, 0, 0}, 0.0},
+        {{0x80, 0, 0, 0, 0, 0}, 0.5},
+        {{0x81, 0, 0, 0, 0, 0}, 1.0},
+        {{0x84, 0, 0, 0, 0, 0x48}, 12.5},
+        {{0x84, 0, 0, 0, 0, 0xC8}, -12.5},
+        {{0x87, 0, 0, 0, 0, 0x48}, 100.0},
         {{0x81, 1, 0, 0, 0, 0}, 1.0 + std::ldexp(1.0, -39)},
         {{0x00, 0x12, 0x34, 0, 0, 0xFF}, 0.0},  // exponent 0 is zero whatever follows
     };
@@ -129,8 +134,13 @@ TEST_F(NumberText, IntToText) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0"},          {42, "42"},       {-7, "-7"},       {65535, "65535"},
-        {1000000, "1000000"}, {2147483647, "2147483647"}, {INT32_MIN, "-2147483648"},
+        {0, "0"},
+        {42, "42"},
+        {-7, "-7"},
+        {65535, "65535"},
+        {1000000, "1000000"},
+        {2147483647, "2147483647"},
+        {INT32_MIN, "-2147483648"},
     };
     for (const auto& c : cases) EXPECT_EQ(text::intToText(c.value).str(), c.expected) << c.value;
 }
@@ -144,7 +154,7 @@ TEST_F(NumberText, RealToTextCases) {
     const Case cases[] = {
         {0.0, 2, "0.00"},
         {0.5, 2, "0.50"},
-        {0.125, 2, "0.13"},  // a tie goes away from zero
+        {0.125, 2, "0.13"},    // a tie goes away from zero
         {-0.001, 2, "-0.00"},  // the sign stays on zero digits
         {1500000.5, 2, "1500000.50"},
         {12.5, 2, "12.50"},
@@ -201,7 +211,8 @@ TEST_F(NumberText, RealToTextMatchesExactDecimalsEverywhere) {
         const Real48 near = fromDouble(std::pow(10.0, p));
         for (int step = -2; step <= 2; ++step) {
             const std::int64_t f = static_cast<std::int64_t>(fractionOf(near)) + step;
-            if (f >= 0 && f < (std::int64_t{1} << 39)) values.push_back(real48(near.bytes[0], static_cast<std::uint64_t>(f)));
+            if (f >= 0 && f < (std::int64_t{1} << 39))
+                values.push_back(real48(near.bytes[0], static_cast<std::uint64_t>(f)));
         }
     }
 
@@ -224,10 +235,21 @@ TEST_F(NumberText, RealToTextMatchesExactDecimalsEverywhere) {
 // general one; nothing written before the place or past the room.
 TEST_F(NumberText, TwoDecimalsColumnIsTheTextRightAligned) {
     std::mt19937_64 rng(2027);
-    std::vector<Real48> values = {Real48{}, real48(0, 0x1234, true), fromDouble(0.125), fromDouble(-0.125),
-                                  fromDouble(0.005), fromDouble(-0.005), fromDouble(0.004999), fromDouble(9.995),
-                                  fromDouble(999.995), fromDouble(-999.995), fromDouble(1000), fromDouble(99999.99),
-                                  fromDouble(-9999.99), fromDouble(134217727.99), fromDouble(134217728.0)};
+    std::vector<Real48> values = {Real48{},
+                                  real48(0, 0x1234, true),
+                                  fromDouble(0.125),
+                                  fromDouble(-0.125),
+                                  fromDouble(0.005),
+                                  fromDouble(-0.005),
+                                  fromDouble(0.004999),
+                                  fromDouble(9.995),
+                                  fromDouble(999.995),
+                                  fromDouble(-999.995),
+                                  fromDouble(1000),
+                                  fromDouble(99999.99),
+                                  fromDouble(-9999.99),
+                                  fromDouble(134217727.99),
+                                  fromDouble(134217728.0)};
     for (int exponentByte = 0; exponentByte <= 255; ++exponentByte)
         for (int i = 0; i < 16; ++i) values.push_back(real48(exponentByte, randomFraction(rng), rng() & 1));
     for (int exponentByte = 150; exponentByte <= 160; ++exponentByte)

@@ -23,8 +23,7 @@ struct WidthCase {
 
 TEST_F(StringHelpers, PadRightGivesExactlyTheWidth) {
     const WidthCase cases[] = {
-        {"ABC", 5, "ABC  "}, {"ABCDEF", 4, "ABCD"}, {"", 3, "   "},
-        {"ABC", 0, ""},      {"ABC", 3, "ABC"},
+        {"ABC", 5, "ABC  "}, {"ABCDEF", 4, "ABCD"}, {"", 3, "   "}, {"ABC", 0, ""}, {"ABC", 3, "ABC"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::padRight(c.text, static_cast<std::uint8_t>(c.width)).str(), c.expected)
@@ -34,7 +33,10 @@ TEST_F(StringHelpers, PadRightGivesExactlyTheWidth) {
 
 TEST_F(StringHelpers, PadLeftNeverCuts) {
     const WidthCase cases[] = {
-        {"42", 5, "   42"}, {"ABCDEF", 3, "ABCDEF"}, {"", 2, "  "}, {"AB", 0, "AB"},
+        {"42", 5, "   42"},
+        {"ABCDEF", 3, "ABCDEF"},
+        {"", 2, "  "},
+        {"AB", 0, "AB"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::padLeft(c.text, static_cast<std::uint8_t>(c.width)).str(), c.expected)
@@ -67,16 +69,10 @@ TEST_F(StringHelpers, WordStart) {
         unsigned expected;
     };
     const Case cases[] = {
-        {1, 2, "AB  CD", 5},
-        {2, 1, "ABC", 2},  // counted from the start position even inside a word
-        {1, 3, "AB CD", 0},
-        {4, 1, "ABC", 0},  // start past the end
-        {3, 1, "AB ", 0},
-        {0, 1, "ABC", 0},
-        {1, 0, "ABC", 0},
-        {1, 1, "", 0},
-        {1, 1, "  X", 3},
-        {1, 2, "A\tB C", 5},  // only the space separates words
+        {1, 2, "AB  CD", 5}, {2, 1, "ABC", 2},  // counted from the start position even inside a word
+        {1, 3, "AB CD", 0},  {4, 1, "ABC", 0},  // start past the end
+        {3, 1, "AB ", 0},    {0, 1, "ABC", 0}, {1, 0, "ABC", 0},
+        {1, 1, "", 0},       {1, 1, "  X", 3}, {1, 2, "A\tB C", 5},  // only the space separates words
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::wordStart(static_cast<std::uint8_t>(c.start), static_cast<std::uint8_t>(c.n), c.text),
@@ -104,9 +100,9 @@ TEST_F(StringHelpers, ExtractWords) {
         {1, 1, "", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(text::extractWords(static_cast<std::uint8_t>(c.first), static_cast<std::uint8_t>(c.count), c.text)
-                      .str(),
-                  c.expected)
+        EXPECT_EQ(
+            text::extractWords(static_cast<std::uint8_t>(c.first), static_cast<std::uint8_t>(c.count), c.text).str(),
+            c.expected)
             << "first " << c.first << " count " << c.count << " of [" << c.text << "]";
 }
 
@@ -126,10 +122,9 @@ TEST_F(StringHelpers, TrimChar) {
         const char* expected;
     };
     const Case cases[] = {
-        {'r', '0', "12.500", "12.5"},  {'R', '0', "000", ""},        {'B', ' ', "  a b  ", "a b"},
-        {'b', ' ', "   ", ""},         {'A', ' ', " a b ", "ab"},    {'a', 'x', "xxaxxbxx", "ab"},
-        {'X', ' ', " a ", " a "},      {'L', '0', "000", ""},        {'L', '0', "0102", "102"},
-        {'l', ' ', "  a  ", "a  "},    {'R', ' ', "  a  ", "  a"},   {'L', '0', "", ""},
+        {'r', '0', "12.500", "12.5"}, {'R', '0', "000", ""},        {'B', ' ', "  a b  ", "a b"}, {'b', ' ', "   ", ""},
+        {'A', ' ', " a b ", "ab"},    {'a', 'x', "xxaxxbxx", "ab"}, {'X', ' ', " a ", " a "},     {'L', '0', "000", ""},
+        {'L', '0', "0102", "102"},    {'l', ' ', "  a  ", "a  "},   {'R', ' ', "  a  ", "  a"},   {'L', '0', "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::trimChar(c.mode, static_cast<std::uint8_t>(c.ch), c.text).str(), c.expected)
@@ -139,7 +134,11 @@ TEST_F(StringHelpers, TrimChar) {
 TEST_F(StringHelpers, ReplaceCharKeepsTheLength) {
     EXPECT_EQ(text::replaceChar(' ', '0', "  7").str(), "007");
     EXPECT_EQ(text::replaceChar('a', 'b', "xyz").str(), "xyz");
-    EXPECT_EQ(text::replaceChar('\xFF', '*', Text<>("a\xFF" "b\xFF")).str(), "a*b*");
+    EXPECT_EQ(text::replaceChar('\xFF', '*',
+                                Text<>("a\xFF"
+                                       "b\xFF"))
+                  .str(),
+              "a*b*");
 }
 
 TEST_F(StringHelpers, TextToInt) {
@@ -167,7 +166,7 @@ TEST_F(StringHelpers, TextToInt) {
         {"$100000000", 0},  // 33 significant bits
         {"$000000001", 1},  // leading zeros are not significant
         {"2147483647", -1},
-        {"2147483648", 0},  // 2^31 is out of range
+        {"2147483648", 0},   // 2^31 is out of range
         {"-2147483648", 0},  // in range; its low 16 bits are 0
         {"-2147483647", 1},
         {"-2147483649", 0},

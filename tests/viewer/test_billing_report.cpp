@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "billing/billing_record.h"
-#include "run/command_options.h"
-#include "reports/report_lines.h"
-#include "run/startup.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
+#include "reports/report_lines.h"
+#include "run/command_options.h"
+#include "run/startup.h"
 #include "screen/console.h"
 #include "support/history_files.h"
 #include "text/exact_amount.h"
@@ -143,14 +143,14 @@ TEST_F(BillingReportTest, NodeAndMonthFilters) {
     };
     const Case cases[] = {
         {"", 0, {1, 2, 3, 4, 5, 6, 7}, "127.0"},
-        {"2:280/1", 0, {1, 3, 5}, "21.0"},   // not the point 2:280/1.5
+        {"2:280/1", 0, {1, 3, 5}, "21.0"},  // not the point 2:280/1.5
         {"2:280/1.5", 0, {2}, "2.0"},
-        {"1", 0, {1, 3, 5}, "21.0"},         // completed from the own address
-        {".7", 0, {7}, "64.0"},              // the own node's point
+        {"1", 0, {1, 3, 5}, "21.0"},  // completed from the own address
+        {".7", 0, {7}, "64.0"},       // the own node's point
         {"1:100/1", 0, {6}, "32.0"},
         {"2:280/9", 0, {}, "0.0"},
-        {"", 3, {1, 2, 4, 5}, "27.0"},       // March of every year
-        {"/m3", 3, {1, 2, 4, 5}, "27.0"},    // a month option first: no node filter
+        {"", 3, {1, 2, 4, 5}, "27.0"},     // March of every year
+        {"/m3", 3, {1, 2, 4, 5}, "27.0"},  // a month option first: no node filter
         {"-M3", 3, {1, 2, 4, 5}, "27.0"},
         {"2:280/1", 3, {1, 5}, "17.0"},
         {"2:280/1", 12, {}, "0.0"},
@@ -170,11 +170,9 @@ TEST_F(BillingReportTest, NodeAndMonthFilters) {
 // and a history changed since is the error stop for a read error.
 TEST_F(BillingReportTest, TotalsPerNodeAreOfTheListedRecordsReadAgain) {
     const std::vector<Entry> entries = {
-        {{2, 280, 1, 0}, 2026, 3, 1, 1, 0.125},  // half a cent: up
-        {{2, 280, 1, 5}, 2026, 3, 2, 2, 2},
-        {{2, 280, 1, 0}, 2026, 4, 3, 3, 4},    // not listed
-        {{2, 280, 2, 0}, 2026, 3, 4, 4, -8.5},
-        {{2, 280, 1, 0}, 2026, 3, 5, 5, 16.25},
+        {{2, 280, 1, 0}, 2026, 3, 1, 1, 0.125},                                      // half a cent: up
+        {{2, 280, 1, 5}, 2026, 3, 2, 2, 2},     {{2, 280, 1, 0}, 2026, 4, 3, 3, 4},  // not listed
+        {{2, 280, 2, 0}, 2026, 3, 4, 4, -8.5},  {{2, 280, 1, 0}, 2026, 3, 5, 5, 16.25},
     };
     writeHistory(entries);
     app::monthFilter = 3;
@@ -226,7 +224,7 @@ TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
         {{2, 280, 1, 0}, 2025, 3, 1, 1, 1},
         {{2, 280, 1, 0}, 2026, 3, 2, 1, 2},
         {{2, 280, 2, 0}, 2026, 4, 3, 1, 4},
-        {{2, 280, 1, 0}, 94, 3, 4, 1, 8},     // year 94, not 1994
+        {{2, 280, 1, 0}, 94, 3, 4, 1, 8},  // year 94, not 1994
         {{2, 280, 1, 0}, 1994, 3, 5, 1, 16},
         {{2, 280, 1, 0}, 2026, 12, 6, 1, 32},
     });
@@ -238,7 +236,7 @@ TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
     };
     const Case cases[] = {
         {"", 2026, 0, {2, 3, 6}},
-        {"", 2026, 3, {2}},            // March of 2026 only, not of 2025
+        {"", 2026, 3, {2}},  // March of 2026 only, not of 2025
         {"", 0, 3, {1, 2, 4, 5}},
         {"", 94, 0, {4}},
         {"", 1994, 0, {5}},
@@ -259,7 +257,7 @@ TEST_F(BillingReportTest, YearFilterWithAndWithoutMonth) {
 TEST_F(BillingReportTest, DaysFromAndToAreIncludedAndTheTimeIsNot) {
     writeHistory(std::vector<Entry>{
         {{2, 280, 1, 0}, 2026, 2, 28, 1, 1},
-        {{2, 280, 1, 0}, 2026, 3, 1, 1, 2},    // 13:45:59, as every fixture record
+        {{2, 280, 1, 0}, 2026, 3, 1, 1, 2},  // 13:45:59, as every fixture record
         {{2, 280, 1, 0}, 2026, 3, 31, 1, 4},
         {{2, 280, 1, 0}, 2026, 4, 1, 1, 8},
         {{2, 280, 1, 0}, 2026, 40, 1, 1, 16},  // a month word beyond the calendar still compares
@@ -289,7 +287,8 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
         std::size_t bytes;
         int records;
     };
-    const Case cases[] = {{0, 0}, {27, 0}, {28, 1}, {30, 1}, {1400, 50}, {1427, 50}, {1428, 51}, {2800, 100}, {2829, 101}};
+    const Case cases[] = {{0, 0},     {27, 0},    {28, 1},     {30, 1},    {1400, 50},
+                          {1427, 50}, {1428, 51}, {2800, 100}, {2829, 101}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::vector<Entry> entries;
@@ -322,8 +321,8 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
 TEST_F(BillingReportTest, EmptyFileGivesOnlyTheClosingLines) {
     writeHistory(std::vector<std::uint8_t>{});
     app::buildBillingReport(app::parameterChoiceOf("", 0), {});
-    EXPECT_EQ(storedLines(), (std::vector<std::string>{std::string(53, ' ') + "--------",
-                                                       std::string(57, ' ') + "0.0"}));
+    EXPECT_EQ(storedLines(),
+              (std::vector<std::string>{std::string(53, ' ') + "--------", std::string(57, ' ') + "0.0"}));
 }
 
 TEST_F(BillingReportTest, EntryNumbersWrapAfter65535) {
@@ -348,13 +347,17 @@ TEST_F(BillingReportTest, LineLayoutEdges) {
         std::string line;
     };
     const Case cases[] = {
-        {"two-digit year moves the rest left", {{2, 512, 30, 0}, 94, 3, 5, 3, 12.5},
+        {"two-digit year moves the rest left",
+         {{2, 512, 30, 0}, 94, 3, 5, 3, 12.5},
          "_1______2:512/30____________05-03-94______3___________12.50"},
-        {"address cut to 18", {{65535, 65535, 65535, 65535}, 2025, 12, 31, 65535, 0.01},
+        {"address cut to 18",
+         {{65535, 65535, 65535, 65535}, 2025, 12, 31, 65535, 0.01},
          "_1______65535:65535/65535.__31-12-2025______65535________0.01"},
-        {"one million widens the line", {{2, 280, 1, 0}, 2026, 1, 9, 0, 1000000},
+        {"one million widens the line",
+         {{2, 280, 1, 0}, 2026, 1, 9, 0, 1000000},
          "_1______2:280/1_____________09-01-2026______0_______1000000.00"},
-        {"one-digit year gets its zero", {{1, 2, 3, 4}, 5, 10, 10, 7, 0},
+        {"one-digit year gets its zero",
+         {{1, 2, 3, 4}, 5, 10, 10, 7, 0},
          "_1______1:2/3.4_____________10-10-05______7____________0.00"},
     };
     for (const Case& c : cases) {
@@ -389,7 +392,8 @@ TEST_F(BillingReportTest, EveryLineShowsItsOwnAddress) {
     app::buildBillingReport(app::parameterChoiceOf("", 0), {});
     ASSERT_EQ(lists::lineCount(), entries.size() + 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        ASSERT_EQ(lists::getLine(static_cast<std::uint32_t>(i + 1)).str().substr(8, 18), expected[i]) << "line " << i + 1;
+        ASSERT_EQ(lists::getLine(static_cast<std::uint32_t>(i + 1)).str().substr(8, 18), expected[i])
+            << "line " << i + 1;
     }
 }
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "billing/billing_record.h"
-#include "reports/report_lines.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
+#include "reports/report_lines.h"
 #include "support/history_files.h"
 
 namespace {
@@ -35,8 +35,11 @@ std::vector<Entry> variedEntries(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto n = static_cast<std::uint16_t>(i);
         entries.push_back({{2, static_cast<std::uint16_t>(i % 7 + 1), static_cast<std::uint16_t>(i % 1000), 0},
-                           static_cast<std::uint16_t>(1990 + i % 30), static_cast<std::uint16_t>(i % 12 + 1),
-                           static_cast<std::uint16_t>(i % 28 + 1), n, static_cast<double>(i % 5000) / 4});
+                           static_cast<std::uint16_t>(1990 + i % 30),
+                           static_cast<std::uint16_t>(i % 12 + 1),
+                           static_cast<std::uint16_t>(i % 28 + 1),
+                           n,
+                           static_cast<double>(i % 5000) / 4});
     }
     return entries;
 }
@@ -81,8 +84,8 @@ protected:
     }
     const std::uint8_t* recordAt(std::uint64_t place) const { return bytes.data() + place * app::billingRecordSize; }
     std::string expectedLine(std::uint64_t place) const {
-        return std::string(app::keptPart(app::reportLine(app::billingRecordFromBytes(recordAt(place)),
-                                                         static_cast<std::uint16_t>(place + 1))));
+        return std::string(app::keptPart(
+            app::reportLine(app::billingRecordFromBytes(recordAt(place)), static_cast<std::uint16_t>(place + 1))));
     }
 
     static int stopCodeReading(std::uint32_t line) {
@@ -135,9 +138,9 @@ TEST_F(HistoryLinesTest, EntryNumberSearchFromTheKeysFindsWhatTheLinesShow) {
         std::string_view wanted;
     };
     const Case cases[] = {
-        {1, "1"},     {1, "65535"}, {1, "6553"}, {21845, "6553"}, {1, "65536"}, {1, "0"},  {21800, "0"},
-        {1, "00"},    {1, "07"},    {1, "9"},    {40000, "9999"}, {1, "123456"}, {1, "A"}, {1, "1 "},
-        {46660, "3"}, {46666, "1"}, {46667, "1"},
+        {1, "1"},     {1, "65535"}, {1, "6553"},  {21845, "6553"}, {1, "65536"},    {1, "0"},
+        {21800, "0"}, {1, "00"},    {1, "07"},    {1, "9"},        {40000, "9999"}, {1, "123456"},
+        {1, "A"},     {1, "1 "},    {46660, "3"}, {46666, "1"},    {46667, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from));
@@ -157,10 +160,10 @@ TEST_F(HistoryLinesTest, EntryNumberSearchFromTheKeysFindsWhatTheLinesShow) {
 TEST_F(HistoryLinesTest, AHistoryChangedUnderTheLinesIsAReadError) {
     struct Case {
         const char* name;
-        std::uintmax_t newSize;    // 0: as it is
-        std::int64_t rewritten;    // the place of a record written over, or -1
+        std::uintmax_t newSize;  // 0: as it is
+        std::int64_t rewritten;  // the place of a record written over, or -1
         std::uint32_t readLine;
-        int exitCode;              // -1: the line reads as it was listed
+        int exitCode;  // -1: the line reads as it was listed
     };
     const Case cases[] = {
         {"records appended", 6000 * 28, -1, 3, platform::errorDiskRead},

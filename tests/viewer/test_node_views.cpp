@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "run/program_run.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
+#include "run/program_run.h"
 #include "support/history_files.h"
 #include "support/key_strings.h"
 #include "support/scratch_files.h"
@@ -28,7 +28,7 @@ namespace {
 
 // Three nodes; 2:280/1 three times, once in another March.
 const std::vector<Entry> history = {
-    {{2, 280, 1, 0}, 2025, 3, 5, 3, 12.5},    {{2, 512, 30, 0}, 2026, 3, 1, 1, 1.0},
+    {{2, 280, 1, 0}, 2025, 3, 5, 3, 12.5},     {{2, 512, 30, 0}, 2026, 3, 1, 1, 1.0},
     {{2, 280, 12, 3}, 2026, 3, 17, 14, 234.5}, {{2, 280, 1, 0}, 1994, 12, 3, 2, 0.75},
     {{2, 280, 1, 0}, 2026, 4, 30, 5, 10.1},
 };
@@ -111,8 +111,7 @@ TEST_F(NodeViews, EnterOnANodeShowsItsEntriesAndEscapeGoesBackToItsLine) {
         {"F3 on the second", {}, down + f3, {"--print", "2:280/12.3"}},
         {"back to the line, Enter again", {}, down + enter + escape + enter, {"--print", "2:280/12.3"}},
         {"in March", {"/M3"}, enter, {"--print", "2:280/1", "/M3"}},
-        {"the sum opens nothing, the third after it", {}, end + enter + f3 + up + up + enter,
-         {"--print", "2:512/30"}},
+        {"the sum opens nothing, the third after it", {}, end + enter + f3 + up + up + enter, {"--print", "2:512/30"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -112,22 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EditCase{"EscapeLeavesTheTextAlone", "ABC", end + "D" + escape, "ABC", 5,
                                windows::fieldEndedByEscape},
                       EditCase{"UpTakesTheEditedText", "ABC", end + "D" + up, "ABCD", 5, windows::fieldEndedByUp},
-                      EditCase{"DownTakesTheEditedText", "ABC", home + del + down, "BC", 1,
-                               windows::fieldEndedByDown}),
+                      EditCase{"DownTakesTheEditedText", "ABC", home + del + down, "BC", 1, windows::fieldEndedByDown}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, EditKeys,
-    ::testing::Values(EditCase{"Class1RefusesGraveAndRightBrace", "", "a`b}" + enter, "ab", 3, byEnter, 2},
-                      withClass(EditCase{"Class2StoresLowerCaseAsTyped", "", "aB1z" + enter, "aBz", 4, byEnter, 1}, 2),
-                      withClass(EditCase{"Class4TakesALowerCaseE", "", "1e-5x," + enter, "1e-5", 5, byEnter, 2}, 4),
-                      withClass(EditCase{"Class7RefusesSpace", "", "a b" + enter, "ab", 3, byEnter, 1}, 7),
-                      withClass(EditCase{"Class0RefusesAllButEditsStillWork", "ABC", "x" + del + enter, "BC", 1,
-                                         byEnter, 1},
-                                0),
-                      EditCase{"Class1StoresAControlCharacter", "", "\x01" + enter, "\x01", 2, byEnter},
-                      EditCase{"Class1BellCharacterRingsAtEveryDraw", "", "\x07" + enter, "\x07", 2, byEnter, 2},
-                      EditCase{"Class1StoresTheFillCharacter", "", "\xB0" + enter, "\xB0", 2, byEnter}),
+    ::testing::Values(
+        EditCase{"Class1RefusesGraveAndRightBrace", "", "a`b}" + enter, "ab", 3, byEnter, 2},
+        withClass(EditCase{"Class2StoresLowerCaseAsTyped", "", "aB1z" + enter, "aBz", 4, byEnter, 1}, 2),
+        withClass(EditCase{"Class4TakesALowerCaseE", "", "1e-5x," + enter, "1e-5", 5, byEnter, 2}, 4),
+        withClass(EditCase{"Class7RefusesSpace", "", "a b" + enter, "ab", 3, byEnter, 1}, 7),
+        withClass(EditCase{"Class0RefusesAllButEditsStillWork", "ABC", "x" + del + enter, "BC", 1, byEnter, 1}, 0),
+        EditCase{"Class1StoresAControlCharacter", "", "\x01" + enter, "\x01", 2, byEnter},
+        EditCase{"Class1BellCharacterRingsAtEveryDraw", "", "\x07" + enter, "\x07", 2, byEnter, 2},
+        EditCase{"Class1StoresTheFillCharacter", "", "\xB0" + enter, "\xB0", 2, byEnter}),
     [](const auto& test) { return std::string(test.param.name); });
 
 const std::string twelve = "ABCDEFGHIJKL";
@@ -138,18 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         inInsertMode(EditCase{"InsertDropsCharactersAtTheLimit", "", twelve + "M" + enter, twelve, 12, byEnter}),
         EditCase{"OverwriteReplacesTheLastAtTheLimit", "", twelve + "M" + enter, "ABCDEFGHIJKM", 12, byEnter},
         EditCase{"RightPastTheLastCharacterScrollsByOne", "", twelve + right + enter, twelve, 12, byEnter},
-        EditCase{"EndThenStandsOnTheLastWithTheViewScrolled", "", twelve + right + end + enter, twelve, 11,
-                 byEnter},
+        EditCase{"EndThenStandsOnTheLastWithTheViewScrolled", "", twelve + right + end + enter, twelve, 11, byEnter},
         EditCase{"HomeShowsTheStartAgain", "", twelve + right + home + enter, twelve, 1, byEnter},
         EditCase{"EndOnAFullTextOverwritesTheLast", twelve, end + "x" + enter, "ABCDEFGHIJKx", 12, byEnter},
         inField(EditCase{"LongerTextTakesNothing", "ABCDEF", end + "x" + enter, "ABCDEF", 6, byEnter}, 12, 4),
         inField(EditCase{"LongerTextTakesCharactersOnceCutToTheLimit", "ABCDEF",
                          end + backspace + backspace + "x" + enter, "ABCx", 4, byEnter},
                 12, 4),
-        inInsertMode(inField(
-            EditCase{"LongerTextInsertsNothingAtTheLimit", "ABCDEF", end + backspace + "x" + enter, "ABCDF", 5,
-                     byEnter},
-            12, 4))),
+        inInsertMode(inField(EditCase{"LongerTextInsertsNothingAtTheLimit", "ABCDEF", end + backspace + "x" + enter,
+                                      "ABCDF", 5, byEnter},
+                             12, 4))),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,17 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"CtrlEndAtTheStartEmpties", "ABC", home + ctrlEnd + enter, "", 1, byEnter},
                       EditCase{"CtrlEndCutsAtTheCursor", "ABCDE", right + right + ctrlEnd + enter, "AB", 3, byEnter},
                       EditCase{"CtrlEndThenTypingAppends", "ABCDE", right + ctrlEnd + "z" + enter, "Az", 3, byEnter},
-                      EditCase{"CtrlYEmptiesAndTypingStartsAfresh", "ABC", end + ctrlY + "z" + enter, "z", 2,
-                               byEnter}),
+                      EditCase{"CtrlYEmptiesAndTypingStartsAfresh", "ABC", end + ctrlY + "z" + enter, "z", 2, byEnter}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     InsertMode, EditKeys,
-    ::testing::Values(
-        EditCase{"InsTurnsInsertOn", "ABC", home + ins + "x" + enter, "xABC", 2, byEnter, 0, false, true},
-        EditCase{"InsTurnsInsertOff", "ABC", home + ins + "x" + enter, "xBC", 2, byEnter, 0, true, false},
-        inInsertMode(EditCase{"InsertInsideTheText", "ABC", right + "x" + enter, "AxBC", 3, byEnter}),
-        inInsertMode(EditCase{"FirstInsertStillReplacesAnUntouchedText", "ABC", "x" + enter, "x", 2, byEnter})),
+    ::testing::Values(EditCase{"InsTurnsInsertOn", "ABC", home + ins + "x" + enter, "xABC", 2, byEnter, 0, false, true},
+                      EditCase{"InsTurnsInsertOff", "ABC", home + ins + "x" + enter, "xBC", 2, byEnter, 0, true, false},
+                      inInsertMode(EditCase{"InsertInsideTheText", "ABC", right + "x" + enter, "AxBC", 3, byEnter}),
+                      inInsertMode(EditCase{"FirstInsertStillReplacesAnUntouchedText", "ABC", "x" + enter, "x", 2,
+                                            byEnter})),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct ClassCase {
@@ -218,26 +213,26 @@ TEST_P(ClassMembers, AcceptOrRefuse) {
         << "class " << int(c.charClass) << " code " << int(c.c);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClassMembers,
-    ::testing::Values(ClassCase{0, 'A', false}, ClassCase{0, '1', false}, ClassCase{1, 'a', true},
-                      ClassCase{1, '`', false}, ClassCase{1, '}', false}, ClassCase{1, '{', true},
-                      ClassCase{1, 156, true}, ClassCase{1, 1, true}, ClassCase{1, 255, true}, ClassCase{1, 0, false},
-                      ClassCase{2, 'z', true}, ClassCase{2, 'Z', true}, ClassCase{2, '1', false},
-                      ClassCase{2, '[', false}, ClassCase{3, '0', true}, ClassCase{3, '9', true},
-                      ClassCase{3, 'a', false}, ClassCase{4, 'e', true}, ClassCase{4, 'E', true},
-                      ClassCase{4, '.', true}, ClassCase{4, '+', true}, ClassCase{4, 'd', false},
-                      ClassCase{4, ',', false}, ClassCase{5, '-', true}, ClassCase{5, '.', false},
-                      ClassCase{5, 'e', false}, ClassCase{6, ',', true}, ClassCase{6, '(', true},
-                      ClassCase{6, ')', true}, ClassCase{6, '+', false}, ClassCase{7, 156, true},
-                      ClassCase{7, '~', true}, ClassCase{7, '\\', true}, ClassCase{7, 'q', true},
-                      ClassCase{7, ' ', false}, ClassCase{7, '|', false}, ClassCase{7, ',', false},
-                      ClassCase{7, '\'', false}, ClassCase{8, '/', true}, ClassCase{8, '.', true},
-                      ClassCase{8, '-', true}, ClassCase{8, '+', false}, ClassCase{9, 'A', false},
-                      ClassCase{255, '1', false}),
-    [](const auto& test) {
-        return "Class" + std::to_string(test.param.charClass) + "Code" + std::to_string(test.param.c);
-    });
+INSTANTIATE_TEST_SUITE_P(Table, ClassMembers,
+                         ::testing::Values(ClassCase{0, 'A', false}, ClassCase{0, '1', false}, ClassCase{1, 'a', true},
+                                           ClassCase{1, '`', false}, ClassCase{1, '}', false}, ClassCase{1, '{', true},
+                                           ClassCase{1, 156, true}, ClassCase{1, 1, true}, ClassCase{1, 255, true},
+                                           ClassCase{1, 0, false}, ClassCase{2, 'z', true}, ClassCase{2, 'Z', true},
+                                           ClassCase{2, '1', false}, ClassCase{2, '[', false}, ClassCase{3, '0', true},
+                                           ClassCase{3, '9', true}, ClassCase{3, 'a', false}, ClassCase{4, 'e', true},
+                                           ClassCase{4, 'E', true}, ClassCase{4, '.', true}, ClassCase{4, '+', true},
+                                           ClassCase{4, 'd', false}, ClassCase{4, ',', false}, ClassCase{5, '-', true},
+                                           ClassCase{5, '.', false}, ClassCase{5, 'e', false}, ClassCase{6, ',', true},
+                                           ClassCase{6, '(', true}, ClassCase{6, ')', true}, ClassCase{6, '+', false},
+                                           ClassCase{7, 156, true}, ClassCase{7, '~', true}, ClassCase{7, '\\', true},
+                                           ClassCase{7, 'q', true}, ClassCase{7, ' ', false}, ClassCase{7, '|', false},
+                                           ClassCase{7, ',', false}, ClassCase{7, '\'', false}, ClassCase{8, '/', true},
+                                           ClassCase{8, '.', true}, ClassCase{8, '-', true}, ClassCase{8, '+', false},
+                                           ClassCase{9, 'A', false}, ClassCase{255, '1', false}),
+                         [](const auto& test) {
+                             return "Class" + std::to_string(test.param.charClass) + "Code" +
+                                    std::to_string(test.param.c);
+                         });
 
 int acceptedCount(std::uint8_t charClass) {
     int count = 0;
@@ -247,10 +242,10 @@ int acceptedCount(std::uint8_t charClass) {
 
 TEST(ClassSizes, EachClassTakesExactlyItsSet) {
     EXPECT_EQ(acceptedCount(0), 0);
-    EXPECT_EQ(acceptedCount(1), 253);            // 1 to 255 but the grave accent and the right brace
-    EXPECT_EQ(acceptedCount(2), 52);             // letters of either case
+    EXPECT_EQ(acceptedCount(1), 253);  // 1 to 255 but the grave accent and the right brace
+    EXPECT_EQ(acceptedCount(2), 52);   // letters of either case
     EXPECT_EQ(acceptedCount(3), 10);
-    EXPECT_EQ(acceptedCount(4), 10 + 3 + 2);     // digits, + - ., E and e
+    EXPECT_EQ(acceptedCount(4), 10 + 3 + 2);  // digits, + - ., E and e
     EXPECT_EQ(acceptedCount(5), 12);
     EXPECT_EQ(acceptedCount(6), 14);
     EXPECT_EQ(acceptedCount(7), 52 + 10 + 22);

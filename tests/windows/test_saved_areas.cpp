@@ -27,8 +27,8 @@ void PrintTo(const Rectangle& r, std::ostream* os) {
 }
 std::string rectangleName(const ::testing::TestParamInfo<Rectangle>& info) {
     const Rectangle& r = info.param;
-    return "Columns" + std::to_string(r.left) + "To" + std::to_string(r.right) + "Rows" + std::to_string(r.top) +
-           "To" + std::to_string(r.bottom);
+    return "Columns" + std::to_string(r.left) + "To" + std::to_string(r.right) + "Rows" + std::to_string(r.top) + "To" +
+           std::to_string(r.bottom);
 }
 
 void save(const Rectangle& r) {
@@ -173,14 +173,14 @@ TEST_P(MemoryShortage, DecidesOnTheEntryFirstAndThenOnTheCopy) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MemoryShortage,
-    ::testing::Values(ShortageCase{"NoRoomForTheEntry", sizeof(windows::SavedArea) - 1, false, 1, "no memory available"},
-                      ShortageCase{"NoRoomForTheEntryAtAll", 0, false, 1, "no memory available"},
-                      ShortageCase{"RoomForTheEntryButNotTheCopy", shortCopyBytes - 1, false, 0,
-                                   "no memory available"},
-                      ShortageCase{"JustEnough", shortCopyBytes, true, 0, ""}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MemoryShortage,
+                         ::testing::Values(ShortageCase{"NoRoomForTheEntry", sizeof(windows::SavedArea) - 1, false, 1,
+                                                        "no memory available"},
+                                           ShortageCase{"NoRoomForTheEntryAtAll", 0, false, 1, "no memory available"},
+                                           ShortageCase{"RoomForTheEntryButNotTheCopy", shortCopyBytes - 1, false, 0,
+                                                        "no memory available"},
+                                           ShortageCase{"JustEnough", shortCopyBytes, true, 0, ""}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SavedAreasTest, BoxIsDrawnWithoutACopyAndItsRestorePopsTheEntryBelow) {
     const Rectangle below{2, 3, 30, 12};
@@ -264,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, CellReads,
                          ::testing::Values(CellCase{1, 1}, CellCase{80, 1}, CellCase{1, 25}, CellCase{80, 25},
                                            CellCase{37, 13}),
                          [](const auto& test) {
-                             return "Column" + std::to_string(test.param.column) + "Row" + std::to_string(test.param.row);
+                             return "Column" + std::to_string(test.param.column) + "Row" +
+                                    std::to_string(test.param.row);
                          });
 
 TEST_F(SavedAreasTest, CellsOffTheScreenReadAsZero) {

@@ -14,10 +14,10 @@ namespace {
 
 using namespace testing_support;
 
-constexpr std::uint8_t brightFrame = 0x0B;  // 11 on 0
+constexpr std::uint8_t brightFrame = 0x0B;   // 11 on 0
 constexpr std::uint8_t titleColours = 0x1E;  // 14 on 1
 constexpr std::uint8_t shadowColours = 0x08;
-constexpr std::uint8_t dimFrame = 0x01;      // colour display
+constexpr std::uint8_t dimFrame = 0x01;  // colour display
 
 void setSlot(int n, int left, int top, int right, int bottom, const char* title) {
     windows::WindowSlot& slot = windows::windowSlots[static_cast<std::size_t>(n)];
@@ -103,16 +103,15 @@ TEST_P(WindowShapes, FrameTitleAndShadowAndAllOfItGoneOnClose) {
     EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, WindowShapes,
-    ::testing::Values(ShapeCase{"Middle", 10, 5, 30, 12, "Report", {31, 32}, 12, 32},
-                      ShapeCase{"RightAt80", 50, 5, 80, 12, "X", {}, 52, 80},
-                      ShapeCase{"RightAt79", 50, 5, 79, 12, "", {80}, 52, 80},
-                      ShapeCase{"RightAt78", 50, 5, 78, 12, "Ab", {79, 80}, 52, 80},
-                      ShapeCase{"BottomAt25", 10, 18, 30, 25, "Low", {31, 32}, 0, 0},
-                      ShapeCase{"BottomRightCorner", 60, 20, 80, 25, "Corner", {}, 0, 0},
-                      ShapeCase{"TwoColumnsWide", 1, 1, 2, 3, "", {3, 4}, 3, 4}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapes,
+                         ::testing::Values(ShapeCase{"Middle", 10, 5, 30, 12, "Report", {31, 32}, 12, 32},
+                                           ShapeCase{"RightAt80", 50, 5, 80, 12, "X", {}, 52, 80},
+                                           ShapeCase{"RightAt79", 50, 5, 79, 12, "", {80}, 52, 80},
+                                           ShapeCase{"RightAt78", 50, 5, 78, 12, "Ab", {79, 80}, 52, 80},
+                                           ShapeCase{"BottomAt25", 10, 18, 30, 25, "Low", {31, 32}, 0, 0},
+                                           ShapeCase{"BottomRightCorner", 60, 20, 80, 25, "Corner", {}, 0, 0},
+                                           ShapeCase{"TwoColumnsWide", 1, 1, 2, 3, "", {3, 4}, 3, 4}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowStackTest, LiftingTheShadowDropsTheBlinkBit) {
     setSlot(1, 10, 5, 30, 12, "");
@@ -296,8 +295,8 @@ TEST_F(WindowStackTest, ClosingOutOfOrderPutsTheWrongAreasBack) {
             ASSERT_EQ(charOf(column, row), charIn(withOne, column, row)) << column << "," << row;
         }
     }
-    EXPECT_EQ(attrOf(10, 5), dimFrame);              // window 1 is still drawn, dim
-    EXPECT_EQ(attrOf(51, 10), shadowColours);        // window 2's shadow is still cast
+    EXPECT_EQ(attrOf(10, 5), dimFrame);        // window 1 is still drawn, dim
+    EXPECT_EQ(attrOf(51, 10), shadowColours);  // window 2's shadow is still cast
 
     windows::closeWindow(2);  // pops window 1's copy, then redraws window 1's frame
 

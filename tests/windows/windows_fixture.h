@@ -31,7 +31,9 @@ inline Screen snapshot() {
     std::copy(cells(), cells() + platform::videoBytes(), s.begin());
     return s;
 }
-inline std::uint8_t charIn(const Screen& s, int column, int row) { return s[static_cast<std::size_t>(offsetOf(column, row))]; }
+inline std::uint8_t charIn(const Screen& s, int column, int row) {
+    return s[static_cast<std::size_t>(offsetOf(column, row))];
+}
 inline std::uint8_t attrIn(const Screen& s, int column, int row) {
     return s[static_cast<std::size_t>(offsetOf(column, row) + 1)];
 }
