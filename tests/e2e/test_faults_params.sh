@@ -191,7 +191,7 @@ expect_stop "the viewer's month option past a word" "No valid month specified: /
 
 # --- Standard error never carries a byte a terminal acts on, nor one that
 # is no text in the locale: control bytes and such bytes are written \xHH,
-# in quoted values, the ends of a range, paths and the design's stops.
+# in quoted values, the ends of a range, paths and the start-up's stops.
 # NAME EXPECTED [VAR=VALUE...] -- ARG...: a run without a terminal; its
 # standard error holds EXPECTED and no byte below a space but the line ends,
 # no DEL, and is UTF-8 throughout.
