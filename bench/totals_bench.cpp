@@ -56,6 +56,27 @@ double timeBrowse(const std::string& keyCodes) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+struct TimedKeys {
+    const char* figure;
+    const std::string& before;  // read in both browses
+    const std::string& keys;    // read in the timed one only
+    bool first;                 // the totals made anew for the timed browse
+};
+
+// What the keys cost: a browse of before and the keys less one of before
+// alone, each closed again where before opened a window.
+void timeKeys(benchmark::State& state, const app::ViewerReport& report, const TimedKeys& timed) {
+    const std::string closing = timed.before.empty() ? "" : escape;
+    for (auto _ : state) {
+        const double alone = timeBrowse(timed.before + closing);
+        if (timed.first) app::installNodeViews(report);
+        const double keyed = timeBrowse(timed.before + timed.keys + closing);
+        const double seconds = keyed > alone ? keyed - alone : 0;
+        state.SetIterationTime(seconds);
+        addSample(timed.figure, seconds);
+    }
+}
+
 struct TotalsCase {
     const char* figure;
     const char* label;
@@ -75,15 +96,7 @@ void BM_Totals(benchmark::State& state) {
     const TotalsCase& c = totalsCases[state.range(0)];
     const app::ViewerReport& report = reportOf(settings().bigHome);
     state.SetLabel(std::string(c.label) + ", 1,000,000 records");
-    const std::string closeTotals = c.before.empty() ? "" : escape;
-    for (auto _ : state) {
-        const double alone = timeBrowse(c.before + closeTotals);
-        if (c.first) app::installNodeViews(report);
-        const double keyed = timeBrowse(c.before + c.keys + closeTotals);
-        const double seconds = keyed > alone ? keyed - alone : 0;
-        state.SetIterationTime(seconds);
-        addSample(c.figure, seconds);
-    }
+    timeKeys(state, report, {c.figure, c.before, c.keys, c.first});
 }
 
 // Every record billed to a node of its own: the totals have 1,000,000 lines.
@@ -141,15 +154,7 @@ void BM_Desk(benchmark::State& state) {
     lists::listFindHook = &app::askFindText;
     lists::listHelpHook = &app::showKeyList;
     state.SetLabel(c.figure);
-    const std::string closing = c.before.empty() ? "" : escape;
-    for (auto _ : state) {
-        const double alone = timeBrowse(c.before + closing);
-        if (c.first) app::installNodeViews(report);
-        const double keyed = timeBrowse(c.before + c.keys + closing);
-        const double seconds = keyed > alone ? keyed - alone : 0;
-        state.SetIterationTime(seconds);
-        addSample(c.figure, seconds);
-    }
+    timeKeys(state, report, {c.figure, c.before, c.keys, c.first});
     // The next benchmark finds the views as the others leave them.
     lists::listF2Hook = nullptr;
     lists::listFindHook = nullptr;
