@@ -232,9 +232,18 @@ stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
 mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
 exec sleep infinity
 EOF
-    _e2e_tmux -f /dev/null new-session -d -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" -s "$E2E_TARGET" \
-        "exec bash $E2E_DIR/run.sh" ||
-        { e2e_fail "tmux did not start"; return 1; }
+    # On a loaded machine the server just killed may still answer on the
+    # socket, and the new session then dies with it ("server exited
+    # unexpectedly"): a few tries, a moment apart.
+    local tries=0
+    until _e2e_tmux -f /dev/null new-session -d -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" -s "$E2E_TARGET" \
+        "exec bash $E2E_DIR/run.sh"; do
+        tries=$((tries + 1))
+        [ $tries -lt 5 ] || { e2e_fail "tmux did not start"; return 1; }
+        _e2e_tmux kill-server 2>/dev/null
+        rm -f "$E2E_DIR"/run.pid "$E2E_DIR"/run.exit* "$E2E_DIR"/run.stty-* 2>/dev/null
+        sleep 0.2
+    done
     local waited=0
     while [ ! -s "$E2E_DIR/run.pid" ] && [ ! -e "$E2E_DIR/run.exit" ]; do
         sleep 0.05
