@@ -296,6 +296,14 @@ _e2e_stopped() {
 }
 
 e2e_wait_text() { e2e_wait_until "\"$1\"" _e2e_shows "$1"; }
+
+# HOME [ARG...]: the viewer on the home HOME, in it, with ARGs, waited for
+# until its list shows.
+e2e_start_viewer() {
+    local home=$1
+    shift
+    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@" && e2e_wait_text "F1 Export"
+}
 e2e_wait_gone() { e2e_wait_until "\"$1\" to go" _e2e_not_shows "$1"; }
 e2e_wait_end() { e2e_wait_until "the program to end" _e2e_ended; }
 e2e_wait_stopped() { e2e_wait_until "the program to stop" _e2e_stopped; }

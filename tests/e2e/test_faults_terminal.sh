@@ -10,7 +10,7 @@ e2e_init "$@"
 home="$E2E_DIR/home"
 e2e_write_home "$home" --random 5000
 
-start() { e2e_start "$home" PARVOLO="$home" -- "$PVTALLY"; e2e_wait_text "F1 Export"; }
+start() { e2e_start_viewer "$home"; }
 expect_end() {
     e2e_wait_end
     e2e_expect_eq "$1: exit code" "$2" "$(e2e_exit_code)"

@@ -11,10 +11,7 @@ e2e_init "$@"
 home="$E2E_DIR/home"
 e2e_demo_home "$home"
 
-start() {
-    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
-    e2e_wait_text "F1 Export"
-}
+start() { e2e_start_viewer "$home" "$@"; }
 batch() { (cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" "$PVTALLY" "$@" </dev/null 2>&1); }
 # Columns FIRST to LAST of each line, counted in characters.
 columns() { perl -CS -se 'while (<STDIN>) { chomp; print substr($_, $first - 1, $last - $first + 1), "\n" }' -- -first="$1" -last="$2"; }

@@ -9,10 +9,7 @@ e2e_init "$@"
 home="$E2E_DIR/home"
 e2e_demo_home "$home"
 
-start() {
-    e2e_start "$home" PARVOLO="$home" -- "$PVTALLY" "$@"
-    e2e_wait_text "F1 Export"
-}
+start() { e2e_start_viewer "$home" "$@"; }
 # Columns FIRST to LAST of each line, counted in characters.
 columns() { perl -CS -se 'while (<STDIN>) { chomp; print substr($_, $first - 1, $last - $first + 1), "\n" }' -- -first="$1" -last="$2"; }
 notice() { e2e_screen | sed -n 3p | columns 3 78 | sed 's/ *$//'; }
