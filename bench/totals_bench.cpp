@@ -153,12 +153,14 @@ void BM_Desk(benchmark::State& state) {
     lists::listF2Hook = &app::selectAnew;
     lists::listFindHook = &app::askFindText;
     lists::listHelpHook = &app::showKeyList;
+    lists::listNotFoundHook = &app::tellNotFound;  // a find that fails tells so, as in the viewer
     state.SetLabel(c.figure);
     timeKeys(state, report, {c.figure, c.before, c.keys, c.first});
     // The next benchmark finds the views as the others leave them.
     lists::listF2Hook = nullptr;
     lists::listFindHook = nullptr;
     lists::listHelpHook = nullptr;
+    lists::listNotFoundHook = nullptr;
     views.selectable = nullptr;
 }
 

@@ -10,21 +10,28 @@ MonthKey keyOf(const MonthTotals& totals, bool byNode) {
     return MonthKey{byNode ? addressKey(totals.address) : 0, std::uint32_t{totals.year} << 16 | totals.month};
 }
 
+// The place of the month of key in the grouping, added empty when new;
+// address is kept only where the grouping is by node.
+std::size_t monthPlace(MonthGrouping& grouping, const MonthKey& key, const NodeAddress& address, std::uint16_t year,
+                       std::uint16_t month) {
+    const auto [found, added] = grouping.index.try_emplace(key, grouping.months.size());
+    if (added) {
+        MonthTotals totals;
+        if (grouping.byNode) totals.address = address;
+        totals.year = year;
+        totals.month = month;
+        grouping.months.push_back(totals);
+    }
+    return found->second;
+}
+
 }  // namespace
 
 void addToMonth(MonthGrouping& grouping, const BillingRecord& record) {
     const MonthKey key{grouping.byNode ? addressKey(record.address) : 0,
                        std::uint32_t{record.date.year} << 16 | record.date.month};
     if (grouping.last == SIZE_MAX || !(grouping.lastKey == key)) {
-        const auto [found, added] = grouping.index.try_emplace(key, grouping.months.size());
-        if (added) {
-            MonthTotals totals;
-            if (grouping.byNode) totals.address = record.address;
-            totals.year = record.date.year;
-            totals.month = record.date.month;
-            grouping.months.push_back(totals);
-        }
-        grouping.last = found->second;
+        grouping.last = monthPlace(grouping, key, record.address, record.date.year, record.date.month);
         grouping.lastKey = key;
     }
     MonthTotals& totals = grouping.months[grouping.last];
@@ -36,14 +43,7 @@ void addToMonth(MonthGrouping& grouping, const BillingRecord& record) {
 void endMonthRun(MonthGrouping& grouping, MonthRun& run) {
     if (!run.open) return;
     const MonthKey key{0, std::uint32_t{run.year} << 16 | run.month};
-    const auto [found, added] = grouping.index.try_emplace(key, grouping.months.size());
-    if (added) {
-        MonthTotals totals;
-        totals.year = run.year;
-        totals.month = run.month;
-        grouping.months.push_back(totals);
-    }
-    MonthTotals& totals = grouping.months[found->second];
+    MonthTotals& totals = grouping.months[monthPlace(grouping, key, NodeAddress{}, run.year, run.month)];
     totals.entries += run.entries;
     totals.files += run.files;
     text::addCents(totals.amount, text::centsOfTotal(run.amount));

@@ -23,10 +23,6 @@ std::string digits(unsigned value, std::size_t width) {
     return out;
 }
 
-std::string dayText(const CalendarDate& day) {
-    return digits(day.year, 4) + '-' + digits(day.month, 2) + '-' + digits(day.day, 2);
-}
-
 CalendarDate dayOf(unsigned year, unsigned month, unsigned day) {
     return CalendarDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                         static_cast<std::uint16_t>(day)};
@@ -76,6 +72,10 @@ SingleReading readSingle(std::string_view text, std::string_view notAForm) {
 PeriodReading refusedPeriod(std::string reason) { return PeriodReading{DaySpan{}, std::move(reason)}; }
 
 }  // namespace
+
+std::string dayText(const CalendarDate& day) {
+    return digits(day.year, 4) + '-' + digits(day.month, 2) + '-' + digits(day.day, 2);
+}
 
 bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -21,6 +21,13 @@ inline constexpr std::uint64_t dayKey(std::uint16_t year, std::uint16_t month, s
     return std::uint64_t{year} << 32 | std::uint64_t{month} << 16 | day;
 }
 inline constexpr std::uint64_t dayKey(const CalendarDate& date) { return dayKey(date.year, date.month, date.day); }
+// The day of a key, as dayKey made it.
+inline constexpr CalendarDate dateOfKey(std::uint64_t key) {
+    return CalendarDate{static_cast<std::uint16_t>(key >> 32), static_cast<std::uint16_t>(key >> 16),
+                        static_cast<std::uint16_t>(key)};
+}
+// A day as --period writes it: 2026-03-01.
+std::string dayText(const CalendarDate& day);
 
 bool isLeapYear(unsigned year);
 // Of a month 1 to 12.

@@ -203,13 +203,7 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
         for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
         const std::string problem =
             "more than one " + text::upperCase(text::Text<>(fileName)).str() + " in the home: " + listed;
-        if (!platform::screenShown()) {
-            platform::writeDiagnostic(problem);
-            platform::endProgram(platform::failureExitCode);
-        }
-        platform::writeLocaleDiagnosticAtEnd(problem);
-        showStopMessage(text::Text<>(platform::fromLocaleEncoding(problem)), true);
-        platform::endProgram(platform::failureExitCode);
+        stopWithHomeProblem(text::Text<>(platform::fromLocaleEncoding(problem)), problem);
     }
     return platform::openForReading(file, (homeDirectory + fileName).view());
 }

@@ -21,15 +21,10 @@ namespace {
 constexpr std::uint64_t openFirst = DaySpan{}.first;
 constexpr std::uint64_t openLast = DaySpan{}.last;
 
-CalendarDate dateOf(std::uint64_t key) {
-    return CalendarDate{static_cast<std::uint16_t>(key >> 32), static_cast<std::uint16_t>(key >> 16),
-                        static_cast<std::uint16_t>(key)};
-}
-
 // How far a first or a last day lies on a bound: 2 for a year's (Jan 1
 // or Dec 31), 1 for a month's, 0 for neither.
 int boundOf(std::uint64_t key, bool first) {
-    const CalendarDate date = dateOf(key);
+    const CalendarDate date = dateOfKey(key);
     if (date.month < 1 || date.month > 12) return 0;
     if (date.day != (first ? 1u : daysInMonth(date.year, date.month))) return 0;
     return date.month == (first ? 1 : 12) ? 2 : 1;
@@ -53,8 +48,8 @@ std::string spanText(const DaySpan& days) {
     const std::string last = to ? boundText(days.last, bound) : std::string();
     if (from && to && first == last) return first;
     if (from && to && bound == 1) {
-        const CalendarDate a = dateOf(days.first);
-        const CalendarDate b = dateOf(days.last);
+        const CalendarDate a = dateOfKey(days.first);
+        const CalendarDate b = dateOfKey(days.last);
         if (a.year == b.year && a.month % 3 == 1 && b.month == a.month + 2) {
             return first.substr(0, 4) + "-Q" + std::to_string(b.month / 3);
         }

@@ -20,17 +20,6 @@ std::string monthText(std::uint16_t month) {
     return "month " + std::to_string(month);
 }
 
-std::string digits(std::uint64_t value, std::size_t width) {
-    std::string out = std::to_string(value);
-    if (out.size() < width) out.insert(0, width - out.size(), '0');
-    return out;
-}
-
-CalendarDate dateOf(std::uint64_t key) {
-    return CalendarDate{static_cast<std::uint16_t>(key >> 32), static_cast<std::uint16_t>(key >> 16),
-                        static_cast<std::uint16_t>(key)};
-}
-
 // A span of whole months of one year in their own words: 2026, March 2026.
 std::string wholeMonthsText(const CalendarDate& first, const CalendarDate& last) {
     if (first.year != last.year || first.day != 1 || first.month < 1 || last.month > 12 || first.month > last.month ||
@@ -48,7 +37,7 @@ std::string daysText(const DaySpan& days) {
     if (from && to) {
         if (days.first > days.last) return "no day";
         if (days.first == days.last) return dayText(days.first);
-        const std::string whole = wholeMonthsText(dateOf(days.first), dateOf(days.last));
+        const std::string whole = wholeMonthsText(dateOfKey(days.first), dateOfKey(days.last));
         return whole.empty() ? dayText(days.first) + " to " + dayText(days.last) : whole;
     }
     if (from) return "from " + dayText(days.first);
@@ -58,9 +47,7 @@ std::string daysText(const DaySpan& days) {
 
 }  // namespace
 
-std::string dayText(std::uint64_t key) {
-    return digits(key >> 32, 4) + '-' + digits((key >> 16) & 0xFFFF, 2) + '-' + digits(key & 0xFFFF, 2);
-}
+std::string dayText(std::uint64_t key) { return dayText(dateOfKey(key)); }
 
 text::Text<> selectionText(const NodeSelection& nodes) {
     const std::vector<NodePattern>& patterns = nodes.patterns;

@@ -21,7 +21,7 @@ const std::vector<CalendarDate> recordDays = {
     {2027, 1, 1},  {2100, 2, 28},  {2100, 3, 1},  {2026, 0, 0},  {2026, 65535, 1},
 };
 
-std::string dayText(const CalendarDate& day) {
+std::string printedDay(const CalendarDate& day) {
     char text[24];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{day.year}, unsigned{day.month}, unsigned{day.day});
     return text;
@@ -31,7 +31,7 @@ std::string dayText(const CalendarDate& day) {
 std::string listedDays(const app::DaySpan& days) {
     std::string listed;
     for (const CalendarDate& day : recordDays) {
-        if (app::spanHolds(days, app::dayKey(day))) listed += (listed.empty() ? "" : " ") + dayText(day);
+        if (app::spanHolds(days, app::dayKey(day))) listed += (listed.empty() ? "" : " ") + printedDay(day);
     }
     return listed;
 }
