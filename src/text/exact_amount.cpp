@@ -55,30 +55,10 @@ bool isZero(const Cents& value) {
     return true;
 }
 
-// Below 2^33, under ten billion, the amount rounds to the cent; the exponent
-// byte alone says so.
-bool inOneWord(const Real48& amount) { return amount.bytes[0] != 0 && amount.bytes[0] <= largestWordCentsExponentByte; }
-
-// For an amount inOneWord: its cents with their sign.
-std::int64_t oneWordCents(const Real48& amount) {
-    const auto cents = static_cast<std::int64_t>(wordCentsMagnitude(amount));
-    const std::int64_t sign = -static_cast<std::int64_t>(amount.bytes[5] >> 7);  // 0 or -1
-    return (cents ^ sign) - sign;
-}
-
 }  // namespace
 
 Cents centsOf(const Real48& amount) {
     return inOneWord(amount) ? centsOfWord(oneWordCents(amount)) : centsByDecimalScale(amount);
-}
-
-bool addInOneWord(std::int64_t& sum, const Real48& amount) {
-    if (amount.bytes[0] == 0) return true;  // a zero, whatever its other bytes
-    if (!inOneWord(amount)) return false;
-    std::int64_t added = 0;
-    if (__builtin_add_overflow(sum, oneWordCents(amount), &added)) return false;
-    sum = added;
-    return true;
 }
 
 Cents centsOfWord(std::int64_t word) {
@@ -86,18 +66,7 @@ Cents centsOfWord(std::int64_t word) {
     return Cents{{static_cast<std::uint64_t>(word), extension, extension, extension}};
 }
 
-namespace {
-
-// The rare case apart, so that the usual addition needs no frame.
-[[gnu::noinline]] void addToWideWords(CentsTotal& total, const Real48& amount) {
-    addCents(total.wide, centsOf(amount));
-}
-
-}  // namespace
-
-void addToTotal(CentsTotal& total, const Real48& amount) {
-    if (!addInOneWord(total.narrow, amount)) addToWideWords(total, amount);
-}
+void addToWideWords(CentsTotal& total, const Real48& amount) { addCents(total.wide, centsOf(amount)); }
 
 void addToTotal(CentsTotal& total, std::int64_t cents) {
     std::int64_t sum = 0;

@@ -33,20 +33,44 @@ Cents centsByDecimalScale(const Real48& amount);
 // platform::errorFloatingOverflow, which no history can reach.
 void addCents(Cents& total, const Cents& amount);
 
-// A running total for a pass over many amounts, as centsOf and addCents
-// give it: the usual amounts added in one signed word while the sum fits
-// it, the others and a full word in the wide words beside it.
+// Below 2^33, under ten billion, the amount rounds to the cent; the exponent
+// byte alone says so.
+inline bool inOneWord(const Real48& amount) {
+    return amount.bytes[0] != 0 && amount.bytes[0] <= largestWordCentsExponentByte;
+}
+// For an amount inOneWord: its cents with their sign, as centsOf gives them.
+inline std::int64_t oneWordCents(const Real48& amount) {
+    const auto cents = static_cast<std::int64_t>(wordCentsMagnitude(amount));
+    const std::int64_t sign = -static_cast<std::int64_t>(amount.bytes[5] >> 7);  // 0 or -1
+    return (cents ^ sign) - sign;
+}
+
 // The amount added to a sum kept in one signed word, as centsOf rounds it,
 // where the amount and the sum both fit the word, as they usually do. False,
 // with the sum left as it was, where either would take more.
-bool addInOneWord(std::int64_t& sum, const Real48& amount);
+// Inline, as the total below: a pass over millions of records makes them.
+inline bool addInOneWord(std::int64_t& sum, const Real48& amount) {
+    if (amount.bytes[0] == 0) return true;  // a zero, whatever its other bytes
+    if (!inOneWord(amount)) return false;
+    std::int64_t added = 0;
+    if (__builtin_add_overflow(sum, oneWordCents(amount), &added)) return false;
+    sum = added;
+    return true;
+}
 Cents centsOfWord(std::int64_t word);
 
+// A running total for a pass over many amounts, as centsOf and addCents
+// give it: the usual amounts added in one signed word while the sum fits
+// it, the others and a full word in the wide words beside it.
 struct CentsTotal {
     std::int64_t narrow = 0;
     Cents wide;
 };
-void addToTotal(CentsTotal& total, const Real48& amount);
+// The rare amount, apart, so that the usual addition needs no frame.
+void addToWideWords(CentsTotal& total, const Real48& amount);
+inline void addToTotal(CentsTotal& total, const Real48& amount) {
+    if (!addInOneWord(total.narrow, amount)) addToWideWords(total, amount);
+}
 void addToTotal(CentsTotal& total, std::int64_t cents);
 Cents centsOfTotal(const CentsTotal& total);
 
