@@ -51,16 +51,11 @@ void endMonthRun(MonthGrouping& grouping, MonthRun& run) {
     run = MonthRun{};
 }
 
-void addToMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record) {
-    if (run.open && (run.year != record.date.year || run.month != record.date.month)) endMonthRun(grouping, run);
-    if (!run.open) {
-        run.open = true;
-        run.year = record.date.year;
-        run.month = record.date.month;
-    }
-    ++run.entries;
-    run.files += record.files;
-    text::addToTotal(run.amount, record.amount);
+void startMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record) {
+    endMonthRun(grouping, run);
+    run.open = true;
+    run.year = record.date.year;
+    run.month = record.date.month;
 }
 
 std::vector<MonthTotals> monthsInOrder(const MonthGrouping& grouping) {

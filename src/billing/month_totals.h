@@ -57,9 +57,19 @@ struct MonthRun {
     std::uint64_t files = 0;
     text::CentsTotal amount;
 };
-void addToMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record);
 // Puts what the run holds into the grouping; at the end of a pass.
 void endMonthRun(MonthGrouping& grouping, MonthRun& run);
+// The run ended and one begun for the record's month.
+void startMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record);
+// Inline: a pass over millions of records makes it, and seldom starts a run.
+inline void addToMonthRun(MonthGrouping& grouping, MonthRun& run, const BillingRecord& record) {
+    if (!run.open || run.year != record.date.year || run.month != record.date.month) {
+        startMonthRun(grouping, run, record);
+    }
+    ++run.entries;
+    run.files += record.files;
+    text::addToTotal(run.amount, record.amount);
+}
 
 // In the order of node, then of year and month.
 std::vector<MonthTotals> monthsInOrder(const MonthGrouping& grouping);
