@@ -1,6 +1,5 @@
 #include "billing/billing_history.h"
 
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -8,8 +7,6 @@
 
 namespace app {
 namespace {
-
-constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;
 
 // A history that ends before the size it had at its opening gives no whole
 // report: the error stop for a read error, and why on standard error once
@@ -23,36 +20,26 @@ constexpr std::size_t blockSize = billingRecordSize * recordsPerBlock;
 
 }  // namespace
 
-void readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
-    std::uint64_t recordNumber = 0;
-    const bool everyRecord = listsEveryRecord(query);  // the usual run, asked once
-
-    // Whole records are taken from each block; the bytes of a record split
-    // by a short read wait at the front of the buffer for the rest of it.
-    // The bytes of a last, incomplete record are ignored.
-    std::array<std::uint8_t, blockSize> block;
-    std::size_t carried = 0;
+std::span<const std::uint8_t> nextRecordBlock(BillingHistory& history, HistoryBlock& block) {
+    const std::size_t carried = block.filled - block.whole;
+    if (carried != 0) std::memmove(block.bytes.data(), block.bytes.data() + block.whole, carried);
+    block.filled = carried;
+    block.whole = 0;
     for (;;) {
-        const platform::BlockRead read = platform::readUpTo(history.file, block.data() + carried, blockSize - carried);
+        const platform::BlockRead read =
+            platform::readUpTo(history.file, block.bytes.data() + block.filled, block.bytes.size() - block.filled);
         if (read.error) stopOnReadFailure(history.file, *read.error);
-        const std::size_t got = read.count;
-        if (got == 0) break;
-        std::size_t filled = carried + got;
-        std::size_t whole = filled - filled % billingRecordSize;
-        for (std::size_t offset = 0; offset < whole; offset += billingRecordSize) {
-            ++recordNumber;  // every record counts, listed or not
-            ++history.recordsRead;
-            const BillingRecord record = billingRecordFromBytes(block.data() + offset);
-            if (!everyRecord && !listsRecord(query, record)) continue;
-            ++history.listedRecords;
-            history.recordBytes = block.data() + offset;
-            sink.take(sink.context, record, recordNumber);
-        }
-        carried = filled - whole;
-        if (carried != 0) std::memmove(block.data(), block.data() + whole, carried);
+        if (read.count == 0) return {};
+        block.filled += read.count;
+        block.whole = block.filled - block.filled % billingRecordSize;
+        if (block.whole != 0) return {block.bytes.data(), block.whole};
     }
-    history.recordBytes = nullptr;
-    platform::closeFile(history.file);
+}
+
+void readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink) {
+    forEachListedRecord(history, query, [sink](const BillingRecord& record, std::uint64_t recordNumber) {
+        sink.take(sink.context, record, recordNumber);
+    });
 }
 
 void noteShortYearWithoutEntries(const ReportQuery& query, const BillingHistory& history) {

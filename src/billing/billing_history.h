@@ -2,7 +2,10 @@
 // each listed record to a sink.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "billing/billing_record.h"
 #include "billing/report_query.h"
@@ -40,8 +43,41 @@ RecordSink recordSinkOf(Taker& taker) {
             &taker};
 }
 
+// The history read in blocks of whole records. The bytes of a record split
+// by a short read wait at the front for the rest of it; those of a last,
+// incomplete record are ignored.
+struct HistoryBlock {
+    std::array<std::uint8_t, recordsPerBlock * billingRecordSize> bytes;
+    std::size_t filled = 0;
+    std::size_t whole = 0;  // the bytes of the whole records given last
+};
+// The next whole records, none at the end; a history that ends before the
+// size it had at its opening is the error stop for a read error.
+std::span<const std::uint8_t> nextRecordBlock(BillingHistory& history, HistoryBlock& block);
+
 // Reads the history once from start to end, hands every record that the
-// query lists to the sink and closes the file.
+// query lists to taker(record, recordNumber) and closes the file. In the
+// header, so that a pass over millions of records calls no function a
+// record for its taker.
+template <typename Taker>
+void forEachListedRecord(BillingHistory& history, const ReportQuery& query, Taker&& take) {
+    const bool everyRecord = listsEveryRecord(query);  // the usual run, asked once
+    HistoryBlock block;
+    for (std::span<const std::uint8_t> records; !(records = nextRecordBlock(history, block)).empty();) {
+        for (std::size_t offset = 0; offset < records.size(); offset += billingRecordSize) {
+            ++history.recordsRead;  // every record counts, listed or not
+            const BillingRecord record = billingRecordFromBytes(records.data() + offset);
+            if (!everyRecord && !listsRecord(query, record)) continue;
+            ++history.listedRecords;
+            history.recordBytes = records.data() + offset;
+            take(record, history.recordsRead);
+        }
+    }
+    history.recordBytes = nullptr;
+    platform::closeFile(history.file);
+}
+
+// The same for a sink.
 void readListedRecords(BillingHistory& history, const ReportQuery& query, RecordSink sink);
 
 // A year option of 1 to 99 is that year as stored, which a history
