@@ -93,9 +93,19 @@ bool addChunk(std::vector<std::unique_ptr<Chunk>>& chunks) {
     return true;
 }
 
-// A chunk for the keys after a full one, apart from the usual line, which
-// so needs no frame.
-[[gnu::noinline]] bool addKeyChunk() { return addChunk(store.keyChunks); }
+// A chunk for the keys after a full one, a spare first, apart from the
+// usual line, which so needs no frame.
+[[gnu::noinline]] bool addKeyChunk() {
+    if (store.spareKeyChunks.empty()) return addChunk(store.keyChunks);
+    try {
+        store.keyChunks.push_back(std::move(store.spareKeyChunks.back()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    store.spareKeyChunks.pop_back();
+    store.keyChunks.back()->texts = 0;
+    return true;
+}
 
 // A line memory could not take: it and every later one are counted, not kept.
 std::nullptr_t dropLine() {
@@ -104,11 +114,12 @@ std::nullptr_t dropLine() {
 }
 
 // Where the next line's key goes, when memory allows a line; the line
-// counts once its key is written there.
-LineKey* nextKey() {
+// counts once its key is written there. Memory is asked for as many lines
+// as `lines`.
+LineKey* nextKey(std::size_t lines = 1) {
     if (store.keyChunks.empty()) return nullptr;  // no store: nothing can be kept
     if (store.lines == std::numeric_limits<std::uint32_t>::max()) return nullptr;
-    if (store.dropped != 0 || platform::largestFreeBlock() <= minimumFreeBlock) return dropLine();
+    if (store.dropped != 0 || platform::largestFreeBlock(lines) <= minimumFreeBlock) return dropLine();
     const std::size_t chunk = store.lines / keysPerChunk;
     if (chunk == store.keyChunks.size() && !addKeyChunk()) return dropLine();
     return &store.keyChunks[chunk]->keys[store.lines % keysPerChunk];
@@ -133,9 +144,13 @@ void releaseStore() { store = LineStore(); }
 }  // namespace
 
 void initLineStore() {
+    std::vector<std::unique_ptr<KeyChunk>> spare = std::move(store.keyChunks);
     releaseStore();  // a second start must not leak the first store
-    if (!addChunk(store.keyChunks)) platform::errorStop(platform::errorOutOfMemory, "report lines");
+    store.spareKeyChunks = std::move(spare);
+    if (!addKeyChunk()) platform::errorStop(platform::errorOutOfMemory, "report lines");
 }
+
+void releaseSpareChunks() { store.spareKeyChunks = std::vector<std::unique_ptr<KeyChunk>>(); }
 
 void setLineLayout(const LineLayout& layout) {
     store.layout = layout;
@@ -165,6 +180,24 @@ void appendKeyedLine(LineKey key) {
     if (slot == nullptr) return;
     *slot = key;
     ++store.lines;
+}
+
+void appendKeyedLines(std::span<const LineKey> keys) {
+    while (!keys.empty()) {
+        // As many as the chunk of the next key holds, and as the count allows.
+        const std::size_t room = keysPerChunk - store.lines % keysPerChunk;
+        const std::size_t count =
+            std::min({keys.size(), room, std::size_t{std::numeric_limits<std::uint32_t>::max() - store.lines}});
+        LineKey* slot = nextKey(count);
+        if (slot == nullptr) {
+            // Each of the others is dropped as the first was, or not kept at all.
+            if (store.dropped != 0) store.dropped += keys.size() - 1;
+            return;
+        }
+        std::copy_n(keys.begin(), count, slot);
+        store.lines += static_cast<std::uint32_t>(count);
+        keys = keys.subspan(count);
+    }
 }
 
 LineText getLine(std::uint32_t index) {

@@ -68,7 +68,8 @@ struct KeptLine {
 };
 inline constexpr std::size_t keptLines = 32;
 struct LineStore {
-    std::vector<std::unique_ptr<KeyChunk>> keyChunks;  // none before initLineStore; every one but the last full
+    std::vector<std::unique_ptr<KeyChunk>> keyChunks;       // none before initLineStore; every one but the last full
+    std::vector<std::unique_ptr<KeyChunk>> spareKeyChunks;  // the former list's, for the next lines
     std::vector<std::unique_ptr<TextChunk>> textChunks;
     std::uint32_t lines = 0;
     std::uint64_t dropped = 0;  // appended since memory ran short, and not kept
@@ -76,7 +77,12 @@ struct LineStore {
     std::array<KeptLine, keptLines> kept{};  // laid-out lines, by their number: the rows on screen
 };
 
+// A store made anew keeps the former one's key chunks for its first
+// lines, until releaseSpareChunks: a list made again as long as the last
+// then takes no fresh pages, which cost more than its pass over the
+// history. The caller gives back what the new list did not take.
 void initLineStore();
+void releaseSpareChunks();
 // For the keyed lines of the store from now on.
 void setLineLayout(const LineLayout& layout);
 // Where memory is short the line is dropped, and so is every line appended
@@ -85,6 +91,9 @@ void setLineLayout(const LineLayout& layout);
 void appendLine(const text::Text<>& line);
 // A key above largestLineKey is not kept.
 void appendKeyedLine(LineKey key);
+// The same for keys in a row, each at most largestLineKey: memory is asked
+// once for each chunk's run of them, not once a line.
+void appendKeyedLines(std::span<const LineKey> keys);
 // Line index counted from 1; 0 gives line 1; beyond lineCount an empty text.
 LineText getLine(std::uint32_t index);
 // The key a keyed line was appended with; nothing for a text or beyond

@@ -280,10 +280,12 @@ std::optional<std::string> environmentValue(const char* name) {
     return fromLocaleEncoding(value);
 }
 
-std::size_t largestFreeBlock() {
+std::size_t largestFreeBlock(std::size_t requests) {
     if (freeBlockOverride) return *freeBlockOverride;
     if (requestsSinceMeasure == 0) measuredFreeBlock = availableMemory();
-    requestsSinceMeasure = (requestsSinceMeasure + 1) % requestsPerMeasure;
+    requestsSinceMeasure = requests >= requestsPerMeasure - requestsSinceMeasure
+                               ? 0
+                               : static_cast<unsigned>(requestsSinceMeasure + requests);
     return measuredFreeBlock;
 }
 

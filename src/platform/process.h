@@ -139,8 +139,10 @@ std::string paramBytes(int index);
 std::optional<std::string> environmentValue(const char* name);
 
 // The largest block the line store and the saved areas may take: what the
-// system has available, less a reserve. Tests can set the figure.
-std::size_t largestFreeBlock();
+// system has available, less a reserve. Tests can set the figure. The
+// system is asked again every so many requests; one answer may serve
+// several, as a run of lines appended together.
+std::size_t largestFreeBlock(std::size_t requests = 1);
 void setLargestFreeBlockForTesting(std::optional<std::size_t> bytes);
 
 // Test mode: screen in memory, keys from a script, no terminal; a program

@@ -467,6 +467,93 @@ TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
     EXPECT_EQ(got(lists::keysPerChunk), keyedText(lists::keysPerChunk + 1));
 }
 
+// Keys appended together leave the store as appending them one by one
+// would: across chunk ends, after texts, and where memory runs short or an
+// allocation is refused at a chunk's end.
+struct StoreState {
+    std::uint32_t lines = 0;
+    std::uint64_t dropped = 0;
+    std::vector<std::string> texts;
+    bool operator==(const StoreState&) const = default;
+};
+StoreState storeState() {
+    StoreState state{lists::lineCount(), lists::droppedLineCount(), {}};
+    for (std::uint32_t n = 1; n <= state.lines; ++n) state.texts.push_back(lists::getLine(n).str());
+    return state;
+}
+
+TEST_F(LineStoreTest, KeysAppendedTogetherAreTheLinesAppendedOneByOne) {
+    struct Case {
+        const char* name;
+        std::uint32_t before;  // texts first
+        std::uint32_t keys;
+        std::size_t freeBytes = std::size_t{1} << 20;
+        bool refusedAfterBefore = false;  // no allocation once the texts are in
+    };
+    const Case cases[] = {
+        {"none", 3, 0},
+        {"a few", 0, 5},
+        {"across a chunk's end", lists::keysPerChunk - 3, 10},
+        {"over several chunks", 1, 2 * lists::keysPerChunk + 5},
+        {"memory short", 2, 40, lists::minimumFreeBlock},
+        {"refused at the chunk's end", lists::keysPerChunk - 2, 9, std::size_t{1} << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<lists::LineKey> keys;
+        for (std::uint32_t n = 1; n <= c.keys; ++n) keys.push_back(n * 5);
+        StoreState states[2];
+        for (int together = 0; together < 2; ++together) {
+            lists::initLineStore();
+            lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+            appendNumbered(1, c.before);
+            platform::setLargestFreeBlockForTesting(c.freeBytes);
+            refuseNothrowNew = c.refusedAfterBefore;
+            if (together == 1) {
+                lists::appendKeyedLines(keys);
+            } else {
+                for (const lists::LineKey key : keys) lists::appendKeyedLine(key);
+            }
+            refuseNothrowNew = false;
+            platform::setLargestFreeBlockForTesting(std::size_t{1} << 20);
+            states[together] = storeState();
+        }
+        EXPECT_EQ(states[1], states[0]);
+        EXPECT_EQ(states[1].lines + states[1].dropped, c.before + c.keys);
+    }
+}
+
+// A list made anew takes the former list's chunks first, so it needs no
+// fresh memory for as many lines, and holds its own lines alone: none of
+// the former keys or texts. Once the spares are given back, the next
+// chunk is a fresh one again.
+TEST_F(LineStoreTest, AListMadeAnewTakesTheFormerChunksFirst) {
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+    for (std::uint32_t n = 1; n <= 2 * lists::keysPerChunk + 50; ++n) {
+        if (n % 1000 == 0) {
+            lists::appendLine("former text");
+        } else {
+            lists::appendKeyedLine(n);
+        }
+    }
+    lists::initLineStore();
+    lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+    EXPECT_EQ(lists::lineCount(), 0u);
+    EXPECT_EQ(got(1), "");
+    refuseNothrowNew = true;
+    const std::uint32_t total = 2 * lists::keysPerChunk + 7;
+    for (std::uint32_t n = 1; n <= total; ++n) lists::appendKeyedLine(n * 11);
+    EXPECT_EQ(lists::lineCount(), total);
+    EXPECT_EQ(lists::droppedLineCount(), 0u);
+    EXPECT_EQ(lists::keyRun(1).size(), lists::keysPerChunk);
+    EXPECT_EQ(lists::keyRun(2 * lists::keysPerChunk + 1).size(), 7u);
+    for (std::uint32_t n = 1; n <= total; ++n) ASSERT_EQ(got(n), keyedText(n * 11)) << n;
+    lists::releaseSpareChunks();
+    for (std::uint32_t n = total + 1; n <= 3 * lists::keysPerChunk + 1; ++n) lists::appendKeyedLine(n * 11);
+    EXPECT_EQ(lists::lineCount(), 3 * lists::keysPerChunk);
+    EXPECT_EQ(lists::droppedLineCount(), 1u);
+}
+
 // A second list in the store's place, and the first one back as it was,
 // with its own layout.
 TEST_F(LineStoreTest, ASecondStoreLeavesTheFirstAsItWas) {
