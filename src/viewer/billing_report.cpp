@@ -60,20 +60,27 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
     HistoryLines& read = *lines;
     report.layout = historyLineLayout(std::move(lines));
     lists::setLineLayout(report.layout);
-    text::CentsTotal amount;
+    // The months in the same pass, at a few additions a record: F4 then
+    // reads no history, and the report's total is theirs. The keys go to
+    // the store a few hundred at a time.
     MonthGrouping months;
     MonthRun month;
-    auto take = [&](const BillingRecord& record, std::uint64_t) {
-        lists::appendKeyedLine(historyLineKey(history.recordsRead - 1, history.recordBytes));
-        ++report.entries;
-        text::addToTotal(amount, record.amount);
+    std::array<lists::LineKey, 512> keys;
+    std::size_t keyed = 0;
+    forEachListedRecord(history, report.query, [&](const BillingRecord& record, std::uint64_t recordNumber) {
+        keys[keyed++] = historyLineKey(recordNumber - 1, history.recordBytes);
+        if (keyed == keys.size()) {
+            lists::appendKeyedLines(keys);
+            keyed = 0;
+        }
         addToMonthRun(months, month, record);
-    };
-    readListedRecords(history, report.query, recordSinkOf(take));
-    report.amount = text::centsOfTotal(amount);
-    // The months in the same pass, at a few additions a record: F4 then
-    // reads no history. Where memory ran short they are the lines' own.
+    });
+    lists::appendKeyedLines(std::span(keys).first(keyed));
+    lists::releaseSpareChunks();
     endMonthRun(months, month);
+    report.entries = history.listedRecords;
+    for (const MonthTotals& totals : months.months) text::addCents(report.amount, totals.amount);
+    // Where memory ran short the months are the lines' own.
     if (lists::droppedLineCount() == 0) report.months = monthsInOrder(months);
     read.size = history.recordsRead * billingRecordSize;
     report.historyRecords = history.recordsRead;
@@ -119,6 +126,7 @@ void buildChosenReport(const ViewerReport& report, Chooser&& chosen) {
         lists::appendKeyedLine(historyLineKey(place, bytes));
         text::addToTotal(total, record.amount);
     });
+    lists::releaseSpareChunks();
     lists::appendLine(keptPart(ruleLine()));
     lists::appendLine(keptPart(totalLine(text::centsOfTotal(total))));
 }

@@ -287,8 +287,20 @@ TEST_F(BillingReportTest, WholeRecordsAcrossBlocks) {
         std::size_t bytes;
         int records;
     };
-    const Case cases[] = {{0, 0},     {27, 0},    {28, 1},     {30, 1},    {1400, 50},
-                          {1427, 50}, {1428, 51}, {2800, 100}, {2829, 101}};
+    constexpr std::size_t block = app::recordsPerBlock * 28;  // the bytes of one read
+    constexpr int blockRecords = static_cast<int>(app::recordsPerBlock);
+    const Case cases[] = {{0, 0},
+                          {27, 0},
+                          {28, 1},
+                          {30, 1},
+                          {1400, 50},
+                          {1427, 50},
+                          {1428, 51},
+                          {2800, 100},
+                          {2829, 101},
+                          {block, blockRecords},
+                          {block + 27, blockRecords},
+                          {2 * block + 56 + 5, 2 * blockRecords + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::vector<Entry> entries;
