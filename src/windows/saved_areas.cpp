@@ -37,12 +37,6 @@ SavedArea clippedToScreen(int left, int top, int right, int bottom) {
 
 bool hasCells(const SavedArea& area) { return area.left <= area.right && area.top <= area.bottom; }
 
-std::size_t copySize(const SavedArea& area) {
-    if (!hasCells(area)) return 0;
-    return static_cast<std::size_t>(rectangleWidth(area)) * static_cast<std::size_t>(rectangleHeight(area)) *
-           bytesPerCell;
-}
-
 std::uint8_t* cellAddress(std::uint16_t screenPosition) { return screen::screenBase() + screenPosition; }
 
 // A cell is the character byte then the attribute byte, the same bytes as
@@ -53,22 +47,6 @@ void readScreenCells(std::uint16_t screenPosition, std::uint8_t* buffer, int cou
 
 void writeScreenCells(const std::uint8_t* buffer, std::uint16_t screenPosition, int count) {
     std::memcpy(cellAddress(screenPosition), buffer, static_cast<std::size_t>(count) * bytesPerCell);
-}
-
-void copyScreenToBuffer(const SavedArea& area, std::uint8_t* buffer) {
-    const int width = rectangleWidth(area);
-    for (int row = area.top; row <= area.bottom; ++row) {
-        std::uint8_t* rowStart = buffer + static_cast<std::size_t>((row - area.top) * width) * bytesPerCell;
-        readScreenCells(screen::cellOffset(area.left, static_cast<std::uint8_t>(row)), rowStart, width);
-    }
-}
-
-void copyBufferToScreen(const SavedArea& area, const std::uint8_t* buffer) {
-    const int width = rectangleWidth(area);
-    for (int row = area.top; row <= area.bottom; ++row) {
-        const std::uint8_t* rowStart = buffer + static_cast<std::size_t>((row - area.top) * width) * bytesPerCell;
-        writeScreenCells(rowStart, screen::cellOffset(area.left, static_cast<std::uint8_t>(row)), width);
-    }
 }
 
 void reportOnConsole(bool withBell, std::string_view message) {
@@ -89,6 +67,28 @@ bool onScreen(int column, int row) {
 }
 
 }  // namespace
+
+std::size_t copySize(const SavedArea& area) {
+    if (!hasCells(area)) return 0;
+    return static_cast<std::size_t>(rectangleWidth(area)) * static_cast<std::size_t>(rectangleHeight(area)) *
+           bytesPerCell;
+}
+
+void copyScreenToBuffer(const SavedArea& area, std::uint8_t* buffer) {
+    const int width = rectangleWidth(area);
+    for (int row = area.top; row <= area.bottom; ++row) {
+        std::uint8_t* rowStart = buffer + static_cast<std::size_t>((row - area.top) * width) * bytesPerCell;
+        readScreenCells(screen::cellOffset(area.left, static_cast<std::uint8_t>(row)), rowStart, width);
+    }
+}
+
+void copyBufferToScreen(const SavedArea& area, const std::uint8_t* buffer) {
+    const int width = rectangleWidth(area);
+    for (int row = area.top; row <= area.bottom; ++row) {
+        const std::uint8_t* rowStart = buffer + static_cast<std::size_t>((row - area.top) * width) * bytesPerCell;
+        writeScreenCells(rowStart, screen::cellOffset(area.left, static_cast<std::uint8_t>(row)), width);
+    }
+}
 
 void initSavedAreas() {
     while (stackHeight > 0) dropTop();

@@ -2,6 +2,7 @@
 // given back when it goes. Also single-cell reads of the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/screen.h"
@@ -34,6 +35,12 @@ void saveAndDrawBox(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
 SavedArea savedAreaAt(int depth);
 void showSavedArea(int depth);
 void retakeSavedArea(int depth);
+
+// A rectangle's cells as a saved area holds them: the bytes they take, and
+// their copy from the screen and back.
+std::size_t copySize(const SavedArea& area);
+void copyScreenToBuffer(const SavedArea& area, std::uint8_t* buffer);
+void copyBufferToScreen(const SavedArea& area, const std::uint8_t* buffer);
 
 // Every entry as the screen's rows move (screen::stretchScreen): its
 // corners moved and its rows repeated or dropped as the screen's are, in

@@ -1,7 +1,6 @@
 #include "windows/window_stack.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -253,24 +252,13 @@ void drawBeneath(std::uint8_t level, void (*draw)(void* context), void* context)
     const int count = std::min(static_cast<int>(above.size()), savedAreaCount());
     above.erase(above.begin(), above.end() - count);
     std::vector<std::vector<std::uint8_t>> looks(static_cast<std::size_t>(count));
-    std::uint8_t* cells = screen::screenBase();
-    auto forEachRow = [&](const SavedArea& area, auto copy) {
-        const std::size_t rowBytes = static_cast<std::size_t>(area.right - area.left + 1) * platform::bytesPerCell;
-        for (int row = area.top; row <= area.bottom; ++row) {
-            copy(cells + screen::cellOffset(area.left, static_cast<std::uint8_t>(row)),
-                 static_cast<std::size_t>(row - area.top) * rowBytes, rowBytes);
-        }
-    };
     for (int i = count - 1; i >= 0; --i) {
         const int depth = count - 1 - i;
         const SavedArea area = savedAreaAt(depth);
         if (area.cells == nullptr) continue;
         std::vector<std::uint8_t>& look = looks[static_cast<std::size_t>(i)];
-        look.resize(static_cast<std::size_t>(area.right - area.left + 1) * (area.bottom - area.top + 1) *
-                    platform::bytesPerCell);
-        forEachRow(area, [&](std::uint8_t* at, std::size_t offset, std::size_t bytes) {
-            std::memcpy(look.data() + offset, at, bytes);
-        });
+        look.resize(copySize(area));
+        copyScreenToBuffer(area, look.data());
         liftShadow(windowSlots[above[static_cast<std::size_t>(i)]]);
         showSavedArea(depth);
     }
@@ -280,10 +268,7 @@ void drawBeneath(std::uint8_t level, void (*draw)(void* context), void* context)
         const SavedArea area = savedAreaAt(depth);
         if (area.cells == nullptr) continue;
         retakeSavedArea(depth);
-        const std::vector<std::uint8_t>& look = looks[static_cast<std::size_t>(i)];
-        forEachRow(area, [&](std::uint8_t* at, std::size_t offset, std::size_t bytes) {
-            std::memcpy(at, look.data() + offset, bytes);
-        });
+        copyBufferToScreen(area, looks[static_cast<std::size_t>(i)].data());
         castShadow(windowSlots[above[static_cast<std::size_t>(i)]]);
     }
 }
