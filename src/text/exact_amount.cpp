@@ -191,29 +191,16 @@ Text<> centsToText(const Cents& value) {
 
 // Rounded on the digits of the cents, so exact at any width.
 Text<> centsToTenthsText(const Cents& value) {
+    // Half away from zero: five cents more on the magnitude, less what is
+    // then past a whole ten; the text of those cents ends in its zero.
+    const bool negative = isNegative(value);
+    Cents rounded = negative ? negated(value) : value;
+    addCents(rounded, centsOfWord(5));
+    Cents tenths = rounded;
+    addCents(rounded, centsOfWord(-static_cast<std::int64_t>(divideBy(tenths, 10))));
     char cents[maxCentsLength];
-    const char* const end = putCents(cents, value);
-    const bool negative = cents[0] == '-';
-    std::string digits;  // of the magnitude, without the point: 123456 for 1234.56
-    for (const char* at = cents + (negative ? 1 : 0); at < end; ++at)
-        if (*at != '.') digits += *at;
-    const bool up = digits.back() >= '5';
-    digits.pop_back();
-    if (up) {
-        std::size_t at = digits.size();
-        while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
-        if (at == 0) {
-            digits.insert(digits.begin(), '1');
-        } else {
-            ++digits[at - 1];
-        }
-    }
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string tenths = negative && !zero ? "-" : "";
-    tenths.append(digits, 0, digits.size() - 1);
-    tenths += '.';
-    tenths += digits.back();
-    return Text<>(tenths);
+    const char* const end = putCents(cents, negative ? negated(rounded) : rounded);
+    return Text<>(std::string_view(cents, static_cast<std::size_t>(end - 1 - cents)));
 }
 
 }  // namespace text
