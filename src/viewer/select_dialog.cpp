@@ -37,7 +37,6 @@ constexpr std::uint8_t nodeRow = selectTop + 4;
 constexpr std::uint8_t messageRow = selectTop + 6;
 constexpr std::uint8_t messageWidth = selectRight - selectLeft - 3;
 constexpr std::uint8_t fieldLength = 255;
-constexpr std::uint8_t fillChar = 176;  // the field editor's
 
 constexpr std::string_view hint = "Enter: the next field, then apply; Esc: as it was";
 constexpr std::string_view selectKeyHelp = "Enter the next field and apply, Esc back as it was";
@@ -62,8 +61,9 @@ void showField(std::uint8_t row, const text::Text<>& typed) {
     const text::Text<> shown = text::leftPart(fieldWidth, typed);
     screen::writeText(fieldColumn, row, colour::lightGrey, colour::black, shown);
     if (shown.length() < fieldWidth) {
-        screen::writeText(static_cast<std::uint8_t>(fieldColumn + shown.length()), row, colour::black, colour::black,
-                          text::repeatChar(static_cast<std::uint8_t>(fieldWidth - shown.length()), fillChar));
+        screen::writeText(
+            static_cast<std::uint8_t>(fieldColumn + shown.length()), row, colour::black, colour::black,
+            text::repeatChar(static_cast<std::uint8_t>(fieldWidth - shown.length()), windows::fieldFillChar));
     }
 }
 

@@ -18,7 +18,7 @@ FieldHook fieldCtrlZHook = nullptr;
 
 namespace {
 
-constexpr std::uint8_t fillChar = 176;
+constexpr std::uint8_t fillChar = fieldFillChar;
 constexpr std::uint8_t editAttribute = 33;  // blue on green
 constexpr int bufferLength = 255;
 

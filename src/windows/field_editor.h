@@ -31,6 +31,9 @@ inline constexpr std::uint8_t fieldEndedByEscape = 4;
 inline constexpr std::uint8_t fieldEndedByUp = 5;
 inline constexpr std::uint8_t fieldEndedByDown = 6;
 
+// What a field shows, in black, where nothing is typed.
+inline constexpr std::uint8_t fieldFillChar = 176;
+
 extern bool insertMode;
 extern std::uint8_t fieldStatus;
 extern FieldHook fieldIdleHook;
