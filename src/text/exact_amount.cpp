@@ -1,7 +1,6 @@
 #include "text/exact_amount.h"
 
 #include <cstring>
-#include <string>
 
 #include "platform/decimal_digits.h"
 #include "platform/process.h"
