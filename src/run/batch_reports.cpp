@@ -42,19 +42,10 @@ void writeReport(const ReportRequest& request, BillingHistory& history, const Re
 }  // namespace
 
 void writeBatchReport(const CommandOptions& options, const ParameterChoice& parameters) {
-    BillingHistory history = openBillingHistory();
-    const ReportQuery query = makeReportQuery(parameters, options, history);
     const std::string& exportPath = options.report.exportPath;
+    BillingHistory history = openBillingHistory(exportPath.empty());
+    const ReportQuery query = makeReportQuery(parameters, options, history);
     if (exportPath.empty()) {
-        // Standard output is opened by the shell, which may lead it to an
-        // input: no byte of the report goes there then.
-        const platform::KeptFiles inputs = runInputs(history.file);
-        if (const platform::KeptFile* input = platform::standardOutputKeptFile(inputs)) {
-            platform::closeFile(history.file);
-            platform::writeDiagnostic(std::string("cannot write ") + std::string(platform::standardOutputName) +
-                                      ": it is " + input->what);
-            platform::endProgram(platform::failureExitCode);
-        }
         writeReport(options.report, history, query, standardOutputLines(options.report.crLf));
         noteShortYearWithoutEntries(query, history);
         platform::flushStandardOutput();

@@ -6,14 +6,16 @@
 #include "platform/code_page.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
+#include "run/run_inputs.h"
 
 namespace app {
 
-BillingHistory openBillingHistory() {
+BillingHistory openBillingHistory(bool standardOutputUsed) {
     BillingHistory history;
     if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
         stopOnHomeFile("Cannot find " + homeDirectory + "BILLHIS.PV", "Cannot find", *opened.error);
     }
+    refuseStreamsLeadingToInputs(history.file, standardOutputUsed);
     return history;
 }
 

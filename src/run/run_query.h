@@ -9,8 +9,10 @@
 
 namespace app {
 
-// Opens homeDirectory's billing history; stops on a missing file.
-BillingHistory openBillingHistory();
+// Opens homeDirectory's billing history; stops on a missing file, and
+// where a standard stream leads to an input (refuseStreamsLeadingToInputs:
+// standard output counts where standardOutputUsed).
+BillingHistory openBillingHistory(bool standardOutputUsed);
 
 // The run's query: the node of the parameters completed from setupRecord's
 // own address, monthFilter, the year option and the options' days. Stops

@@ -3,7 +3,6 @@
 #include "lists/line_store.h"
 #include "lists/list_browser.h"
 #include "platform/process.h"
-#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "run/run_inputs.h"
 #include "run/run_query.h"
@@ -46,7 +45,9 @@ void startLowerLayers() {
 }
 
 ViewerReport buildBillingReport(const ParameterChoice& parameters, const CommandOptions& options) {
-    BillingHistory history = openBillingHistory();
+    // With keys from no terminal the screen ends as text on standard
+    // output.
+    BillingHistory history = openBillingHistory(true);
     const ReportQuery query = makeReportQuery(parameters, options, history);
     return buildBillingReport(std::move(history), query);
 }
@@ -57,14 +58,6 @@ void runViewer(const CommandOptions& options) {
     ViewerReport report = buildBillingReport(parameters, options);
     ViewerViews views;
     views.inputs = runInputs(*report.history);
-    // With keys from no terminal the screen ends as text on standard
-    // output, which the shell may have led to an input.
-    if (const platform::KeptFile* input = platform::standardOutputKeptFile(*views.inputs)) {
-        platform::withholdScreenText();
-        platform::writeDiagnostic(std::string("cannot write ") + std::string(platform::standardOutputName) +
-                                  ": it is " + input->what);
-        platform::endProgram(platform::failureExitCode);
-    }
     views.selectable = &report;
     views.makeSelection = &makeSelection;
     views.selectionTexts = &selectionTextsOf;
