@@ -355,6 +355,8 @@ const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept) {
     return keptAs(identityFrom(info), kept);
 }
 
+const KeptFile* standardErrorKeptFile(const KeptFiles& kept) { return keptFileAtDescriptor(STDERR_FILENO, kept); }
+
 std::optional<FileStamp> stampNow(const DosFile& file) {
     struct stat info {};
     if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0) return std::nullopt;

@@ -103,6 +103,8 @@ std::optional<FileIdentity> identityOfPath(std::string_view path);
 // when the shell sends it to an input (>>BILLHIS.PV); nothing for any
 // other file, a pipe, a device or a descriptor open only for reading.
 const KeptFile* keptFileAtDescriptor(int descriptor, const KeptFiles& kept);
+// The same for standard error, where the diagnostics go (2>>BILLHIS.PV).
+const KeptFile* standardErrorKeptFile(const KeptFiles& kept);
 
 // For tests: called before each read of a file's bytes, so that a test may
 // change the file between two reads. nullptr for none.

@@ -32,6 +32,7 @@ bool testOutputIsTerminal = true;
 bool testInputIsTerminal = false;
 std::vector<std::string> diagnosticsAtEnd;
 bool failedBeforeEnd = false;
+bool diagnosticsWithheld = false;
 
 std::optional<std::size_t> freeBlockOverride;
 std::size_t measuredFreeBlock = 0;
@@ -188,7 +189,10 @@ void errorStop(int errorNumber, std::string_view what) {
     finishProgram(errorNumber, text);
 }
 
+void withholdDiagnostics() { diagnosticsWithheld = true; }
+
 void writeDiagnostic(std::string_view message, std::string_view nextLine) {
+    if (diagnosticsWithheld) return;
     // A byte a terminal would act on, or that is no text where it is read,
     // goes out escaped: a message carries names and values of any bytes.
     // Checked without memory first: the stop for a shortage of memory has
@@ -300,6 +304,7 @@ void startTestMode() {
     testInputIsTerminal = false;
     diagnosticsAtEnd.clear();
     failedBeforeEnd = false;
+    diagnosticsWithheld = false;
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;
 }

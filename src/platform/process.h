@@ -58,7 +58,7 @@ inline constexpr ExitStatus exitStatuses[] = {
     {failureExitCode,
      "a stop: a missing, unreadable or short file, an input the home holds under two cases, "
      "a bad month or year option, a refused node address, "
-     "too many windows; an export that could not be created or a standard output that is an input; "
+     "too many windows; an export that could not be created or a standard output or error that is an input; "
      "a closed pipe where SIGPIPE is ignored; a list that memory cut short"},
     {usageExitCode, "a usage error; also the error stop for a file not found"},
     {errorPathNotFound, "path not found"},
@@ -100,6 +100,13 @@ bool screenShown();
 // error of the run. The bytes are the locale's; every one that is no text
 // there, a control byte or a line end among them, goes out as \xHH.
 void writeDiagnostic(std::string_view message, std::string_view nextLine = {});
+
+// Standard error found to lead to a file the run only reads, as when the
+// shell appends it to the history (2>>BILLHIS.PV; standardErrorKeptFile,
+// dos_files.h): nothing more goes there for the rest of the run, the lines
+// kept for its end and the stops' lines among them. Only the exit status
+// tells.
+void withholdDiagnostics();
 
 // A diagnostic kept until the program ends, then written once the terminal
 // is back, so that it never lands in the middle of the screen. Its text is

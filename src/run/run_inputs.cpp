@@ -14,8 +14,14 @@ platform::KeptFiles runInputs(const platform::DosFile& history) {
 }
 
 void refuseStreamsLeadingToInputs(platform::DosFile& history, bool standardOutputUsed) {
-    if (!standardOutputUsed) return;
     const platform::KeptFiles inputs = runInputs(history);
+    if (platform::standardErrorKeptFile(inputs) != nullptr) {
+        platform::withholdDiagnostics();
+        platform::withholdScreenText();
+        platform::closeAfterReading(history);
+        platform::endProgram(platform::failureExitCode);
+    }
+    if (!standardOutputUsed) return;
     if (const platform::KeptFile* input = platform::standardOutputKeptFile(inputs)) {
         // The viewer's screen ends as text there when its keys come from
         // no terminal.

@@ -11,10 +11,13 @@ namespace app {
 // a file to refuse them by any name, another case or through links.
 platform::KeptFiles runInputs(const platform::DosFile& history);
 
-// Standard output, which the shell opened and may have led to an input
-// (>>SETUP.PV), asked once the history is open and before a record of it
-// is read, where the run writes there (standardOutputUsed): leading to
-// one, it ends the run saying so, the history closed first.
+// The standard streams, which the shell opened and may have led to an
+// input (2>>BILLHIS.PV, >>SETUP.PV), asked once the history is open and
+// before a record of it is read; standard output only where the run
+// writes there (standardOutputUsed). Standard error leading to an input
+// ends the run at once with the failure status and not a word more, as
+// there is nowhere safe to say it; standard output leading to one ends it
+// saying so. Either closes the history first.
 void refuseStreamsLeadingToInputs(platform::DosFile& history, bool standardOutputUsed);
 
 }  // namespace app

@@ -160,6 +160,41 @@ for target in "BILLHIS.PV|the billing history" "SETUP.PV|the setup file"; do
     done
 done
 
+# Standard error that the shell leads to an input, appended to or written
+# in place, by the name or through a link: once the inputs are open the
+# run ends with 1 and says nothing more, though a report, an export, the
+# viewer's last screen or a stop on a bad address would follow.
+ln -s home/BILLHIS.PV "$E2E_DIR/history-link-for-errors"
+ln -s "$home/SETUP.PV" "$E2E_DIR/setup-link-for-errors"
+for target in "BILLHIS.PV" "SETUP.PV" "../history-link-for-errors" "../setup-link-for-errors"; do
+    for run in --print "--export $E2E_DIR/export.txt" "/M3" "--csv 9:9/x" "9:9/x"; do
+        for redirect in '2>>' '2<>'; do
+            row="$run $redirect$target"
+            rm -f "$E2E_DIR/export.txt"
+            status=0
+            # shellcheck disable=SC2086 # the run's words apart
+            (cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid bash -c \
+                'exec "$0" "${@:2}" '"$redirect"'"$1"' "$PVTALLY" "$target" $run </dev/null >"$E2E_DIR/out") ||
+                status=$?
+            e2e_expect_eq "$row: exit code" 1 "$status"
+            e2e_expect_eq "$row: nothing on standard output" "" "$(cat "$E2E_DIR/out")"
+            [ -e "$E2E_DIR/export.txt" ] && e2e_fail "$row: the export was made"
+            inputs_whole "$row"
+        done
+    done
+done
+# The viewer in a terminal: the screen comes and goes, the status says it.
+e2e_start "$home" PARVOLO="$home" -- bash -c 'exec "$0" 2>>BILLHIS.PV' "$PVTALLY"
+e2e_wait_end
+e2e_expect_eq "the viewer 2>>BILLHIS.PV: exit code" 1 "$(e2e_exit_code)"
+inputs_whole "the viewer 2>>BILLHIS.PV"
+# Standard error elsewhere still hears what the run has to say.
+status=0
+(cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" --print 9:9/x \
+    </dev/null >/dev/null 2>>"$E2E_DIR/err-appended") || status=$?
+e2e_expect_eq "--print 9:9/x 2>>elsewhere: exit code" 1 "$status"
+e2e_expect_eq "--print 9:9/x 2>>elsewhere: why" "pvtally: Incorrect nodenumber: 9:9/x" "$(cat "$E2E_DIR/err-appended")"
+
 # A closed standard output is no input, though the history opened next
 # takes its number: the report's write fails and says so.
 status=0

@@ -130,6 +130,49 @@ TEST(Diagnostic, KeptLinesComeAtTheEndOnce) {
     }
 }
 
+// Standard error that leads to an input gets nothing once that is known:
+// neither a line written at once, nor one kept for the end, nor a stop's
+// or an error stop's reason; the end keeps its status.
+TEST(Diagnostic, WithheldStandardErrorGetsNothingMore) {
+    struct Case {
+        const char* label;
+        Ending ending;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"stop", Ending::stop, 1},
+        {"error stop", Ending::errorStop, 101},
+        {"normal end", Ending::normal, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::startTestMode();
+        platform::setStandardOutputIsTerminalForTesting(false);
+        platform::writeFailureAtEnd("cannot create A: Is a directory");
+        int exitCode = -1;
+        const std::string written = standardErrorOf([&] {
+            platform::writeDiagnostic("before");
+            platform::withholdDiagnostics();
+            platform::writeDiagnostic("after", "and its next line");
+            platform::writeDiagnosticAtEnd("kept for the end");
+            try {
+                switch (c.ending) {
+                    case Ending::stop: platform::stopProgram("Cannot find BILLHIS.PV");
+                    case Ending::errorStop: platform::errorStop(platform::errorDiskWrite, "R.TXT");
+                    case Ending::normal: platform::endProgram(0);
+                }
+            } catch (const platform::ProgramEnd& end) {
+                exitCode = end.exitCode;
+            }
+        });
+        EXPECT_EQ(written, "pvtally: before\n");
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+    platform::startTestMode();
+    EXPECT_EQ(standardErrorOf([] { platform::writeDiagnostic("next run"); }), "pvtally: next run\n")
+        << "a new run writes again";
+}
+
 // A failure kept for the end is written as a kept line and turns a normal
 // end into a failed one; an end that has its own code keeps it. Once.
 TEST(Diagnostic, AFailureKeptForTheEndEndsTheRunWithOne) {

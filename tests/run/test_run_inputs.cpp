@@ -1,4 +1,4 @@
-// Standard output that the shell led to an input is found once the
+// A standard stream that the shell led to an input is found once the
 // history is open and before a record of it is read, in the viewer's run
 // and the report's alike.
 #include "run/run_inputs.h"
@@ -79,7 +79,7 @@ struct StreamCase {
     std::vector<const char*> words;
     int stream;
     const char* input;
-    const char* said;  // on standard error
+    const char* said;  // on standard error, where that is no input
 };
 
 TEST_F(RunInputs, AStreamLedToAnInputEndsTheRunBeforeARecordIsRead) {
@@ -94,6 +94,14 @@ TEST_F(RunInputs, AStreamLedToAnInputEndsTheRunBeforeARecordIsRead) {
          STDOUT_FILENO,
          "SETUP.PV",
          "pvtally: cannot write standard output: it is the setup file\n"},
+        {"report, standard error to the history", {"--csv"}, STDERR_FILENO, "BILLHIS.PV", ""},
+        {"report with an export, standard error to the setup file",
+         {"--export", "out.txt"},
+         STDERR_FILENO,
+         "SETUP.PV",
+         ""},
+        {"viewer, standard error to the history", {}, STDERR_FILENO, "BILLHIS.PV", ""},
+        {"a bad address after, standard error to the history", {"--print", "9:9/x"}, STDERR_FILENO, "BILLHIS.PV", ""},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.label);
