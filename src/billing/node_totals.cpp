@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint64_t placeMask = 0xFFFF'FFFFu;
 
-std::uint64_t hashOf(std::uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
+std::uint64_t hashOf(std::uint64_t key) { return nodeKeyHash(key); }
 
 // The table's place from the hash's highest bits, the check from its
 // lowest: the two are apart.
@@ -61,34 +61,15 @@ void growPlaces(NodeGrouping& grouping) {
     }
 }
 
-[[gnu::noinline]] void addWideCents(NodeGrouping& grouping, std::uint64_t key, const text::Cents& cents) {
-    text::addCents(grouping.wideCents[key], cents);
-}
-
 void addFigures(NodeGrouping& grouping, NodeFigures& node, const NodeFigures& more) {
     node.entries += more.entries;
     node.files += more.files;
     std::int64_t sum = 0;
     if (__builtin_add_overflow(node.cents, more.cents, &sum)) {
-        addWideCents(grouping, node.key, text::centsOfWord(more.cents));
+        addWideCentsToNode(grouping, node.key, text::centsOfWord(more.cents));
     } else {
         node.cents = sum;
     }
-}
-
-// The place in nodes of the key's node, which it takes, with nothing
-// added yet, where it is new.
-std::size_t takeNode(NodeGrouping& grouping, std::uint64_t key) {
-    if ((grouping.nodes.size() + 1) * 2 > grouping.places.size) {
-        if (grouping.nodes.size() >= placeMask - 1)
-            platform::errorStop(platform::errorOutOfMemory, "the totals per node");
-        growPlaces(grouping);
-    }
-    const std::size_t slot = findPlace(grouping, key);
-    if (grouping.places.slots[slot] != 0) return (grouping.places.slots[slot] & placeMask) - 1;
-    grouping.places.slots[slot] = noteOf(key, grouping.nodes.size());
-    grouping.nodes.push_back(NodeFigures{key, 0, 0, 0});
-    return grouping.nodes.size() - 1;
 }
 
 // The waiting records added to their nodes, each of which is found in the
@@ -104,10 +85,6 @@ void addWaiting(NodeGrouping& grouping) {
     grouping.waitingCount = 0;
 }
 
-// This few nodes and the places they take stay in the processor's cache,
-// where a record needs no waiting for its node.
-constexpr std::size_t nodesInCache = 16384;
-
 // Room made at once for at most this many: past it a history's nodes are
 // rare, and the table grows.
 constexpr std::uint64_t nodesMadeRoomFor = 1u << 21;
@@ -122,26 +99,34 @@ NodeGrouping nodeGroupingFor(std::uint64_t records) {
     return grouping;
 }
 
-void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files, const text::Real48& amount) {
-    const std::uint64_t key = addressKey(address);
-    NodeFigures* figures = nullptr;
-    if (grouping.nodes.size() <= nodesInCache) {
-        constexpr int recentBits = std::countr_zero(std::tuple_size_v<decltype(grouping.recent)>);
-        NodeGrouping::RecentNode& recent = grouping.recent[hashOf(key) >> (64 - recentBits)];
-        if (recent.place == 0 || recent.key != key) recent = {key, takeNode(grouping, key) + 1};
-        figures = &grouping.nodes[recent.place - 1];
-    } else {
-        figures = grouping.waitingCount == 0 ? nullptr : &grouping.waiting[grouping.waitingCount - 1];
-        if (figures == nullptr || figures->key != key) {
-            if (grouping.waitingCount == grouping.waiting.size()) addWaiting(grouping);
-            figures = &grouping.waiting[grouping.waitingCount++];
-            *figures = NodeFigures{key, 0, 0, 0};
-            __builtin_prefetch(&grouping.places.slots[slotOf(hashOf(key), grouping.places.size)]);
-        }
+void addWideCentsToNode(NodeGrouping& grouping, std::uint64_t key, const text::Cents& cents) {
+    text::addCents(grouping.wideCents[key], cents);
+}
+
+std::size_t takeNode(NodeGrouping& grouping, std::uint64_t key) {
+    if ((grouping.nodes.size() + 1) * 2 > grouping.places.size) {
+        if (grouping.nodes.size() >= placeMask - 1)
+            platform::errorStop(platform::errorOutOfMemory, "the totals per node");
+        growPlaces(grouping);
+    }
+    const std::size_t slot = findPlace(grouping, key);
+    if (grouping.places.slots[slot] != 0) return (grouping.places.slots[slot] & placeMask) - 1;
+    grouping.places.slots[slot] = noteOf(key, grouping.nodes.size());
+    grouping.nodes.push_back(NodeFigures{key, 0, 0, 0});
+    return grouping.nodes.size() - 1;
+}
+
+void addToWaitingNode(NodeGrouping& grouping, std::uint64_t key, std::uint16_t files, const text::Real48& amount) {
+    NodeFigures* figures = grouping.waitingCount == 0 ? nullptr : &grouping.waiting[grouping.waitingCount - 1];
+    if (figures == nullptr || figures->key != key) {
+        if (grouping.waitingCount == grouping.waiting.size()) addWaiting(grouping);
+        figures = &grouping.waiting[grouping.waitingCount++];
+        *figures = NodeFigures{key, 0, 0, 0};
+        __builtin_prefetch(&grouping.places.slots[slotOf(hashOf(key), grouping.places.size)]);
     }
     ++figures->entries;
     figures->files += files;
-    if (!text::addInOneWord(figures->cents, amount)) addWideCents(grouping, key, text::centsOf(amount));
+    if (!text::addInOneWord(figures->cents, amount)) addWideCentsToNode(grouping, key, text::centsOf(amount));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,7 +75,35 @@ struct NodeGrouping {
 // A grouping with room for as many nodes as the records to come, up to a
 // few million, so that it need not grow on the way.
 NodeGrouping nodeGroupingFor(std::uint64_t records);
-void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files, const text::Real48& amount);
+
+// This few nodes and the places they take stay in the processor's cache,
+// where a record needs no waiting for its node.
+inline constexpr std::size_t nodesInCache = 16384;
+inline std::uint64_t nodeKeyHash(std::uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
+// The place in nodes of the key's node, which it takes, with nothing
+// added yet, where it is new.
+std::size_t takeNode(NodeGrouping& grouping, std::uint64_t key);
+// Past nodesInCache nodes, the record held back among the waiting ones.
+void addToWaitingNode(NodeGrouping& grouping, std::uint64_t key, std::uint16_t files, const text::Real48& amount);
+// An amount or a sum past one word, added apart.
+void addWideCentsToNode(NodeGrouping& grouping, std::uint64_t key, const text::Cents& cents);
+
+// Inline, for the usual few nodes: a pass over millions of records makes it.
+inline void addToNode(NodeGrouping& grouping, const NodeAddress& address, std::uint16_t files,
+                      const text::Real48& amount) {
+    const std::uint64_t key = addressKey(address);
+    if (grouping.nodes.size() > nodesInCache) {
+        addToWaitingNode(grouping, key, files, amount);
+        return;
+    }
+    constexpr int recentBits = std::countr_zero(std::tuple_size_v<decltype(grouping.recent)>);
+    NodeGrouping::RecentNode& recent = grouping.recent[nodeKeyHash(key) >> (64 - recentBits)];
+    if (recent.place == 0 || recent.key != key) recent = {key, takeNode(grouping, key) + 1};
+    NodeFigures& figures = grouping.nodes[recent.place - 1];
+    ++figures.entries;
+    figures.files += files;
+    if (!text::addInOneWord(figures.cents, amount)) addWideCentsToNode(grouping, key, text::centsOf(amount));
+}
 
 // The nodes in the order of zone, net, node and point, sorted in place of
 // the grouping's first-seen order.
