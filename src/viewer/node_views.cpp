@@ -147,24 +147,31 @@ void showEntriesOfLine(std::uint32_t lineNumber) {
 }
 
 // The totals' lines as --by-node or --by-month writes them: the header
-// above the list, the rest in the line store.
-void takeTotalsLine(void*, std::string_view line) {
+// above the list, the rest in the line store, or first in the lines that
+// context points to where it is given.
+void takeTotalsLine(void* context, std::string_view line) {
     std::string& header = viewerViews->totalsHeader;
     if (header.empty()) {
         header = line;
+    } else if (context != nullptr) {
+        static_cast<std::vector<std::string>*>(context)->emplace_back(line);
     } else {
         lists::appendLine(text::Text<>(line));
     }
+}
+
+// A totals window whose lines memory cut short says so once the run ends.
+void noteTotalsCutShort(std::string_view of) {
+    if (lists::droppedLineCount() == 0) return;
+    platform::writeFailureAtEnd("memory ran short: the totals by " + std::string(of) + " lack their last " +
+                                std::to_string(lists::droppedLineCount()) + " lines");
 }
 
 void buildTotalsStore(const NodesInOrder& nodes) {
     lists::initLineStore();
     viewerViews->totalsHeader.clear();
     writeNodeTotalLines(nodes, ReportFormat::text, LineSink{takeTotalsLine, nullptr});
-    if (lists::droppedLineCount() != 0) {
-        platform::writeFailureAtEnd("memory ran short: the totals by node lack their last " +
-                                    std::to_string(lists::droppedLineCount()) + " lines");
-    }
+    noteTotalsCutShort("node");
 }
 
 // An amount as a long double, near enough to weigh one against another.
@@ -183,22 +190,12 @@ std::size_t barLength(const text::Cents& amount, long double largest, std::size_
     return std::min(room, std::max<std::size_t>(cells, value > 0 ? 1 : 0));
 }
 
-// --by-month's lines, the header apart.
-void takeMonthLine(void* context, std::string_view line) {
-    std::string& header = viewerViews->totalsHeader;
-    if (header.empty()) {
-        header = line;
-    } else {
-        static_cast<std::vector<std::string>*>(context)->emplace_back(line);
-    }
-}
-
 // The months' lines as --by-month writes them, each month's with its bar
 // after it; then the rule and the sum.
 void buildMonthsStore(const std::vector<MonthTotals>& months) {
     viewerViews->totalsHeader.clear();
     std::vector<std::string> lines;
-    writeMonthRows(months, ReportFormat::text, false, LineSink{takeMonthLine, &lines});
+    writeMonthRows(months, ReportFormat::text, false, LineSink{takeTotalsLine, &lines});
     long double largest = 0;
     for (const MonthTotals& month : months) {
         if (!text::isNegative(month.amount)) largest = std::max(largest, weightOf(month.amount));
@@ -214,10 +211,7 @@ void buildMonthsStore(const std::vector<MonthTotals>& months) {
         }
         lists::appendLine(text::Text<>(line));
     }
-    if (lists::droppedLineCount() != 0) {
-        platform::writeFailureAtEnd("memory ran short: the totals by month lack their last " +
-                                    std::to_string(lists::droppedLineCount()) + " lines");
-    }
+    noteTotalsCutShort("month");
 }
 
 void exportTotals() { exportList(totalsWindow, totalsFrameTop, totalsListTop, viewerViews->totalsHeader); }
