@@ -3,7 +3,6 @@
 // their places in the table), in runs and in turn, of every amount.
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -72,9 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(app::addressKey(totals.address) == key, "the order of the nodes", shown);
         check(totals.entries == node.entries && totals.files == node.files, "a node's entries and files", shown);
         check(totals.amount == node.amount, "a node's amount", shown);
-        const std::optional<app::NodeTotals> found = app::findNode(nodes, totals.address);
-        check(found && found->amount == node.amount && found->entries == node.entries, "a node found by its address",
-              shown);
         sum.entries += node.entries;
         sum.files += node.files;
         text::addCents(sum.amount, node.amount);

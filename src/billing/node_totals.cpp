@@ -183,14 +183,6 @@ NodeTotals nodeAt(const NodesInOrder& nodes, std::size_t place) {
     return totals;
 }
 
-std::optional<NodeTotals> findNode(const NodesInOrder& nodes, const NodeAddress& address) {
-    const std::uint64_t key = addressKey(address);
-    const auto found = std::lower_bound(nodes.nodes.begin(), nodes.nodes.end(), key,
-                                        [](const NodeFigures& node, std::uint64_t k) { return node.key < k; });
-    if (found == nodes.nodes.end() || found->key != key) return std::nullopt;
-    return nodeAt(nodes, static_cast<std::size_t>(found - nodes.nodes.begin()));
-}
-
 std::vector<NodeTotals> totalsOfNodes(const NodesInOrder& nodes) {
     std::vector<NodeTotals> totals;
     totals.reserve(nodes.nodes.size());

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "billing/node_address.h"
@@ -114,7 +113,6 @@ struct NodesInOrder {
 
 NodesInOrder nodesInOrder(NodeGrouping grouping);
 NodeTotals nodeAt(const NodesInOrder& nodes, std::size_t place);
-std::optional<NodeTotals> findNode(const NodesInOrder& nodes, const NodeAddress& address);
 // Each one's totals, as a view keeps them.
 std::vector<NodeTotals> totalsOfNodes(const NodesInOrder& nodes);
 

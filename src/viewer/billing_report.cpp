@@ -116,19 +116,23 @@ namespace {
 // The line store made anew with the report's records that pass chosen,
 // then the rule and their exact total.
 template <typename Chooser>
-void buildChosenReport(const ViewerReport& report, Chooser&& chosen) {
+ChosenEntries buildChosenReport(const ViewerReport& report, Chooser&& chosen) {
     lists::initLineStore();
     lists::setLineLayout(report.layout);
+    std::uint64_t entries = 0;
     text::CentsTotal total;
     readReportRecords(report, [&](std::uint64_t place, const std::uint8_t* bytes) {
         const BillingRecord record = billingRecordFromBytes(bytes);
         if (!chosen(record) || !listsRecord(report.query, record)) return;
         lists::appendKeyedLine(historyLineKey(place, bytes));
+        ++entries;
         text::addToTotal(total, record.amount);
     });
     lists::releaseSpareChunks();
+    const ChosenEntries made{entries, text::centsOfTotal(total)};
     lists::appendLine(keptPart(ruleLine()));
-    lists::appendLine(keptPart(totalLine(text::centsOfTotal(total))));
+    lists::appendLine(keptPart(totalLine(made.amount)));
+    return made;
 }
 
 // Each listed record of the report, by the places of the report's lines,
@@ -155,12 +159,13 @@ void takeListedRecords(const ViewerReport& report, Taker&& take) {
 
 }  // namespace
 
-void buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
-    buildChosenReport(report, [&node](const BillingRecord& record) { return sameAddress(record.address, node); });
+ChosenEntries buildNodeReport(const ViewerReport& report, const NodeAddress& node) {
+    return buildChosenReport(report,
+                             [&node](const BillingRecord& record) { return sameAddress(record.address, node); });
 }
 
-void buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month) {
-    buildChosenReport(report, [year, month](const BillingRecord& record) {
+ChosenEntries buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month) {
+    return buildChosenReport(report, [year, month](const BillingRecord& record) {
         return record.date.year == year && record.date.month == month;
     });
 }

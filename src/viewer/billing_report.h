@@ -52,11 +52,17 @@ ViewerReport buildBillingReport(BillingHistory history, const ReportQuery& query
 // report's that the query lists and that are of node, laid out as the
 // report's are, then the rule and their total: the report that the query
 // for that node alone would give. A history changed since is the error
-// stop for a read error, as for groupByNode.
-void buildNodeReport(const ViewerReport& report, const NodeAddress& node);
+// stop for a read error, as for groupByNode. It gives back how many
+// entries it made the lines of (listed or cut off by memory) and their
+// exact total, which its notice shows.
+struct ChosenEntries {
+    std::uint64_t entries = 0;
+    text::Cents amount;
+};
+ChosenEntries buildNodeReport(const ViewerReport& report, const NodeAddress& node);
 
 // The same for the records of one year's month.
-void buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month);
+ChosenEntries buildMonthReport(const ViewerReport& report, std::uint16_t year, std::uint16_t month);
 
 // The listed records' totals per node, from the history read again by the
 // places of the report's lines, which must be the line store's. A history

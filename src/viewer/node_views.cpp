@@ -59,10 +59,6 @@ const NodesInOrder& groupedNodes() {
     return *views.grouped;
 }
 
-NodeTotals nodeTotals(const NodeAddress& node) {
-    return findNode(groupedNodes(), node).value_or(NodeTotals{node, 0, 0, text::Cents{}});
-}
-
 const std::vector<MonthTotals>& groupedMonths() {
     ViewerViews& views = *viewerViews;
     if (!views.months) views.months = views.shown->months ? *views.shown->months : groupByMonth(*views.shown);
@@ -70,21 +66,21 @@ const std::vector<MonthTotals>& groupedMonths() {
 }
 
 // Of the node's list just made in the line store.
-text::Text<> nodeNotice(const ViewerReport& report, const NodeTotals& totals) {
-    const text::Text<> name = "node " + wholeNodeAddress(totals.address);
-    return listNotice(name, periodText(report.query), totals.entries, text::centsToText(totals.amount),
-                      listedEntriesOf(totals.entries, name.view()));
+text::Text<> nodeNotice(const ViewerReport& report, const NodeAddress& node, const ChosenEntries& made) {
+    const text::Text<> name = "node " + wholeNodeAddress(node);
+    return listNotice(name, periodText(report.query), made.entries, text::centsToText(made.amount),
+                      listedEntriesOf(made.entries, name.view()));
 }
 
 // The month's own period words: "March 2026", and the days beside it. Of
 // the month's list just made in the line store.
-text::Text<> monthNotice(const ViewerReport& report, const MonthTotals& month) {
+text::Text<> monthNotice(const ViewerReport& report, const MonthTotals& month, const ChosenEntries& made) {
     ReportQuery query = report.query;
     query.year = month.year;
     query.month = month.month;
     const text::Text<> period = periodText(query);
-    return listNotice(selectionText(report.query.nodes), period, month.entries, text::centsToText(month.amount),
-                      listedEntriesOf(month.entries, period.view()));
+    return listNotice(selectionText(report.query.nodes), period, made.entries, text::centsToText(made.amount),
+                      listedEntriesOf(made.entries, period.view()));
 }
 
 void exportNodeEntries() { exportListWindow(viewerViews->nodeWindow); }
@@ -121,10 +117,8 @@ void browseEntries(std::uint8_t window, Builder&& build, const text::Text<>& bac
 void browseNodeEntries(std::uint8_t window, const NodeAddress& node, std::optional<lists::LineKey> onEntry,
                        const text::Text<>& backNotice, std::string_view backHelp) {
     const ViewerReport& shown = *viewerViews->shown;
-    const NodeTotals totals = nodeTotals(node);  // while the list below is the store
     const auto build = [&](text::Text<>& notice) {
-        buildNodeReport(shown, node);
-        notice = nodeNotice(shown, totals);
+        notice = nodeNotice(shown, node, buildNodeReport(shown, node));
         // The entry the bar was on is among the node's.
         if (onEntry) {
             for (std::uint32_t n = 1; n <= lists::lineCount(); ++n) {
@@ -257,8 +251,7 @@ void showEntriesOfMonthLine(std::uint32_t lineNumber) {
     const ViewerReport& shown = *viewerViews->shown;
     windows::windowSlots[totalsWindow].top = totalsFrameTop;
     const auto build = [&](text::Text<>& notice) {
-        buildMonthReport(shown, month.year, month.month);
-        notice = monthNotice(shown, month);
+        notice = monthNotice(shown, month, buildMonthReport(shown, month.year, month.month));
         return firstLine;
     };
     browseEntries(totalsWindow + 1, build, reportNotice(shown), monthsKeyHelp);

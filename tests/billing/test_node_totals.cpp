@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,12 +130,15 @@ TEST(NodeTotals, ANodesSumPastItsWordStaysExact) {
             app::addToNode(grouping, below, 1, real48Of(-0.01));
         }
         const app::NodesInOrder nodes = app::nodesInOrder(std::move(grouping));
-        const std::optional<app::NodeTotals> aboveTotals = app::findNode(nodes, above);
-        const std::optional<app::NodeTotals> belowTotals = app::findNode(nodes, below);
-        ASSERT_TRUE(aboveTotals && belowTotals);
-        EXPECT_EQ(show(*aboveTotals), "9:9/9.0 4 4 92233720368547758.09");
-        EXPECT_EQ(show(*belowTotals), "9:9/10.0 4 4 -92233720368547758.10");
         const std::vector<app::NodeTotals> totals = app::totalsOfNodes(nodes);
+        const auto totalsOf = [&totals](const NodeAddress& address) {
+            const auto found = std::find_if(totals.begin(), totals.end(), [&address](const app::NodeTotals& t) {
+                return app::addressKey(t.address) == app::addressKey(address);
+            });
+            return found == totals.end() ? std::string("none") : show(*found);
+        };
+        EXPECT_EQ(totalsOf(above), "9:9/9.0 4 4 92233720368547758.09");
+        EXPECT_EQ(totalsOf(below), "9:9/10.0 4 4 -92233720368547758.10");
         EXPECT_EQ(app::sumOfNodes(nodes).amount, app::sumOfNodes(totals).amount);
         EXPECT_EQ(text::centsToText(app::sumOfNodes(nodes).amount).str(), manyNodes ? "199.99" : "-0.01");
     }
