@@ -237,7 +237,10 @@ void printTable(std::ostream& out) {
           std::pair{"desk.find.nowhere", "/ and a letter found nowhere in 1,000,000 lines: no line laid out"},
           std::pair{"desk.find.digits", "/ and digits found nowhere in 1,000,000 lines: every line laid out"},
           std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
-          std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"}}) {
+          std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"},
+          std::pair{"desk.f3.first",
+                    "F3 the first time: the first entry's node, its entries listed from 1,000,000 records, and "
+                    "Escape"}}) {
         const double t = median(name);
         row(out, label, microseconds(t), ratio(t / frameSeconds) + " of a 60 Hz frame");
     }
@@ -250,7 +253,9 @@ void printTable(std::ostream& out) {
           std::pair{"desk.huge.node",
                     "Enter on the first node of the totals, 10,000,000 records: its entries, and Escape"},
           std::pair{"desk.huge.month", "Enter on the first month, 10,000,000 records: its entries, and Escape"},
-          std::pair{"desk.huge.select", "F2 and Enter twice, 10,000,000 records: the report made anew"}}) {
+          std::pair{"desk.huge.select", "F2 and Enter twice, 10,000,000 records: the report made anew"},
+          std::pair{"desk.huge.f3.first",
+                    "F3 the first time, 10,000,000 records: the first entry's node's entries, and Escape"}}) {
         const double t = median(name);
         row(out, label, t < 1e-3 ? microseconds(t) : milliseconds(t), ratio(t / deskGoal) + " of the 100 ms goal");
     }

@@ -119,6 +119,7 @@ void BM_TotalsOfDistinctNodes(benchmark::State& state) {
 // with Tab and Enter on a node there too. F2 applies the fields as they
 // show, so the new list is the whole report read again.
 const std::string f2 = std::string("\0", 1) + static_cast<char>(platform::scanCode::f2);
+const std::string f3 = std::string("\0", 1) + static_cast<char>(platform::scanCode::f3);
 const std::string f4 = std::string("\0", 1) + static_cast<char>(platform::scanCode::f4);
 
 struct DeskCase {
@@ -136,11 +137,13 @@ const DeskCase deskCases[] = {
     {"desk.find.digits", false, "", "/0000000" + enter},  // no column holds seven digits
     {"desk.keys", false, "", "?" + escape},
     {"desk.select", false, "", f2 + enter + enter},
+    {"desk.f3.first", false, "", f3 + escape, true},
     {"desk.huge.tab.first", true, "", tab + escape, true},
     {"desk.huge.months.first", true, "", f4 + escape, true},
     {"desk.huge.node", true, tab, enter + escape},
     {"desk.huge.month", true, f4, enter + escape},
     {"desk.huge.select", true, "", f2 + enter + enter},
+    {"desk.huge.f3.first", true, "", f3 + escape, true},
 };
 
 void BM_Desk(benchmark::State& state) {
