@@ -279,9 +279,15 @@ std::string paramBytes(int index) {
 }
 
 std::optional<std::string> environmentValue(const char* name) {
+    std::optional<std::string> value = environmentBytes(name);
+    if (value) value = fromLocaleEncoding(*value);
+    return value;
+}
+
+std::optional<std::string> environmentBytes(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
-    return fromLocaleEncoding(value);
+    return std::string(value);
 }
 
 std::size_t largestFreeBlock(std::size_t requests) {

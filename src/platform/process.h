@@ -144,6 +144,8 @@ std::string paramBytes(int index);
 
 // An environment variable, or nothing when it is not set.
 std::optional<std::string> environmentValue(const char* name);
+// The same as it came, in the locale's bytes.
+std::optional<std::string> environmentBytes(const char* name);
 
 // The largest block the line store and the saved areas may take: what the
 // system has available, less a reserve. Tests can set the figure. The

@@ -41,14 +41,24 @@ void writeBanner() {
     screen::consoleAttribute = lightGrey;
 }
 
-// Where homeDirectory came from when it was cut, being longer than a
-// text: "PARVOLO" or "--home"; empty when it is whole.
-std::string_view readHomeDirectory(const std::optional<std::string>& home) {
-    const std::string given =
-        home ? platform::fromLocaleEncoding(*home) : platform::environmentValue("PARVOLO").value_or("");
+// Reads homeDirectory from --home, else PARVOLO, in the locale's bytes;
+// gives why it cannot be the home they name, or the empty text. Cut, being
+// longer than a text, it names no file of the home. Where the locale's
+// bytes do not come back whole from the code page, as a byte that is no
+// UTF-8 does not, it would name another directory.
+std::string readHomeDirectory(const std::optional<std::string>& home) {
+    const std::string_view from = home ? "--home" : "PARVOLO";
+    const std::string bytes = home ? *home : platform::environmentBytes("PARVOLO").value_or("");
+    const std::string given = platform::fromLocaleEncoding(bytes);
     homeDirectory = text::Text<>(given);
     if (!homeDirectory.empty() && text::rightPart(1, homeDirectory) != "\\") homeDirectory.append('\\');
-    return given.size() <= text::maxTextLength ? "" : home ? "--home" : "PARVOLO";
+    if (given.size() > text::maxTextLength) {
+        return std::string(from) + " is longer than " + std::to_string(text::maxTextLength) + " characters";
+    }
+    if (platform::toLocaleEncoding(given) != bytes) {
+        return std::string(from) + " is no UTF-8 name the code page keeps: " + bytes;
+    }
+    return {};
 }
 
 std::string homeFileProblem(std::string_view verb, const platform::FileError& error) {
@@ -252,11 +262,9 @@ ParameterChoice startUp(const std::optional<std::string>& home) {
 }
 
 ParameterChoice readStartUpInputs(const std::optional<std::string>& home) {
-    // A home cut short names no file of the home: the setup file, the
-    // first opened, cannot be, and the stop names where the home came from.
-    if (const std::string_view cutFrom = readHomeDirectory(home); !cutFrom.empty()) {
-        const std::string problem =
-            std::string(cutFrom) + " is longer than " + std::to_string(text::maxTextLength) + " characters";
+    // The setup file, the first opened, cannot be opened in a home that
+    // is not the one named, and the stop names where the home came from.
+    if (const std::string problem = readHomeDirectory(home); !problem.empty()) {
         stopWithHomeProblem("Cannot open " + homeDirectory + "SETUP.PV", problem);
     }
     readSetupFile();

@@ -71,6 +71,21 @@ e2e_expect_eq "a --home longer than 255 characters: exit code" 1 "$status"
 e2e_expect_eq "a --home longer than 255 characters: why" "pvtally: --home is longer than 255 characters" \
     "$(cat "$E2E_DIR/err")"
 
+# A home whose name holds a byte that is no UTF-8: in a UTF-8 locale the
+# code page would make it another name, here that of a home beside it, so
+# it is refused by where it came from.
+latin1="$E2E_DIR/caf"$'\xe9'
+e2e_fresh_demo_home "$latin1"
+e2e_fresh_demo_home "$E2E_DIR/cafΘ"
+rm "$E2E_DIR/cafΘ/BILLHIS.PV"
+expect_reason "a PARVOLO that is no UTF-8" "$latin1" "PARVOLO is no UTF-8 name the code page keeps: $E2E_DIR/caf\\xE9"
+status=0
+(cd "$E2E_DIR" && env -i PATH="$PATH" LANG=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 "$PVTALLY" --print --home "$latin1" \
+    </dev/null >"$E2E_DIR/out" 2>"$E2E_DIR/err") || status=$?
+e2e_expect_eq "a --home that is no UTF-8: exit code" 1 "$status"
+e2e_expect_eq "a --home that is no UTF-8: why" "pvtally: --home is no UTF-8 name the code page keeps: $E2E_DIR/caf\\xE9" \
+    "$(cat "$E2E_DIR/err")"
+
 # HOME EXPECTED ARG...: the same with --home HOME given and a PARVOLO far
 # too long beside it, which --home leaves unread.
 expect_home_reason() {

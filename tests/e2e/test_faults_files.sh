@@ -154,8 +154,10 @@ for spaced in "$E2E_DIR/my parvolo home" "$E2E_DIR/ends in a space "; do
 done
 
 # --- PARVOLO beyond ASCII. In a UTF-8 locale a UTF-8 name is shown as
-# itself and its files are found; bytes that are no UTF-8 still lead to
-# their directory; in the C locale the bytes go through as they are.
+# itself and its files are found; bytes that are no UTF-8 would come out
+# of the code page as another name, maybe another directory, so they are
+# refused, why on standard error once the terminal is back; in the C
+# locale the bytes go through as they are.
 utf8_home="$E2E_DIR/café"
 mkdir -p "$utf8_home"
 expect_stop "PARVOLO in UTF-8 without a setup file" "$utf8_home" "Cannot open $utf8_home\\SETUP.PV"
@@ -165,9 +167,15 @@ e2e_expect_contains "PARVOLO in UTF-8: the demo's entries" "2:281/10" "$(e2e_scr
 expect_escape "PARVOLO in UTF-8"
 latin_home=$(printf '%s/caf\351' "$E2E_DIR")
 e2e_fresh_demo_home "$latin_home"
-expect_list "PARVOLO in Latin-1 bytes" "$latin_home"
-e2e_expect_contains "PARVOLO in Latin-1 bytes: the demo's entries" "2:281/10" "$(e2e_screen)"
-expect_escape "PARVOLO in Latin-1 bytes"
+e2e_start "$E2E_DIR" PARVOLO="$latin_home" -- bash -c 'exec "$0" 2>"$1"' "$PVTALLY" "$E2E_DIR/err"
+expect_end "PARVOLO in Latin-1 bytes" 1
+e2e_expect_contains "PARVOLO in Latin-1 bytes: message" "Cannot open $E2E_DIR/cafΘ\\SETUP.PV" "$(screen_joined)"
+e2e_expect_eq "PARVOLO in Latin-1 bytes: why" \
+    "pvtally: PARVOLO is no UTF-8 name the code page keeps: $E2E_DIR/caf\\xE9" "$(cat "$E2E_DIR/err")"
+e2e_start "$E2E_DIR" PARVOLO="$latin_home" LANG=C -- "$PVTALLY"
+e2e_wait_text "F1 Export"
+e2e_expect_contains "PARVOLO in Latin-1 bytes, C locale: the demo's entries" "2:281/10" "$(e2e_screen)"
+expect_escape "PARVOLO in Latin-1 bytes, C locale"
 e2e_start "$E2E_DIR" PARVOLO="$utf8_home" LANG=C -- "$PVTALLY"
 e2e_wait_text "F1 Export"
 e2e_expect_contains "PARVOLO in UTF-8, C locale: the demo's entries" "2:281/10" "$(e2e_screen)"

@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "run/startup.h"
 #include "screen/console.h"
 #include "screen/screen.h"
+#include "support/locale_setting.h"
 #include "support/screen_cells.h"
 #include "support/standard_error.h"
 
@@ -46,18 +49,19 @@ protected:
         unsetenv("PARVOLO");
         fs::remove_all(home);
     }
-    void writeSetup(std::size_t size) {
+    void writeSetup(std::size_t size, const fs::path& directory = {}, unsigned char node = 5) {
         std::vector<char> bytes(size, 0);
-        const unsigned char address[8] = {2, 0, 0x18, 1, 5, 0, 0, 0};  // 2:280/5.0
+        const unsigned char address[8] = {2, 0, 0x18, 1, node, 0, 0, 0};  // 2:280/5.0
         for (std::size_t i = 0; i < 8 && 2 + i < size; ++i) bytes[2 + i] = static_cast<char>(address[i]);
-        std::ofstream(home / "SETUP.PV", std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+        std::ofstream((directory.empty() ? home : directory) / "SETUP.PV", std::ios::binary)
+            .write(bytes.data(), static_cast<long>(bytes.size()));
     }
-    Outcome run(std::vector<const char*> params) {
+    Outcome run(std::vector<const char*> params, const std::optional<std::string>& homeOption = std::nullopt) {
         params.insert(params.begin(), "pvtally");
         platform::setCommandLine(static_cast<int>(params.size()), params.data());
         Outcome outcome;
         try {
-            const app::ParameterChoice parameters = app::startUp(std::nullopt);
+            const app::ParameterChoice parameters = app::startUp(homeOption);
             outcome.nodeText = parameters.firstParameter;
             outcome.year = parameters.year;
         } catch (const platform::ProgramEnd& end) {
@@ -112,6 +116,67 @@ TEST_F(StartUpTest, HomeDirectoryGetsItsBackslash) {
         EXPECT_EQ(app::homeDirectory, c.home) << c.value;
         ASSERT_TRUE(outcome.stopped);
         EXPECT_EQ(trimmedRow(5), std::string("Cannot open ") + c.home + "SETUP.PV") << c.value;
+    }
+}
+
+// A home named in bytes that do not come back whole from the code page
+// (a byte that is no UTF-8, or characters whose code-page bytes spell
+// another) would open another directory, one that may exist: in a UTF-8
+// locale it is refused, whether PARVOLO or --home names it. Elsewhere the
+// bytes pass as they are, and a name the code page keeps is the home.
+TEST_F(StartUpTest, AHomeIsTheDirectoryItsBytesNameOrRefused) {
+    struct Case {
+        const char* lcAll;
+        std::string name;   // under home
+        std::string decoy;  // the directory the name would come out as, with another setup file
+        bool byOption;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "caf\xE9", "caf\xCE\x98", false, true},
+        {"C.UTF-8", "caf\xE9", "caf\xCE\x98", true, true},
+        {"C.UTF-8", "\xE2\x95\x94\xE2\x8C\x90", "\xC9\xA9", false, true},  // U+2554 U+2310, as U+0269
+        {"C", "caf\xE9", "caf\xCE\x98", false, false},
+        {"C", "caf\xE9", "caf\xCE\x98", true, false},
+        {"C.UTF-8", "caf\xC3\xA9", "caf\x82", false, false},
+        {"C.UTF-8", "caf\xC3\xA9", "caf\x82", true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.lcAll) + (c.byOption ? " --home " : " PARVOLO=") + c.name;
+        SCOPED_TRACE(label);
+        const testing_support::LocaleSetting locale(c.lcAll);
+        const fs::path named = home / c.name;
+        const fs::path decoy = home / c.decoy;
+        fs::create_directories(named);
+        fs::create_directories(decoy);
+        writeSetup(app::setupRecordSize, named, 7);
+        writeSetup(app::setupRecordSize, decoy, 9);
+        platform::startTestMode();
+        screen::initConsole();
+        screen::initScreen();
+        if (c.byOption) {
+            setenv("PARVOLO", decoy.c_str(), 1);
+        } else {
+            setenv("PARVOLO", named.c_str(), 1);
+        }
+        app::setupRecord = {};
+        Outcome outcome;
+        const std::string said = testing_support::standardErrorOf(
+            [&] { outcome = run({}, c.byOption ? std::optional<std::string>(named.string()) : std::nullopt); });
+        if (c.refused) {
+            EXPECT_TRUE(outcome.stopped);
+            EXPECT_EQ(outcome.exitCode, platform::failureExitCode);
+            const std::string shown = platform::escapedForMessage(named.string(), true);
+            EXPECT_EQ(said, std::string("pvtally: ") + (c.byOption ? "--home" : "PARVOLO") +
+                                " is no UTF-8 name the code page keeps: " + shown + "\n");
+            EXPECT_EQ(app::setupRecord.ownAddress().node, 0) << "no setup file read";
+        } else {
+            EXPECT_FALSE(outcome.stopped);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(app::setupRecord.ownAddress().node, 7) << "the named directory's setup file";
+        }
+        fs::remove_all(named);
+        fs::remove_all(decoy);
     }
 }
 
