@@ -82,6 +82,8 @@ bool selectAnew() {
     screen::writeText(labelColumn, periodRow, colour::lightGrey, colour::black, "Period:");
     screen::writeText(labelColumn, nodeRow, colour::lightGrey, colour::black, "Node:");
     showMessage(hint, colour::lightGrey);
+    // F1 exports nothing while the dialog is open.
+    showExportKey(false);
     showKeyHelp(selectKeyHelp);
     const std::uint8_t rows[2] = {periodRow, nodeRow};
     for (int i = 0; i < 2; ++i) showField(rows[i], fields[i]);
@@ -119,6 +121,7 @@ bool selectAnew() {
         installNodeViews(*views.selectable);
         showNotice(reportNotice(*views.selectable));
     }
+    showExportKey(true);
     showKeyHelp(backHelp);
     return madeAnew;
 }

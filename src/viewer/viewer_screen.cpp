@@ -116,7 +116,10 @@ void layOutAgain(int fromRows, int toRows) {
 text::Text<> askFindText() {
     ViewerViews& views = *viewerViews;
     showExportOutcome({});
-    windows::saveArea(outcomeColumn, keyLineRow(), platform::screenColumns, keyLineRow());
+    // F1 exports nothing while the field is edited: the key line, F1's
+    // place with it, is put back as it was after.
+    windows::saveArea(exportKeyColumn, keyLineRow(), platform::screenColumns, keyLineRow());
+    showExportKey(false);
     screen::writeText(outcomeColumn, keyLineRow(), colour::lightGrey, colour::black,
                       text::padRight(text::Text<>(findPrompt), outcomeWidth));
     text::Text<> typed = views.findText;

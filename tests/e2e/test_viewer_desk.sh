@@ -95,7 +95,7 @@ mapfile -t found < <(batch --print | grep -F "280/33" | trim)
 [ "${#found[@]}" -ge 2 ] || e2e_fail "2:280/33 has fewer than two lines in the report"
 e2e_keys /
 e2e_wait_text "Find:"
-e2e_expect_eq "the find's field on the bottom row" " F1 Export  Find: ░░░" "$(key_line | columns 1 21)"
+e2e_expect_eq "the find's field on the bottom row, no F1 offered" "            Find: ░░░" "$(key_line | columns 1 21)"
 e2e_type "280/33"
 e2e_keys Enter
 wait_is bar "${found[0]}"
@@ -236,8 +236,12 @@ e2e_keys F2
 e2e_wait_text " Select "
 e2e_expect_contains "a month of every year shows as /M3" "Period: /M3░" "$(e2e_screen)"
 e2e_expect_contains "the first parameter as the whole address" "Node:   2:280/1░" "$(e2e_screen)"
+e2e_expect_eq "the dialog's key line offers no F1" \
+    "            Enter the next field and apply, Esc back as it was" "$(key_line)"
 e2e_keys Escape
 e2e_wait_gone " Select "
+e2e_expect_eq "the report's key line again" " F1 Export  Tab totals by node, F3 the node's entries, Esc ends" \
+    "$(key_line)"
 e2e_keys Escape
 finish_run "the selection's fields"
 
