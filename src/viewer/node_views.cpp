@@ -37,8 +37,9 @@ constexpr std::uint8_t totalsListTop = totalsFrameTop + 2;
 constexpr std::string_view totalsTitle = " Totals by node ";
 constexpr std::string_view monthsTitle = " Totals by month ";
 
-constexpr std::string_view totalsKeyHelp = "Enter the node's entries, F1 exports the totals, Esc back";
-constexpr std::string_view monthsKeyHelp = "Enter the month's entries, Esc back";  // F1 Export stands before it
+// F1 Export stands before each.
+constexpr std::string_view totalsKeyHelp = "Enter the node's entries, Esc back";
+constexpr std::string_view monthsKeyHelp = "Enter the month's entries, Esc back";
 constexpr std::string_view nodeKeyHelp = "Esc back";
 
 // A month's bar: block characters after its line, as long as the month's

@@ -55,7 +55,7 @@ e2e_keys Down Down
 e2e_wait_until "the bar on entry 3" eval '[ "$(bar | awk "{print \$1}")" = 3 ]'
 e2e_keys Tab
 e2e_wait_text "Totals by node"
-e2e_expect_eq "the totals' key help" " F1 Export  Enter the node's entries, F1 exports the totals, Esc back" "$(key_help)"
+e2e_expect_eq "the totals' key help" " F1 Export  Enter the node's entries, Esc back" "$(key_help)"
 shown=$(e2e_screen | sed -n '6,22p' | columns 8 71 | sed 's/ *$//')
 expected=$(by_node | head -n 16)
 e2e_expect_eq "the totals' header and lines as --by-node's" "$expected" "$(sed '2d' <<<"$shown")"
