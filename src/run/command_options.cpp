@@ -172,20 +172,20 @@ constexpr CommandOption optionTable[] = {
     {"--node", "PATTERN", "",
      "the nodes of PATTERN, again for more: a NODE, or one with\n"
      "a * for its last part: 2:280/1.*, 280/*, 2:280/*, 2:*, *",
-     false, &takeNode},
-    {"--period", "P", "", "P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them", false, &takePeriod},
-    {"--from", "DATE", "", "on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to", false, &takeFrom},
-    {"--to", "DATE", "", "", false, &takeTo},
-    {"--print", "", "", "the report's lines, rule and total, on standard output", false, &takePrint},
-    {"--export", "FILE", "", "the report as F1 writes it (CR LF) into FILE; - for stdout", false, &takeExport},
-    {"--csv", "", "--csv, --json", "CSV rows (entry,node,date,files,amount,record), JSON Lines", false, &takeCsv},
-    {"--json", "", "", "", false, &takeJson},
-    {"--by-node", "", "", "per node: entries, files and exact total; with --csv as CSV", false, &takeByNode},
-    {"--by-month", "", "", "per month, with --by-node per node and month; --csv too", false, &takeByMonth},
-    {"--home", "DIR", "", "Parvolo's home; else PARVOLO, else the current directory", false, &takeHome},
-    {"-h", "", "-h, --help", "this text; --version: the version; -- ends the options", true, &takeHelp},
-    {"--help", "", "", "", true, &takeHelp},
-    {"--version", "", "", "", false, &takeVersion},
+     &takeNode},
+    {"--period", "P", "", "P only: 2026, 2026-03, 2026-03-15, 2026-Q1 or A..B of them", &takePeriod},
+    {"--from", "DATE", "", "on or after DATE (YYYY-MM-DD, YYYY-MM, YYYY); --to: up to", &takeFrom},
+    {"--to", "DATE", "", "", &takeTo},
+    {"--print", "", "", "the report's lines, rule and total, on standard output", &takePrint},
+    {"--export", "FILE", "", "the report as F1 writes it (CR LF) into FILE; - for stdout", &takeExport},
+    {"--csv", "", "--csv, --json", "CSV rows (entry,node,date,files,amount,record), JSON Lines", &takeCsv},
+    {"--json", "", "", "", &takeJson},
+    {"--by-node", "", "", "per node: entries, files and exact total; with --csv as CSV", &takeByNode},
+    {"--by-month", "", "", "per month, with --by-node per node and month; --csv too", &takeByMonth},
+    {"--home", "DIR", "", "Parvolo's home; else PARVOLO, else the current directory", &takeHome},
+    {"-h", "", "-h, --help", "this text; --version: the version; -- ends the options", &takeHelp},
+    {"--help", "", "", "", &takeHelp},
+    {"--version", "", "", "", &takeVersion},
 };
 
 const CommandOption* findOption(std::string_view name) {
@@ -286,7 +286,6 @@ CommandOptions readCommandOptions(int argc, const char* const* argv) {
         const std::size_t equals = isLong ? word.find('=') : std::string_view::npos;
         const std::string_view name = word.substr(0, equals);
         const CommandOption* option = findOption(name);
-        if (option != nullptr && option->wholeWordOnly && equals != std::string_view::npos) option = nullptr;
         if (option == nullptr) {
             if (!isLong) {
                 options.parameters.emplace_back(word);

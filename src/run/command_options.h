@@ -52,7 +52,6 @@ struct CommandOption {
     std::string_view valueWord;  // its value in the usage text, "FILE"; empty when it takes none
     std::string_view label;      // of its line in the usage text, when not its name and value word
     std::string_view usage;      // the rest of that line; empty when another's line tells of it
-    bool wholeWordOnly;          // never as "--name=VALUE"
     bool (*take)(OptionReading& reading, const std::string& value);  // false when the reading ends with it
 };
 extern const std::span<const CommandOption> commandOptions;

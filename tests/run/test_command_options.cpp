@@ -45,7 +45,8 @@ TEST(CommandOptions, AreTakenOutInAnyPlaceAndTheRestKeepsItsOrder) {
         {{"/M3", "--version", "2:280/1"}, RunMode::version, "", ""},
         {{"--bogus"}, RunMode::usageError, "", "unknown option '--bogus'"},
         {{"2:280/1", "--x=1"}, RunMode::usageError, "", "unknown option '--x=1'"},
-        {{"--help=x"}, RunMode::usageError, "", "unknown option '--help=x'"},
+        {{"--help=x"}, RunMode::usageError, "", "option --help takes no value"},
+        {{"--version=x"}, RunMode::usageError, "", "option --version takes no value"},
         {{"--\xFF"}, RunMode::usageError, "", "unknown option '--\\xFF'"},
         // The first of them from the left decides.
         {{"--bogus", "--help"}, RunMode::usageError, "", "unknown option '--bogus'"},
@@ -395,8 +396,6 @@ TEST(CommandOptions, ReadEveryOptionOfTheTableAsItSays) {
             EXPECT_EQ(alone.usageMessage, "option " + name + " needs a value");
         } else if (option.name.substr(0, 2) != "--") {
             EXPECT_EQ(joined(valued.parameters), withValue) << "a parameter";
-        } else if (option.wholeWordOnly) {
-            EXPECT_EQ(valued.usageMessage, "unknown option '" + withValue + "'");
         } else {
             EXPECT_EQ(valued.usageMessage, "option " + name + " takes no value");
         }
