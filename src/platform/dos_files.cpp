@@ -241,8 +241,12 @@ FileResult createFile(DosFile& file, const std::string& path, const KeptFiles& k
 }  // namespace
 
 FileResult openForReading(DosFile& file, std::string_view dosName) {
+    return openPathForReading(file, mapDosName(dosName));
+}
+
+FileResult openPathForReading(DosFile& file, std::string_view path) {
     file = DosFile{};
-    file.path = mapDosName(dosName);
+    file.path = path;
     file.name = fromLocaleEncoding(file.path);
     const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failed(FileStep::opening, file.path, FileFault::refused, errno);

@@ -60,6 +60,8 @@ struct DosFile {
 
 // Unchecked. Only a plain file is opened for reading.
 FileResult openForReading(DosFile& file, std::string_view dosName);
+// The same for a Linux path, taken as it is written.
+FileResult openPathForReading(DosFile& file, std::string_view path);
 // The name is opened as the system opens it for writing, links and
 // permissions as it decides. An existing plain file keeps its contents
 // until closeFile and a failure before leaves it whole; a file with more

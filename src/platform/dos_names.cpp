@@ -31,7 +31,7 @@ std::vector<std::string> caseBlindMatches(const std::string& directory, const st
     if (!dir) return found;
     struct stat info {};
     const bool shared = ::fstat(::dirfd(dir), &info) == 0 && isShared(info);
-    const uid_t user = ::geteuid();
+    const uid_t user = shared ? ::geteuid() : 0;  // asked only where it matters
     while (found.size() < limit) {
         const dirent* entry = ::readdir(dir);
         if (!entry) break;
@@ -94,10 +94,7 @@ std::string mapDosName(std::string_view dosName) {
 }
 
 std::vector<std::string> caseBlindEntries(const std::string& directory, const std::string& name) {
-    std::vector<std::string> paths;
-    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
-    for (const std::string& entry : caseBlindMatches(directory, name, SIZE_MAX)) paths.push_back(prefix + entry);
-    return paths;
+    return caseBlindMatches(directory, name, SIZE_MAX);
 }
 
 }  // namespace platform

@@ -15,10 +15,10 @@ namespace platform {
 // the user's own entries.
 std::string mapDosName(std::string_view dosName);
 
-// The paths of the entries of directory (a Linux path) that the lookup
-// could take for name: the name as written and every entry equal to it
-// without regard to case, those of other users passed over in a shared
-// directory as the lookup passes them.
+// The entries of directory (a Linux path, empty for the current one) that
+// the lookup could take for name, by their names as found: the name as
+// written and every entry equal to it without regard to case, those of
+// other users passed over in a shared directory as the lookup passes them.
 std::vector<std::string> caseBlindEntries(const std::string& directory, const std::string& name);
 
 }  // namespace platform

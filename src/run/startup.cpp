@@ -69,22 +69,6 @@ std::string homeFileProblem(std::string_view verb, const platform::FileError& er
     return std::string(verb) + " " + error.path + ": " + reason;
 }
 
-// The Linux path of the home's directory, for its entries.
-std::string homeDirectoryPath() {
-    const std::string mapped = platform::mapDosName(homeDirectory.view());
-    return mapped.empty() ? "." : mapped;
-}
-
-// Every entry of the home that the lookup could take for fileName, in
-// the home's Linux form, when there is more than one; else nothing.
-std::vector<std::string> ambiguousNames(std::string_view fileName) {
-    std::vector<std::string> names =
-        platform::caseBlindEntries(homeDirectoryPath(), platform::toLocaleEncoding(fileName));
-    if (names.size() < 2) return {};
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool hasOptionPrefix(const text::Text<>& parameter, std::uint8_t letter) {
     text::Text<> prefix = text::leftPart(2, text::upperCase(parameter));
     return prefix.length() == 2 && (prefix.at(1) == '/' || prefix.at(1) == '-') && prefix.at(2) == letter;
@@ -139,6 +123,24 @@ void showStopMessage(const text::Text<>& message, bool withBell) {
     platform::writeLocaleDiagnosticAtEnd(problem);
     showStopMessage(message, true);
     platform::endProgram(platform::failureExitCode);
+}
+
+// The stop for a home that holds fileName in more than one case
+// (entries, as found in the directory whose Linux path is home): the
+// lookup would take one of them without a word.
+[[noreturn]] void stopOnAmbiguousName(std::string_view fileName, const std::string& home,
+                                      std::vector<std::string> entries) {
+    const std::string directory = home.empty() ? "./" : home.back() == '/' ? home : home + "/";
+    std::sort(entries.begin(), entries.end());
+    std::string listed;
+    for (const std::string& entry : entries) {
+        if (!listed.empty()) listed += ", ";
+        listed += directory;
+        listed += entry;
+    }
+    const std::string problem =
+        "more than one " + text::upperCase(text::Text<>(fileName)).str() + " in the home: " + listed;
+    stopWithHomeProblem(text::Text<>(platform::fromLocaleEncoding(problem)), problem);
 }
 
 }  // namespace
@@ -208,14 +210,15 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
         return {platform::FileError{
             platform::FileStep::opening, platform::toLocaleEncoding(path), platform::FileFault::tooLong, 0, {}}};
     }
-    if (const std::vector<std::string> names = ambiguousNames(fileName); !names.empty()) {
-        std::string listed;
-        for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + name;
-        const std::string problem =
-            "more than one " + text::upperCase(text::Text<>(fileName)).str() + " in the home: " + listed;
-        stopWithHomeProblem(text::Text<>(platform::fromLocaleEncoding(problem)), problem);
-    }
-    return platform::openForReading(file, (homeDirectory + fileName).view());
+    // The home is mapped, and its directory read, once for the look for
+    // other cases and the opening: the one entry found is the one the
+    // lookup of the whole name would take.
+    const std::string home = platform::mapDosName(homeDirectory.view());
+    const std::string name = platform::toLocaleEncoding(fileName);
+    std::vector<std::string> entries = platform::caseBlindEntries(home, name);
+    if (entries.size() > 1) stopOnAmbiguousName(fileName, home, std::move(entries));
+    const std::string inHome = home.empty() || home.back() == '/' ? home : home + "/";
+    return platform::openPathForReading(file, inHome + (entries.empty() ? name : entries.front()));
 }
 
 void readSetupFile() {

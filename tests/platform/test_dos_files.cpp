@@ -96,7 +96,33 @@ TEST_F(DosFilesTest, CaseBlindLookupPassesOverOthersNamesInASharedDirectory) {
         {"open\\report.txt", root / "open" / "REPORT.TXT"},  // not sticky: as DOS did
         {"open\\link.txt", root / "open" / "LINK.TXT"},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::mapDosName(dos(c.dosName)), c.expected.string()) << c.dosName;
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::mapDosName(dos(c.dosName)), c.expected.string()) << c.dosName;
+        // A home file is opened by the one entry its directory's look
+        // finds, or as typed where there is none: the same file.
+        const std::size_t slash = c.dosName.find('\\');
+        const std::string typed = c.dosName.substr(slash + 1);
+        const std::vector<std::string> entries =
+            platform::caseBlindEntries((root / c.dosName.substr(0, slash)).string(), typed);
+        ASSERT_LE(entries.size(), 1u) << c.dosName;
+        EXPECT_EQ(c.expected.filename().string(), entries.empty() ? typed : entries.front()) << c.dosName;
+    }
+}
+
+// The entries a name may be taken for, by their names in the directory:
+// as written and in every other case, in the current directory too.
+TEST_F(DosFilesTest, CaseBlindEntriesAreNamedAsFound) {
+    write(root / "Data" / "billhis.pv", "lower");
+    std::vector<std::string> entries = platform::caseBlindEntries((root / "Data").string(), "Billhis.Pv");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"BILLHIS.PV", "billhis.pv"}));
+    EXPECT_EQ(platform::caseBlindEntries((root / "Data" / "Sub").string(), "SETUP.PV"),
+              std::vector<std::string>{"Setup.Pv"});
+    EXPECT_EQ(platform::caseBlindEntries((root / "Data").string(), "none.pv"), std::vector<std::string>{});
+    const fs::path previous = fs::current_path();
+    fs::current_path(root / "Data" / "Sub");
+    EXPECT_EQ(platform::caseBlindEntries("", "setup.pv"), std::vector<std::string>{"Setup.Pv"});
+    fs::current_path(previous);
 }
 
 // The same file by any name and through links; another file, or none, is
