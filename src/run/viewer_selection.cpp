@@ -155,6 +155,9 @@ std::optional<SelectionRefusal> makeSelection(const text::Text<>& period, const 
     if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
         return SelectionRefusal{SelectionField::period, "cannot open BILLHIS.PV: " + platform::reasonOf(*opened.error)};
     }
+    // The history opened now may be another file, one that a standard
+    // stream of the run already leads to.
+    refuseStreamsLeadingToInputs(history.file, true);
     report = buildBillingReport(std::move(history), reading.query);
     // The history opened now is the one no export may write.
     if (viewerViews != nullptr) viewerViews->inputs = runInputs(*report.history);

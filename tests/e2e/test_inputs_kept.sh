@@ -188,6 +188,24 @@ e2e_start "$home" PARVOLO="$home" -- bash -c 'exec "$0" 2>>BILLHIS.PV' "$PVTALLY
 e2e_wait_end
 e2e_expect_eq "the viewer 2>>BILLHIS.PV: exit code" 1 "$(e2e_exit_code)"
 inputs_whole "the viewer 2>>BILLHIS.PV"
+# F2 opens the history again, which may now be another file: one that
+# standard error was led to before it took the history's name.
+swapped="$E2E_DIR/swapped"
+e2e_demo_home "$swapped"
+: >"$E2E_DIR/next-history"
+e2e_start "$swapped" PARVOLO="$swapped" -- bash -c 'exec "$0" 2>>"$1"' "$PVTALLY" "$E2E_DIR/next-history"
+e2e_wait_text "F1 Export"
+cat "$swapped/BILLHIS.PV" >>"$E2E_DIR/next-history"
+mv "$E2E_DIR/next-history" "$swapped/BILLHIS.PV"
+next_sum=$(sha256sum <"$swapped/BILLHIS.PV")
+e2e_keys F2
+e2e_wait_text " Select "
+e2e_keys Enter Enter
+e2e_wait_end
+e2e_expect_eq "F2 on a history that standard error leads to: exit code" 1 "$(e2e_exit_code)"
+e2e_expect_eq "F2 on a history that standard error leads to: the history byte for byte" "$next_sum" \
+    "$(sha256sum <"$swapped/BILLHIS.PV")"
+
 # Standard error elsewhere still hears what the run has to say.
 status=0
 (cd "$home" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" --print 9:9/x \
