@@ -235,11 +235,38 @@ std::span<const LineKey> keyRun(std::uint32_t index) {
 
 namespace {
 
-std::uint32_t findLineOf(std::uint32_t from, bool keyedMayPass, LineTest test, const void* context) {
-    for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
-        const LineKey key = keyOf(n);
-        if (isText(key) ? test(keptText(key), context) : keyedMayPass && test(laidOut(key).view(), context)) return n;
-        if (n == store.lines) break;
+// The lines from `from` to `last`, chunk by chunk: each kept text goes to
+// textFound, each run of keyed lines to keyedFound, which gives the place
+// of the first it finds in the run, or the run's length when none. A run
+// goes whole, so that a search over millions of lines pays per line only
+// what its layout must.
+template <typename TextFound, typename KeyedFound>
+std::uint32_t findByRuns(std::uint32_t from, std::uint32_t last, TextFound textFound, KeyedFound keyedFound) {
+    const std::uint64_t end = std::min(last, store.lines);
+    std::uint64_t n = std::max<std::uint32_t>(from, 1);
+    while (n <= end) {
+        const std::size_t chunkIndex = static_cast<std::size_t>((n - 1) / keysPerChunk);
+        const KeyChunk& chunk = *store.keyChunks[chunkIndex];
+        const std::uint64_t chunkStart = std::uint64_t{chunkIndex} * keysPerChunk;  // lines before it
+        const std::size_t stop = static_cast<std::size_t>(std::min<std::uint64_t>(keysPerChunk, end - chunkStart));
+        std::size_t place = static_cast<std::size_t>(n - 1 - chunkStart);
+        while (place < stop) {
+            if (isText(chunk.keys[place])) {
+                if (textFound(keptText(chunk.keys[place]))) return static_cast<std::uint32_t>(chunkStart + place + 1);
+                ++place;
+                continue;
+            }
+            std::size_t runEnd = place + 1;
+            if (chunk.texts == 0) {
+                runEnd = stop;
+            } else {
+                while (runEnd < stop && !isText(chunk.keys[runEnd])) ++runEnd;
+            }
+            const std::size_t found = keyedFound(chunk.keys + place, runEnd - place);
+            if (found < runEnd - place) return static_cast<std::uint32_t>(chunkStart + place + found + 1);
+            place = runEnd;
+        }
+        n = chunkStart + stop + 1;
     }
     return 0;
 }
@@ -247,45 +274,41 @@ std::uint32_t findLineOf(std::uint32_t from, bool keyedMayPass, LineTest test, c
 }  // namespace
 
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context) {
-    return findLineOf(from, true, test, context);
-}
-
-std::uint32_t findLineHolding(std::uint32_t from, std::string_view text, LineTest test, const void* context) {
-    const bool mayHold = store.layout.mayHold == nullptr || store.layout.mayHold(store.layout.context.get(), text);
-    return findLineOf(from, mayHold, test, context);
-}
-
-// Chunk by chunk; the keyed lines of a chunk go to the layout together, so
-// that a search over millions of lines lays out none of them.
-std::uint32_t findLine(std::uint32_t from, const WordSearch& search) {
-    std::uint64_t n = std::max<std::uint32_t>(from, 1);
-    while (n <= store.lines) {
-        const std::size_t chunkIndex = static_cast<std::size_t>((n - 1) / keysPerChunk);
-        const KeyChunk& chunk = *store.keyChunks[chunkIndex];
-        const std::uint64_t chunkStart = std::uint64_t{chunkIndex} * keysPerChunk;  // lines before it
-        const std::size_t end =
-            static_cast<std::size_t>(std::min<std::uint64_t>(keysPerChunk, store.lines - chunkStart));
-        std::size_t place = static_cast<std::size_t>(n - 1 - chunkStart);
-        while (place < end) {
-            if (isText(chunk.keys[place])) {
-                if (wordMatches(keptText(chunk.keys[place]), search))
-                    return static_cast<std::uint32_t>(chunkStart + place + 1);
-                ++place;
-                continue;
-            }
-            std::size_t runEnd = place + 1;
-            if (chunk.texts == 0) {
-                runEnd = end;
-            } else {
-                while (runEnd < end && !isText(chunk.keys[runEnd])) ++runEnd;
-            }
-            const std::size_t found = findKeyed(chunk.keys + place, runEnd - place, search);
-            if (found < runEnd - place) return static_cast<std::uint32_t>(chunkStart + place + found + 1);
-            place = runEnd;
-        }
-        n = chunkStart + end + 1;
+    for (std::uint32_t n = std::max<std::uint32_t>(from, 1); n <= store.lines; ++n) {
+        const LineKey key = keyOf(n);
+        if (test(isText(key) ? keptText(key) : laidOut(key).view(), context)) return n;
+        if (n == store.lines) break;
     }
     return 0;
+}
+
+std::uint32_t findLineHolding(std::uint32_t from, std::uint32_t last, std::string_view text, LineTest test,
+                              const void* context) {
+    const LineLayout& layout = store.layout;
+    void* const owner = layout.context.get();
+    const bool mayHold = layout.mayHold == nullptr || layout.mayHold(owner, text);
+    const auto textHolds = [test, context](std::string_view line) { return test(line, context); };
+    // The layout passes over the lines that cannot hold the text; the test
+    // looks at each line it stops at, and the walk goes on after a refusal.
+    const auto keyedHolds = [&](const LineKey* keys, std::size_t count) {
+        if (!mayHold) return count;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (layout.findHolding != nullptr) {
+                i += std::min(layout.findHolding(owner, keys + i, count - i, text), count - i);
+                if (i == count) break;
+            }
+            if (test(laidOut(keys[i]).view(), context)) return i;
+        }
+        return count;
+    };
+    return findByRuns(from, last, textHolds, keyedHolds);
+}
+
+std::uint32_t findLine(std::uint32_t from, const WordSearch& search) {
+    return findByRuns(
+        from, std::numeric_limits<std::uint32_t>::max(),
+        [&search](std::string_view line) { return wordMatches(line, search); },
+        [&search](const LineKey* keys, std::size_t count) { return findKeyed(keys, count, search); });
 }
 
 void freeLineStore() { releaseStore(); }

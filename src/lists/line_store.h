@@ -48,6 +48,11 @@ struct LineLayout {
     // looked for in either case): a find then lays out none of them.
     // Absent: any may.
     bool (*mayHold)(void* context, std::string_view text) = nullptr;
+    // Of count keys, the place of the first whose line may hold text (as
+    // mayHold has it), or count when none can. The store lays out only the
+    // lines it gives, and the find's test has the last word on each.
+    // Absent: every line is laid out and looked at.
+    std::size_t (*findHolding)(void* context, const LineKey* keys, std::size_t count, std::string_view text) = nullptr;
 };
 
 // The store's state, whole, so that a second list can be browsed and the
@@ -108,10 +113,12 @@ std::span<const LineKey> keyRun(std::uint32_t index);
 // time of the call: a search may look at every line.
 using LineTest = bool (*)(std::string_view text, const void* context);
 std::uint32_t findLine(std::uint32_t from, LineTest test, const void* context);
-// The same for a test that passes only lines holding text (in upper case,
-// in either case): the keyed lines that the layout says cannot hold it are
-// passed over, neither laid out nor given to the test.
-std::uint32_t findLineHolding(std::uint32_t from, std::string_view text, LineTest test, const void* context);
+// The same from `from` to `last` (past lineCount: to the end), for a test
+// that passes only lines holding text (in upper case, in either case): the
+// keyed lines that the layout says cannot hold it are passed over, neither
+// laid out nor given to the test.
+std::uint32_t findLineHolding(std::uint32_t from, std::uint32_t last, std::string_view text, LineTest test,
+                              const void* context);
 // The same for a word search, which the layout may answer from the keys
 // alone.
 std::uint32_t findLine(std::uint32_t from, const WordSearch& search);

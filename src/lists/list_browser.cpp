@@ -192,22 +192,10 @@ void searchForward(std::uint8_t window, std::uint8_t searchWord, Browse& b) {
     b.selectedRow = found - b.firstLine + 1;
 }
 
-// What a find looks for, and how many lines it may still look at: the
-// lines come to the test in order, so the pass from line 1 stops at the
-// line it started after (or goes on past lines that the store passes over,
-// and what it finds there is no find).
-struct TextFind {
-    std::string_view wanted;  // in upper case
-    mutable std::uint32_t linesLeft = std::numeric_limits<std::uint32_t>::max();
-};
-
-// Whether line holds the wanted text in either case, or the find has looked
-// at all its lines. Looked at in place: a find may look at every line.
+// Whether line holds the wanted text (a string_view, in upper case) in
+// either case. Looked at in place: a find may look at every line.
 bool holdsText(std::string_view line, const void* context) {
-    const TextFind& find = *static_cast<const TextFind*>(context);
-    if (find.linesLeft == 0) return true;
-    --find.linesLeft;
-    const std::string_view wanted = find.wanted;
+    const std::string_view wanted = *static_cast<const std::string_view*>(context);
     if (wanted.empty()) return true;
     if (wanted.size() > line.size()) return false;
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
@@ -480,12 +468,10 @@ std::uint32_t findTextRound(std::uint32_t from, const text::Text<>& wanted) {
     const std::uint32_t n = lineCount();
     if (n == 0) return 0;
     if (from < 1 || from > n) from = 1;
-    const TextFind below{wanted.view()};
-    if (const std::uint32_t found = findLineHolding(from, wanted.view(), holdsText, &below); found != 0) return found;
+    const std::string_view text = wanted.view();
+    if (const std::uint32_t found = findLineHolding(from, n, text, holdsText, &text); found != 0) return found;
     if (from == 1) return 0;
-    const TextFind above{wanted.view(), from - 1};
-    const std::uint32_t found = findLineHolding(1, wanted.view(), holdsText, &above);
-    return found < from ? found : 0;
+    return findLineHolding(1, from - 1, text, holdsText, &text);
 }
 
 void initListBrowser() {

@@ -433,15 +433,80 @@ TEST_F(LineStoreTest, AFindPassesOverTheKeyedLinesThatCannotHoldItsText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);
         layouts = 0;
-        EXPECT_EQ(lists::findLineHolding(c.from, c.wanted, holdsWanted, &c.wanted), c.found);
+        EXPECT_EQ(lists::findLineHolding(c.from, UINT32_MAX, c.wanted, holdsWanted, &c.wanted), c.found);
         EXPECT_EQ(layouts, c.laidOut);
     }
     // Without the layout's word every line is looked at.
     lists::setLineLayout({layOutKeyed, nullptr, nullptr});
     layouts = 0;
     const std::string_view z = "Z";
-    EXPECT_EQ(lists::findLineHolding(1, z, holdsWanted, &z), 51u);
+    EXPECT_EQ(lists::findLineHolding(1, UINT32_MAX, z, holdsWanted, &z), 51u);
     EXPECT_EQ(layouts, 50);
+}
+
+// A layout's filter that lets through every line holding the text and,
+// wrongly, every key divisible by 3: the lines it gives are laid out and
+// tested, the others neither.
+int filterCalls = 0;
+std::size_t maybeHolding(void*, const lists::LineKey* keys, std::size_t count, std::string_view text) {
+    ++filterCalls;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keys[i] % 3 == 0 || holdsWanted(keyedText(keys[i]), &text)) return i;
+    }
+    return count;
+}
+
+// With the filter the store finds what the walk over every line finds,
+// between the same bounds, over chunks and texts between keyed lines; it
+// lays out only the lines the filter gives, and a line the test refuses
+// sends it on from the next one.
+TEST_F(LineStoreTest, AFindLaysOutOnlyTheLinesTheLayoutsFilterGives) {
+    std::vector<std::string> model;
+    for (std::uint32_t n = 1; n <= 20000; ++n) {
+        if (n % 5000 == 0 || n == 8193) {
+            model.push_back("text " + std::to_string(n) + " kept");
+            lists::appendLine(model.back());
+        } else {
+            const lists::LineKey key = std::uint64_t{n} * 2;
+            model.push_back(keyedText(key));
+            lists::appendKeyedLine(key);
+        }
+    }
+    struct Case {
+        std::uint32_t from;
+        std::uint32_t last;
+        std::string_view wanted;
+    };
+    const Case cases[] = {
+        {1, 20000, "2 KEYED"},     {1, 20000, "3998 "},       {2000, 20000, "3998 "},  {1, 1999, "3998"},
+        {1, 20000, "TEXT 8193"},   {1, 8192, "TEXT 8193"},    {8193, 8193, "TEXT"},    {8192, 20000, "16384"},
+        {1, 20000, "39998 KEYED"}, {1, 20000, "40000"},       {1, 20000, "NOWHERE"},   {12000, 500, "KEYED"},
+        {1, 20000, "KEYED"},       {19999, UINT32_MAX, "KE"}, {0, UINT32_MAX, "TEXT"}, {20001, UINT32_MAX, "K"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wanted) + " from " + std::to_string(c.from) + " to " + std::to_string(c.last));
+        std::uint32_t expected = 0;
+        int candidates = 0;  // the keyed lines the filter gives up to the one found
+        for (std::uint32_t n = std::max<std::uint32_t>(c.from, 1); n <= std::min<std::size_t>(c.last, model.size());
+             ++n) {
+            const bool keyed = lists::lineKey(n).has_value();
+            const bool holds = holdsWanted(model[n - 1], &c.wanted);
+            if (keyed && (holds || *lists::lineKey(n) % 3 == 0)) ++candidates;
+            if (holds) {
+                expected = n;
+                break;
+            }
+        }
+        lists::setLineLayout({layOutKeyed, nullptr, nullptr, nullptr, maybeHolding});
+        layouts = 0;
+        filterCalls = 0;
+        EXPECT_EQ(lists::findLineHolding(c.from, c.last, c.wanted, holdsWanted, &c.wanted), expected);
+        EXPECT_EQ(layouts, candidates);
+        // The filter takes a run of keyed lines at a time, not one line.
+        EXPECT_LE(filterCalls, candidates + 8);
+        lists::setLineLayout({layOutKeyed, nullptr, nullptr});
+        EXPECT_EQ(lists::findLineHolding(c.from, c.last, c.wanted, holdsWanted, &c.wanted), expected);
+    }
 }
 
 TEST_F(LineStoreTest, ShortageDropsKeyedLinesAsItDropsTexts) {
