@@ -1,5 +1,6 @@
 #include "reports/report_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -79,21 +80,21 @@ void putOverSpaces(char* at, std::uint16_t value) {
 // False, with nothing written, for any other amount.
 bool putUsualAmount(char* at, const text::Real48& amount) {
     if constexpr (std::endian::native != std::endian::little) return false;
-    const std::optional<std::uint64_t> cents = text::twoDecimalCents(amount);
-    if (!cents || *cents >= 100000) return false;
+    const std::optional<UsualAmount> usual = usualAmountOf(amount);
+    if (!usual) return false;
+    const std::uint64_t cents = usual->cents;
     auto pair = [](std::uint64_t value) {
         std::uint16_t digits = 0;
         std::memcpy(&digits, platform::digitPairs + 2 * value, 2);
         return std::uint64_t{digits};
     };
-    const std::uint64_t whole = *cents / 100;
+    const std::uint64_t whole = cents / 100;
     const std::uint64_t digits =
-        ('0' + whole / 100) << 16 | pair(whole % 100) << 24 | std::uint64_t{'.'} << 40 | pair(*cents % 100) << 48;
+        ('0' + whole / 100) << 16 | pair(whole % 100) << 24 | std::uint64_t{'.'} << 40 | pair(cents % 100) << 48;
     // Bytes 4 to 7 always digits and the point, 3 from ten up, 2 from a hundred.
     const std::uint64_t kept = 0xFFFFFFFF00000000u | (whole >= 10 ? 0xFF000000u : 0) | (whole >= 100 ? 0xFF0000u : 0);
     std::uint64_t eight = (digits & kept) | (0x2020202020202020u & ~kept);
-    // "-0.00" below half a cent; a zero has no sign, whatever its other bytes.
-    if (amount.bytes[0] != 0 && (amount.bytes[5] & 0x80u) != 0) {
+    if (usual->negative) {
         const int signPlace = 8 * (3 - (whole >= 10 ? 1 : 0) - (whole >= 100 ? 1 : 0));
         eight = (eight & ~(std::uint64_t{0xFF} << signPlace)) | std::uint64_t{'-'} << signPlace;
     }
@@ -102,7 +103,66 @@ bool putUsualAmount(char* at, const text::Real48& amount) {
     return true;
 }
 
+// The amount right-aligned in at least nine columns, never cut.
+char* putAmountColumn(char* at, const text::Real48& amount) {
+    if (putUsualAmount(at, amount)) return at + 9;
+    return text::putTwoDecimalsColumn(at, amount, 9);
+}
+
+// dd-mm-yyyy, for a date of the usual width.
+void putUsualDate(char* at, const DateStamp& date) {
+    platform::putTwoDigits(at, date.day);
+    at[2] = '-';
+    platform::putTwoDigits(at + 3, date.month);
+    at[5] = '-';
+    platform::putTwoDigits(at + 6, date.year / 100u);
+    platform::putTwoDigits(at + 8, date.year % 100u);
+}
+
+// What a column holds from `begin` to `end`, without the spaces around it.
+FieldText fieldTextOf(const char* begin, const char* end) {
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    return FieldText(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
 }  // namespace
+
+bool fitsShape(std::string_view piece, const FieldShape& shape) {
+    if (piece.size() > shape.longest || piece.find_first_not_of(shape.characters) != std::string_view::npos)
+        return false;
+    std::size_t digits = 0;
+    for (const char c : piece) {
+        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        if (digits > shape.longestDigits) return false;
+    }
+    return true;
+}
+
+FieldText numberFieldText(std::uint16_t value) {
+    char column[8];
+    std::memset(column, ' ', sizeof column);
+    putOverSpaces(column, value);
+    return fieldTextOf(column, column + sizeof column);
+}
+
+FieldText addressFieldText(const NodeAddress& address) {
+    char columns[AddressTexts::room];
+    return fieldTextOf(columns, columns + makeAddressColumns(address, columns));
+}
+
+FieldText usualDateFieldText(const DateStamp& date) {
+    char columns[usualDateLength];
+    putUsualDate(columns, date);
+    return fieldTextOf(columns, columns + usualDateLength);
+}
+
+FieldText usualAmountFieldText(const text::Real48& amount) {
+    char column[9 + text::maxRealLength];
+    const char* const end = putAmountColumn(column, amount);
+    const std::size_t kept = reportLineWidth - usualPlace::amount;
+    return fieldTextOf(column, std::min<const char*>(end, column + kept));
+}
 
 void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, ReportLayout& layout,
                       text::Text<>& line) {
@@ -113,18 +173,8 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
         std::memset(start, ' ', usualPlace::amount);
         putOverSpaces(start + usualPlace::entry, entryNumber);
         std::memcpy(start + usualPlace::address, addressColumnsOf(record.address, layout), addressColumns);
-        char* const day = start + usualPlace::date;
-        platform::putTwoDigits(day, date.day);
-        day[2] = '-';
-        platform::putTwoDigits(day + 3, date.month);
-        day[5] = '-';
-        platform::putTwoDigits(day + 6, date.year / 100u);
-        platform::putTwoDigits(day + 8, date.year % 100u);
+        putUsualDate(start + usualPlace::date, date);
         putOverSpaces(start + usualPlace::files, record.files);
-        if (putUsualAmount(start + usualPlace::amount, record.amount)) {
-            line.setLength(usualPlace::amount + 9);
-            return;
-        }
         at = start + usualPlace::amount;
     } else {
         *at++ = ' ';
@@ -144,8 +194,7 @@ void layOutReportLine(const BillingRecord& record, std::uint16_t entryNumber, Re
         at = putNumberColumn(at, record.files, 5);
         at = putSpaces(at, 3);
     }
-    // The amount right-aligned in at least nine columns, never cut.
-    line.setLength(static_cast<std::size_t>(text::putTwoDecimalsColumn(at, record.amount, 9) - start));
+    line.setLength(static_cast<std::size_t>(putAmountColumn(at, record.amount) - start));
 }
 
 text::Text<> reportLine(const BillingRecord& record, std::uint16_t entryNumber) {
