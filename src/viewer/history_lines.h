@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "billing/billing_record.h"
 #include "lists/line_store.h"
@@ -59,6 +60,48 @@ inline std::uint64_t historyPlaceOf(lists::LineKey key) { return key & historyPl
 // still pass their line checks.
 void checkHistoryUnchanged(const platform::DosFile& history);
 
+// A run of other characters than spaces in a find's text. One after a
+// space must begin a field's text, one before a space end it: the fields
+// are apart and hold no spaces.
+struct TextPiece {
+    std::string characters;
+    bool afterSpace = false;
+    bool beforeSpace = false;
+    bool operator==(const TextPiece&) const = default;
+};
+
+// What a find knows of its text once, to tell from a record's fields
+// whether its line may hold it: the text's pieces (each once), those each
+// field's shape allows, those the text of each 16-bit number holds (the
+// entry numbers', the files'), and those that the last date, the
+// addresses and the amounts seen hold: one bit a piece.
+struct FieldHolds {
+    std::uint64_t key = 0;
+    std::uint64_t pieces = 0;  // with fieldHoldsFilled once it is made
+};
+inline constexpr std::uint64_t fieldHoldsFilled = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t dateOfOtherWidth = std::uint64_t{1} << 62;
+inline constexpr std::uint8_t usualAmountMade = 0x80;
+struct TextFilter {
+    std::string wanted;  // the text it is made for
+    bool made = false;
+    std::vector<TextPiece> pieces;
+    std::uint64_t allPieces = 0;
+    std::uint64_t numberPieces = 0;  // that a field's shape allows
+    std::uint64_t addressPieces = 0;
+    std::uint64_t datePieces = 0;
+    std::uint64_t amountPieces = 0;
+    std::uint64_t usualAmountPieces = 0;
+    std::vector<std::uint64_t> numbers;  // by the number, when numberPieces
+    FieldHolds date;                     // the last, or dateOfOtherWidth
+    std::vector<FieldHolds> addresses;   // direct-mapped, by the address
+    // The usual amounts' pieces by their kind (a byte each: the pieces' bits
+    // and usualAmountMade), the others' direct-mapped by their six bytes;
+    // neither for a text of more pieces than the byte has bits for.
+    std::vector<std::uint8_t> usualAmounts;
+    std::vector<FieldHolds> otherAmounts;
+};
+
 // The history the lines were listed from, open while they are shown, as
 // it was then: any change to it since is the error stop.
 struct HistoryLines {
@@ -70,6 +113,7 @@ struct HistoryLines {
     ReportLayout layout;
     std::string searched;  // the last search's text, and the entry numbers it finds, one bit each
     std::array<std::uint64_t, 65536 / 64> searchedNumbers;
+    TextFilter filter;  // the last find's
 };
 
 // The layout of keyed lines read from lines, which the line store keeps

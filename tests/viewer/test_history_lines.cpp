@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 
 #include "billing/billing_record.h"
 #include "lists/line_store.h"
+#include "lists/list_browser.h"
 #include "platform/process.h"
 #include "reports/report_lines.h"
 #include "support/history_files.h"
@@ -152,6 +154,130 @@ TEST_F(HistoryLinesTest, EntryNumberSearchFromTheKeysFindsWhatTheLinesShow) {
     const std::uint32_t found = lists::findLine(2, node);
     EXPECT_NE(found, 0u);
     EXPECT_EQ(found, lists::findLine(2, wordStarts, &node));
+}
+
+// The text in upper case.
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// The find, which the history's lines answer from the records' fields,
+// finds from every line what a look at each laid-out line finds, from the
+// line on and then from the top once round: over pieces of each field,
+// texts across fields, the entry numbers' ends and wrap, records of other
+// widths, amounts of every kind, spaces alone, the empty text and a text
+// longer than a line.
+TEST_F(HistoryLinesTest, AFindFindsWhatALookAtEveryLaidOutLineFinds) {
+    std::vector<Entry> entries = variedEntries(65540);
+    entries[3] = {{65535, 65535, 65535, 65535}, 2021, 3, 4, 65535, -1234.5};  // the address cut at 18 columns
+    entries[4] = {{0, 0, 0, 0}, 10000, 1, 2, 7, 7.25};                        // a year past 9999
+    entries[5] = {{2, 280, 1, 0}, 2024, 1, 100, 3, 12.5};                     // a day past 99
+    entries[6] = {{2, 280, 1, 0}, 2024, 2, 3, 3, 1e30};                       // an amount cut at the line's end
+    entries[7] = {{1, 120, 3, 0}, 2024, 2, 3, 4, -0.001};                     // "-0.00"
+    entries[8] = {{1, 120, 3, 0}, 2024, 2, 3, 4, 999.99};
+    entries[9] = {{1, 120, 3, 0}, 2024, 2, 3, 4, 512};
+    entries[10] = {{1, 120, 3, 0}, 2024, 2, 3, 4, -0.5};
+    entries[65535] = {{3, 634, 0, 0}, 2025, 12, 31, 12, 100};  // entry number 0
+    const std::vector<std::uint64_t> places = {0,  1,  2,    3,    4,     5,     6,     7,     8,     9,
+                                               10, 11, 2340, 2341, 23405, 65533, 65534, 65535, 65536, 65537};
+    listPlaces(entries, places);
+    const auto n = static_cast<std::uint32_t>(places.size());
+    std::vector<std::string> shown;
+    for (std::uint32_t line = 1; line <= n; ++line) shown.push_back(upperCase(lists::getLine(line).view()));
+    const std::string wanted[] = {
+        "1",
+        "65535",
+        "65535 ",
+        " 0 ",
+        "65535:65535/65535.",
+        "65535:65535/65535.6",  // cut off the line
+        "5535.",
+        "0:0",
+        "2:28",
+        "-1234.50",
+        "1234.5",
+        "-",
+        ".",
+        "-0.00",
+        "-0.50",
+        " 0.50",
+        "999.99",
+        "512.00",
+        "0000000000",
+        "1000000",
+        "04-03-2021",
+        "-03-",
+        "2-10000",
+        "10000   ",
+        "100-01",
+        "31-12-2025",
+        "12-2025      12",
+        "2025      13",
+        "3:634/0",
+        "3:634/0 ",
+        "3:634/0   31",
+        "1  2:",
+        "2:3/",
+        "  ",
+        std::string(13, ' '),
+        std::string(40, ' '),
+        "7.25",
+        "12.50",
+        " 12.50",
+        "12.50 ",
+        " 12.5",
+        "2.50 ",
+        " 2.50",
+        " 65535:",
+        "31-12 ",
+        "0 0",
+        "00 00",
+        "1 2 3 4 5 6 7 8 9",
+        "A",
+        "2:280/1 A",
+        "",
+        std::string(76, '1'),
+        std::string(shown[0]),
+        std::string(shown[0]) + " ",
+    };
+    for (const std::string& text : wanted) {
+        for (std::uint32_t from = 1; from <= n; ++from) {
+            SCOPED_TRACE("[" + text + "] from " + std::to_string(from));
+            std::uint32_t expected = 0;
+            for (std::uint32_t step = 0; step < n && expected == 0; ++step) {
+                const std::uint32_t line = (from - 1 + step) % n + 1;
+                if (shown[line - 1].find(text) != std::string::npos) expected = line;
+            }
+            EXPECT_EQ(lists::findTextRound(from, text::Text<>(text)), expected);
+        }
+    }
+}
+
+// A record changed since it was listed, though the history's times say
+// nothing (the key's check tells): a find that comes to it is the error
+// stop, as a line laid out from it is; one that finds a line before it is
+// not.
+TEST_F(HistoryLinesTest, AFindThatComesToAChangedRecordIsAReadError) {
+    listPlaces(variedEntries(5000), {});
+    std::array<std::uint8_t, app::billingRecordSize> other;
+    std::memcpy(other.data(), recordAt(4000), other.size());
+    other[20] ^= 1;  // the number of files
+    for (const std::uint64_t place : {10, 2500, 3000, 4000, 4999}) {
+        lists::appendKeyedLine(app::historyLineKey(place, place == 4000 ? other.data() : recordAt(place)));
+    }
+    const auto stopCodeFinding = [](std::uint32_t from, const char* text) {
+        try {
+            return static_cast<int>(lists::findTextRound(from, text::Text<>(text)));
+        } catch (const platform::ProgramEnd& end) {
+            return -end.exitCode;
+        }
+    };
+    const std::string beforeIt = expectedLine(3000).substr(8, 20);
+    EXPECT_EQ(stopCodeFinding(1, beforeIt.c_str()), 3);
+    EXPECT_EQ(stopCodeFinding(1, "99999"), -platform::errorDiskRead);
+    EXPECT_EQ(stopCodeFinding(5, "99999"), -platform::errorDiskRead);
 }
 
 // What happens to the history while it is shown: any change, records
