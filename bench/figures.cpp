@@ -235,7 +235,10 @@ void printTable(std::ostream& out) {
                     "Enter on a month in the totals by month: its entries listed from 1,000,000 "
                     "records, and Escape"},
           std::pair{"desk.find.nowhere", "/ and a letter found nowhere in 1,000,000 lines: no line laid out"},
-          std::pair{"desk.find.digits", "/ and digits found nowhere in 1,000,000 lines: every line laid out"},
+          std::pair{"desk.find.digits",
+                    "/ and digits found nowhere in 1,000,000 lines: told from the records' fields, none laid out"},
+          std::pair{"desk.find.spaced", "/ and two pieces apart found nowhere in 1,000,000 lines (00 00)"},
+          std::pair{"desk.find.date", "/ and a piece of a date found nowhere in 1,000,000 lines (31-02)"},
           std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
           std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"},
           std::pair{"desk.f3.first",

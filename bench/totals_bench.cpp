@@ -135,6 +135,8 @@ const DeskCase deskCases[] = {
     {"desk.month", false, f4, enter + escape},
     {"desk.find.nowhere", false, "", "/zzz" + enter},
     {"desk.find.digits", false, "", "/0000000" + enter},  // no column holds seven digits
+    {"desk.find.spaced", false, "", "/00 00" + enter},    // no field begins with 00
+    {"desk.find.date", false, "", "/31-02" + enter},      // no day of February is the 31st
     {"desk.keys", false, "", "?" + escape},
     {"desk.select", false, "", f2 + enter + enter},
     {"desk.f3.first", false, "", f3 + escape, true},
