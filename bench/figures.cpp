@@ -239,6 +239,8 @@ void printTable(std::ostream& out) {
                     "/ and digits found nowhere in 1,000,000 lines: told from the records' fields, none laid out"},
           std::pair{"desk.find.spaced", "/ and two pieces apart found nowhere in 1,000,000 lines (00 00)"},
           std::pair{"desk.find.date", "/ and a piece of a date found nowhere in 1,000,000 lines (31-02)"},
+          std::pair{"desk.find.new",
+                    "/ and digits found nowhere in 1,000,000 lines, a text new to the find (after another)"},
           std::pair{"desk.keys", "? the keys' window opened over 1,000,000 lines, and closed"},
           std::pair{"desk.select", "F2 and Enter twice: the report of 1,000,000 records made anew"},
           std::pair{"desk.f3.first",

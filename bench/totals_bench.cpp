@@ -137,6 +137,8 @@ const DeskCase deskCases[] = {
     {"desk.find.digits", false, "", "/0000000" + enter},  // no column holds seven digits
     {"desk.find.spaced", false, "", "/00 00" + enter},    // no field begins with 00
     {"desk.find.date", false, "", "/31-02" + enter},      // no day of February is the 31st
+    // A text new to the find: the one before was another.
+    {"desk.find.new", false, "/9999999" + enter, "/0000000" + enter},
     {"desk.keys", false, "", "?" + escape},
     {"desk.select", false, "", f2 + enter + enter},
     {"desk.f3.first", false, "", f3 + escape, true},
