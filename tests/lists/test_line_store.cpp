@@ -243,6 +243,24 @@ void layOutKeyed(void*, lists::LineKey key, text::Text<>& line) {
     ++layouts;
     line = text::Text<>(keyedText(key));
 }
+
+// Lines 1 to count appended, as texts where isText says so and keyed
+// (n times keyFactor) elsewhere; what each reads back as, in order.
+template <typename IsText, typename TextOf>
+std::vector<std::string> appendMixed(std::uint32_t count, IsText isText, TextOf textOf, lists::LineKey keyFactor) {
+    std::vector<std::string> model;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        if (isText(n)) {
+            model.push_back(textOf(n));
+            lists::appendLine(model.back());
+        } else {
+            model.push_back(keyedText(n * keyFactor));
+            lists::appendKeyedLine(n * keyFactor);
+        }
+    }
+    return model;
+}
+
 void layOutLong(void*, lists::LineKey key, text::Text<>& line) {
     ++layouts;
     line = text::Text<>(std::string(80, static_cast<char>('a' + key % 26)));
@@ -320,18 +338,10 @@ TEST_F(LineStoreTest, RowsReadAgainAreNotLaidOutAgain) {
 // finds what a look at every laid-out line finds, whether the layout
 // answers from the keys or the lines are laid out.
 TEST_F(LineStoreTest, WordSearchFindsWhatTheLaidOutLinesSay) {
-    std::vector<std::string> model;
     const std::vector<std::uint32_t> textLines = {1, 5, 8192, 8193, 8194, 16385, 20000};
-    for (std::uint32_t n = 1; n <= 20001; ++n) {
-        if (std::find(textLines.begin(), textLines.end(), n) != textLines.end()) {
-            model.push_back("  " + std::to_string(n % 100) + " text");
-            lists::appendLine(model.back());
-        } else {
-            const lists::LineKey key = std::uint64_t{n} * 7;
-            model.push_back(keyedText(key));
-            lists::appendKeyedLine(key);
-        }
-    }
+    const std::vector<std::string> model = appendMixed(
+        20001, [&](std::uint32_t n) { return std::find(textLines.begin(), textLines.end(), n) != textLines.end(); },
+        [](std::uint32_t n) { return "  " + std::to_string(n % 100) + " text"; }, 7);
     struct Case {
         std::uint32_t from;
         std::uint8_t word;
@@ -461,17 +471,9 @@ std::size_t maybeHolding(void*, const lists::LineKey* keys, std::size_t count, s
 // lays out only the lines the filter gives, and a line the test refuses
 // sends it on from the next one.
 TEST_F(LineStoreTest, AFindLaysOutOnlyTheLinesTheLayoutsFilterGives) {
-    std::vector<std::string> model;
-    for (std::uint32_t n = 1; n <= 20000; ++n) {
-        if (n % 5000 == 0 || n == 8193) {
-            model.push_back("text " + std::to_string(n) + " kept");
-            lists::appendLine(model.back());
-        } else {
-            const lists::LineKey key = std::uint64_t{n} * 2;
-            model.push_back(keyedText(key));
-            lists::appendKeyedLine(key);
-        }
-    }
+    const std::vector<std::string> model = appendMixed(
+        20000, [](std::uint32_t n) { return n % 5000 == 0 || n == 8193; },
+        [](std::uint32_t n) { return "text " + std::to_string(n) + " kept"; }, 2);
     struct Case {
         std::uint32_t from;
         std::uint32_t last;
