@@ -1,12 +1,8 @@
 // The billing report over any billing history bytes, node text and month.
 // Input: a flags byte, the month byte, the node text's length and text, the
 // own address (8 bytes), then the file's bytes.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +15,7 @@
 #include "billing/node_address.h"
 #include "billing/node_pattern.h"
 #include "fuzz_check.h"
+#include "fuzz_home.h"
 #include "lists/line_store.h"
 #include "platform/process.h"
 #include "run/startup.h"
@@ -32,46 +29,6 @@
 using fuzz::check;
 
 namespace {
-
-// A home directory of the run's own, made for each input and removed after
-// it: libFuzzer ends without running exit handlers.
-std::string makeWorkDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pvtally-fuzz-report.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) fuzz::fail("cannot make a temporary directory", pattern);
-    return pattern;
-}
-
-void writeHistory(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) fuzz::fail("cannot write the history file", path + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) fuzz::fail("cannot write the history file", path);
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-}
-
-// A program end leaves the open history file to the process's exit, which
-// here never comes: close it, so that runs do not use up the descriptors.
-void closeLeftHistory(const std::string& path) {
-    struct stat history {};
-    if (::stat(path.c_str(), &history) != 0) return;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (dir == nullptr) return;
-    std::vector<int> left;
-    while (dirent* entry = ::readdir(dir)) {
-        const int fd = std::atoi(entry->d_name);
-        struct stat open {};
-        if (fd > 2 && fd != ::dirfd(dir) && ::fstat(fd, &open) == 0 && open.st_ino == history.st_ino &&
-            open.st_dev == history.st_dev)
-            left.push_back(fd);
-    }
-    ::closedir(dir);
-    for (int fd : left) ::close(fd);
-}
 
 std::uint16_t wordAt(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
 
@@ -176,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t freeBlock = memoryShort ? std::size_t{in.byte()} * 4 : std::size_t{1} << 40;
     const std::string_view history = in.rest();
 
-    const std::string workDirectory = makeWorkDirectory();
+    const std::string workDirectory = fuzz::makeWorkDirectory();
     const std::string historyPath = workDirectory + (upperCaseName ? "/BILLHIS.PV" : "/billhis.pv");
-    if (fileThere) writeHistory(historyPath, history);
+    if (fileThere) fuzz::writeHistory(historyPath, history);
 
     platform::startTestMode();
     platform::setLargestFreeBlockForTesting(freeBlock);
@@ -196,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app::buildBillingReport(app::parameterChoiceOf(text::Text<>(nodeText), 0), {});
     } catch (const platform::ProgramEnd& end) {
         exitCode = end.exitCode;
-        if (fileThere) closeLeftHistory(historyPath);
+        if (fileThere) fuzz::closeLeftHistory(historyPath);
     }
 
     if (expected.stops) {

@@ -20,7 +20,7 @@ while getopts "t:" option; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_numbers fuzz_report fuzz_keys fuzz_presenter fuzz_money fuzz_nodes)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_numbers fuzz_report fuzz_keys fuzz_presenter fuzz_money fuzz_nodes fuzz_find)
 
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 work="${FUZZ_WORK:-$build/work}"
