@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ bool testInputIsTerminal = false;
 std::vector<std::string> diagnosticsAtEnd;
 bool failedBeforeEnd = false;
 bool diagnosticsWithheld = false;
+bool diagnosticsHeld = false;
+HeldStreamsHook heldStreamsHook = nullptr;
 
 std::optional<std::size_t> freeBlockOverride;
 std::size_t measuredFreeBlock = 0;
@@ -130,6 +133,12 @@ void writeTextDiagnostic(std::string_view text) {
 // terminal is back, when the screen goes to a file or pipe that no person
 // reads.
 [[noreturn]] void finishProgram(int exitCode, std::string_view reason, bool reasonInLocale = false) {
+    // Taken first: a stream settled on the way ends the run, and that end
+    // must not settle it again.
+    if (const HeldStreamsHook settle = heldStreamsHook) {
+        heldStreamsHook = nullptr;
+        if (settle()) exitCode = failureExitCode;
+    }
     // Without a started terminal (test mode) these touch nothing.
     presentScreen();
     giveTerminalBack();
@@ -189,7 +198,51 @@ void errorStop(int errorNumber, std::string_view what) {
     finishProgram(errorNumber, text);
 }
 
-void withholdDiagnostics() { diagnosticsWithheld = true; }
+void withholdDiagnostics() {
+    diagnosticsWithheld = true;
+    releaseDiagnostics(false);
+}
+
+namespace {
+
+// In one write, so that lines of processes sharing the stream stay whole.
+// A reader that has gone away, or a file past its size limit, gets
+// nothing, and the run goes on to give the terminal back.
+void sendToStandardError(iovec* parts, int count) {
+    struct sigaction quiet {
+    }, formerPipe{}, formerSize{};
+    quiet.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &quiet, &formerPipe);
+    ::sigaction(SIGXFSZ, &quiet, &formerSize);
+    ssize_t written;
+    do {
+        written = ::writev(STDERR_FILENO, parts, count);
+    } while (written < 0 && errno == EINTR);
+    ::sigaction(SIGXFSZ, &formerSize, nullptr);
+    ::sigaction(SIGPIPE, &formerPipe, nullptr);
+}
+
+// Held diagnostics as they will go out, one after the other, with where
+// each ends. Room of their own: the stop for a shortage of memory is held
+// too and has none to ask for. The few lines of a run's start fit many
+// times over; one past the room is lost.
+char heldBytes[16 * 1024];
+std::size_t heldBytesUsed = 0;
+std::size_t heldEnds[64];
+std::size_t heldCount = 0;
+
+void holdDiagnostic(const iovec* parts, int count) {
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) size += parts[i].iov_len;
+    if (heldCount == std::size(heldEnds) || size > sizeof heldBytes - heldBytesUsed) return;
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(heldBytes + heldBytesUsed, parts[i].iov_base, parts[i].iov_len);
+        heldBytesUsed += parts[i].iov_len;
+    }
+    heldEnds[heldCount++] = heldBytesUsed;
+}
+
+}  // namespace
 
 void writeDiagnostic(std::string_view message, std::string_view nextLine) {
     if (diagnosticsWithheld) return;
@@ -201,7 +254,7 @@ void writeDiagnostic(std::string_view message, std::string_view nextLine) {
     std::string escapedMessage, escapedNextLine;
     if (needsEscapeForMessage(message, utf8)) message = escapedMessage = escapedForMessage(message, utf8);
     if (needsEscapeForMessage(nextLine, utf8)) nextLine = escapedNextLine = escapedForMessage(nextLine, utf8);
-    // In one write, but not formed in memory.
+    // Not formed in memory.
     char prefix[] = "pvtally: ";
     char lineEnd[] = "\n";
     iovec parts[] = {{prefix, sizeof prefix - 1},
@@ -209,20 +262,29 @@ void writeDiagnostic(std::string_view message, std::string_view nextLine) {
                      {lineEnd, sizeof lineEnd - 1},
                      {const_cast<char*>(nextLine.data()), nextLine.size()},
                      {lineEnd, nextLine.empty() ? 0 : sizeof lineEnd - 1}};
-    // A reader that has gone away, or a file past its size limit, gets
-    // nothing, and the run goes on to give the terminal back.
-    struct sigaction quiet {
-    }, formerPipe{}, formerSize{};
-    quiet.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &quiet, &formerPipe);
-    ::sigaction(SIGXFSZ, &quiet, &formerSize);
-    ssize_t written;
-    do {
-        written = ::writev(STDERR_FILENO, parts, sizeof parts / sizeof parts[0]);
-    } while (written < 0 && errno == EINTR);
-    ::sigaction(SIGXFSZ, &formerSize, nullptr);
-    ::sigaction(SIGPIPE, &formerPipe, nullptr);
+    constexpr int partCount = sizeof parts / sizeof parts[0];
+    if (diagnosticsHeld) {
+        holdDiagnostic(parts, partCount);
+        return;
+    }
+    sendToStandardError(parts, partCount);
 }
+
+void holdDiagnostics() { diagnosticsHeld = true; }
+
+void releaseDiagnostics(bool writeHeld) {
+    diagnosticsHeld = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; writeHeld && i < heldCount; ++i) {
+        iovec line{heldBytes + start, heldEnds[i] - start};
+        sendToStandardError(&line, 1);
+        start = heldEnds[i];
+    }
+    heldBytesUsed = 0;
+    heldCount = 0;
+}
+
+void setHeldStreamsHook(HeldStreamsHook hook) { heldStreamsHook = hook; }
 
 // Kept in the locale's bytes, as they will be written.
 void writeDiagnosticAtEnd(std::string_view message) { diagnosticsAtEnd.push_back(toLocaleEncoding(message)); }
@@ -311,6 +373,8 @@ void startTestMode() {
     diagnosticsAtEnd.clear();
     failedBeforeEnd = false;
     diagnosticsWithheld = false;
+    releaseDiagnostics(false);
+    heldStreamsHook = nullptr;
     freeBlockOverride.reset();
     requestsSinceMeasure = 0;
 }

@@ -108,6 +108,20 @@ void writeDiagnostic(std::string_view message, std::string_view nextLine = {});
 // tells.
 void withholdDiagnostics();
 
+// While held, diagnostics are kept in memory, in order, not written:
+// standard error is a file not yet known to be no input (standard
+// streams held, standard_output.h). Released, they are written as they
+// came, or dropped where standard error leads to an input.
+void holdDiagnostics();
+void releaseDiagnostics(bool writeHeld);
+
+// Plugged in while the standard streams are held: every end asks it first,
+// before anything of the end is written, to settle them as the run's
+// inputs would be found; true where a stream led to one, which ends the
+// run with failureExitCode.
+using HeldStreamsHook = bool (*)();
+void setHeldStreamsHook(HeldStreamsHook hook);
+
 // A diagnostic kept until the program ends, then written once the terminal
 // is back, so that it never lands in the middle of the screen. Its text is
 // the program's, in the code page, and goes out in the locale's encoding,

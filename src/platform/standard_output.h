@@ -24,6 +24,36 @@ void flushStandardOutput();
 // file, a pipe or a terminal, and nothing while it is captured.
 const KeptFile* standardOutputKeptFile(const KeptFiles& kept);
 
+// A standard stream that is a plain file may be one of the run's inputs
+// (2>>BILLHIS.PV), which are not known before they are open: what goes
+// there is held in memory until then, the diagnostics, standard output's
+// bytes and the last screen's text alike, and meanwhile the signals from
+// outside wait (terminal.h), so that no end loses what is held. One fstat
+// of each at the start; a terminal, a pipe or a device is written at
+// once, as ever. True where anything is held.
+bool holdStandardStreams();
+
+// Where an input would be found by an end that comes before the inputs
+// are open: name in directory (a Linux path, empty for the current one),
+// in any case the directory holds it, and what the refusal calls it. Kept
+// in room of their own, for the stop for a shortage of memory too; four
+// at most.
+void expectInput(std::string_view directory, std::string_view name, std::string_view what);
+void forgetExpectedInputs();
+
+// Ends the hold, with inputs open: true where a stream leads to one of
+// them. Standard error leading to one withholds every diagnostic and the
+// screen's text for the rest of the run (withholdDiagnostics); standard
+// output, asked only where outputUsed, has its bytes and the screen's
+// text dropped, and standard error says so. Else what was held goes out
+// in order. Asked again (a new selection's files) it only tells.
+bool settleStandardStreams(const KeptFiles& inputs, bool outputUsed);
+
+// While held, what would be written is kept in memory instead; released,
+// it is written, or dropped where standard output leads to an input.
+void holdStandardOutput();
+void releaseStandardOutput(bool writeKept);
+
 // For tests: what was written, instead of descriptor 1.
 void captureStandardOutputForTesting(bool capture);
 std::string_view capturedStandardOutput();

@@ -30,6 +30,7 @@ volatile sig_atomic_t givenBack = 0;
 volatile sig_atomic_t repaintWanted = 0;
 volatile sig_atomic_t interruptArrived = 0;
 volatile sig_atomic_t screenTextWritten = 0;
+volatile sig_atomic_t screenTextHeld = 0;
 volatile sig_atomic_t screenTextLost = 0;  // the failed write's errno; 0 while none failed
 
 int bells = 0;
@@ -147,6 +148,21 @@ void buildSignalSets() {
     sigaddset(&heldSet, SIGCONT);
 }
 
+// The ending signals that come from outside the program's own doing.
+sigset_t signalsFromOutside() {
+    sigset_t fromOutside;
+    sigemptyset(&fromOutside);
+    for (int signalNumber : endingSignals) {
+        if (!raisedByTheInstruction(signalNumber)) sigaddset(&fromOutside, signalNumber);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) sigaddset(&fromOutside, signalNumber);
+    sigdelset(&fromOutside, SIGABRT);
+    sigdelset(&fromOutside, SIGPIPE);
+    sigdelset(&fromOutside, SIGXFSZ);
+    sigaddset(&fromOutside, SIGINT);
+    return fromOutside;
+}
+
 sigset_t holdSignals() {
     sigset_t former;
     ::sigprocmask(SIG_BLOCK, &heldSet, &former);
@@ -198,7 +214,7 @@ void restoreTerminal(bool showCursor) {
     releaseSignals(former);
     // The settings are back before this write: a reader of the screen text
     // that has gone away ends the process at it (SIGPIPE), terminal and all.
-    if (!outputTty && !screenTextWritten) {
+    if (!outputTty && !screenTextWritten && !screenTextHeld) {
         screenTextWritten = 1;
         const std::size_t length =
             plainTextOf(videoMemory(colourSegment), screenRows(), options.utf8, plainText, sizeof plainText);
@@ -475,6 +491,20 @@ void giveTerminalBack() { restoreTerminal(false); }
 void withholdScreenText() { screenTextWritten = 1; }
 
 int screenTextWriteError() { return screenTextLost; }
+
+void holdScreenText() { screenTextHeld = 1; }
+
+void releaseScreenText() { screenTextHeld = 0; }
+
+void holdSignalsFromOutside() {
+    const sigset_t fromOutside = signalsFromOutside();
+    ::sigprocmask(SIG_BLOCK, &fromOutside, nullptr);
+}
+
+void releaseSignalsFromOutside() {
+    const sigset_t fromOutside = signalsFromOutside();
+    ::sigprocmask(SIG_UNBLOCK, &fromOutside, nullptr);
+}
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }
 

@@ -53,6 +53,18 @@ void setEndingSignalHook(EndingSignalHook hook);
 // is no terminal leads to a file the run must never write.
 void withholdScreenText();
 
+// While held, no end writes the screen as text, an ending signal's
+// neither: standard output is a file not yet known to be no input
+// (holdStreamsInFiles, process.h). Released, the end writes it as ever.
+void holdScreenText();
+void releaseScreenText();
+
+// The signals from outside that end the program, SIGINT among them, wait
+// while held and arrive once released; a fault, a closed pipe or the
+// file-size limit does not wait.
+void holdSignalsFromOutside();
+void releaseSignalsFromOutside();
+
 // Why the last screen, written as text to an output that is no terminal,
 // could not be written whole (an errno); 0 when it was.
 int screenTextWriteError();

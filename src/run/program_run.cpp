@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,11 +79,15 @@ void refuseParameterProblem(CommandOptions& options) {
 int runProgram(int argc, const char* const* argv) {
     // Every run starts without the screen; the viewer's console gives it one.
     platform::setErrorLineWriter(nullptr);
+    // Before anything is written: a standard stream may lead to an input.
+    const bool streamsHeld = platform::holdStandardStreams();
     try {
         // A shortage anywhere on the way, the options' pass included, is
         // the error stop 203.
         try {
+            if (streamsHeld) expectInputsOfHome(std::nullopt);
             CommandOptions options = readCommandOptions(argc, argv);
+            if (streamsHeld && options.home) expectInputsOfHome(options.home);
             options.mode = modeForStandardStreams(options.mode);
             keepParameters(argc > 0 ? argv[0] : "pvtally", options.parameters);
             refuseParameterProblem(options);

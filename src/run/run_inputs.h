@@ -17,7 +17,8 @@ platform::KeptFiles runInputs(const platform::DosFile& history);
 // writes there (standardOutputUsed). Standard error leading to an input
 // ends the run at once with the failure status and not a word more, as
 // there is nowhere safe to say it; standard output leading to one ends it
-// saying so. Either closes the history first.
+// saying so. Either closes the history first. Else what the run held for
+// the streams until now goes out (settleStandardStreams).
 void refuseStreamsLeadingToInputs(platform::DosFile& history, bool standardOutputUsed);
 
 }  // namespace app

@@ -12,7 +12,7 @@ namespace app {
 
 BillingHistory openBillingHistory(bool standardOutputUsed) {
     BillingHistory history;
-    if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
+    if (const platform::FileResult opened = openHomeFile(history.file, billingHistoryName); !opened) {
         stopOnHomeFile("Cannot find " + homeDirectory + "BILLHIS.PV", "Cannot find", *opened.error);
     }
     refuseStreamsLeadingToInputs(history.file, standardOutputUsed);

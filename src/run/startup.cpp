@@ -1,6 +1,7 @@
 #include "run/startup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +166,21 @@ std::uint16_t yearOfOption(const text::Text<>& parameter) {
     return year < 1 || year > 9999 ? 0 : static_cast<std::uint16_t>(year);
 }
 
+void expectInputsOfHome(const std::optional<std::string>& home) {
+    auto expectIn = [](std::string_view directory) {
+        platform::expectInput(directory, billingHistoryName, billingHistoryWhat);
+        platform::expectInput(directory, setupFileName, setupFileWhat);
+    };
+    platform::forgetExpectedInputs();
+    const char* parvolo = std::getenv("PARVOLO");
+    const std::string_view bytes = home ? std::string_view(*home) : parvolo ? std::string_view(parvolo) : "";
+    expectIn(bytes);
+    std::string given = platform::fromLocaleEncoding(std::string(bytes));
+    if (!given.empty() && given.back() != '\\') given += '\\';
+    const std::string mapped = platform::mapDosName(given);
+    if (mapped != bytes) expectIn(mapped);
+}
+
 platform::KeptFile keptFileOf(const platform::DosFile& file, std::string what) {
     const std::size_t slash = file.path.rfind('/');
     return {file.identity, slash == std::string::npos ? file.path : file.path.substr(slash + 1), std::move(what)};
@@ -222,12 +238,12 @@ platform::FileResult openHomeFile(platform::DosFile& file, std::string_view file
 }
 
 void readSetupFile() {
-    text::Text<> name = homeDirectory + "SETUP.PV";
+    text::Text<> name = homeDirectory + setupFileName;
     platform::DosFile file;
-    if (const platform::FileResult opened = openHomeFile(file, "SETUP.PV"); !opened) {
+    if (const platform::FileResult opened = openHomeFile(file, setupFileName); !opened) {
         stopOnHomeFile("Cannot open " + name, "Cannot open", *opened.error);
     }
-    setupRecord.file = keptFileOf(file, "the setup file");
+    setupRecord.file = keptFileOf(file, std::string(setupFileWhat));
     if (const platform::FileResult read =
             platform::readExactly(file, setupRecord.bytes.data(), setupRecord.bytes.size());
         !read) {
@@ -268,7 +284,7 @@ ParameterChoice readStartUpInputs(const std::optional<std::string>& home) {
     // The setup file, the first opened, cannot be opened in a home that
     // is not the one named, and the stop names where the home came from.
     if (const std::string problem = readHomeDirectory(home); !problem.empty()) {
-        stopWithHomeProblem("Cannot open " + homeDirectory + "SETUP.PV", problem);
+        stopWithHomeProblem("Cannot open " + homeDirectory + setupFileName, problem);
     }
     readSetupFile();
     return readCommandLine();

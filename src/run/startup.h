@@ -11,6 +11,7 @@
 
 #include "billing/node_address.h"
 #include "platform/dos_files.h"
+#include "platform/standard_output.h"
 #include "text/bounded_text.h"
 #include "version.h"
 
@@ -23,6 +24,20 @@ struct SetupRecord {
     platform::KeptFile file;         // the setup file as it was opened, which the run never writes
     NodeAddress ownAddress() const;  // bytes 2 to 9
 };
+
+// The home's two inputs: the names the run opens them by (found in any
+// case) and what a refusal calls them.
+inline constexpr std::string_view billingHistoryName = "billhis.pv";
+inline constexpr std::string_view billingHistoryWhat = "the billing history";
+inline constexpr std::string_view setupFileName = "SETUP.PV";
+inline constexpr std::string_view setupFileWhat = "the setup file";
+
+// Where the inputs would be found, in the home that home (--home), else
+// PARVOLO, else the current directory names, by an end that comes before
+// they are open (expectInput): as the home's bytes came, which needs no
+// memory, and as start-up maps the home where that names another
+// directory.
+void expectInputsOfHome(const std::optional<std::string>& home);
 
 // A file of the home as it was opened, kept from every creation as what it is.
 platform::KeptFile keptFileOf(const platform::DosFile& file, std::string what);

@@ -152,7 +152,7 @@ std::optional<SelectionRefusal> makeSelection(const text::Text<>& period, const 
     const SelectionReading reading = readSelection(report.query, period, nodes);
     if (reading.refusal) return reading.refusal;
     BillingHistory history;
-    if (const platform::FileResult opened = openHomeFile(history.file, "billhis.pv"); !opened) {
+    if (const platform::FileResult opened = openHomeFile(history.file, billingHistoryName); !opened) {
         return SelectionRefusal{SelectionField::period, "cannot open BILLHIS.PV: " + platform::reasonOf(*opened.error)};
     }
     // The history opened now may be another file, one that a standard
