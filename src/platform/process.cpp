@@ -236,6 +236,7 @@ void holdDiagnostic(const iovec* parts, int count) {
     for (int i = 0; i < count; ++i) size += parts[i].iov_len;
     if (heldCount == std::size(heldEnds) || size > sizeof heldBytes - heldBytesUsed) return;
     for (int i = 0; i < count; ++i) {
+        if (parts[i].iov_len == 0) continue;  // an empty view may have no place at all
         std::memcpy(heldBytes + heldBytesUsed, parts[i].iov_base, parts[i].iov_len);
         heldBytesUsed += parts[i].iov_len;
     }
