@@ -70,6 +70,9 @@ struct sigaction formerActions[NSIG];
 // Built at the start, so that handlers only read them.
 sigset_t endingSet;
 sigset_t heldSet;
+// The signals from outside that holdSignalsFromOutside blocked: one the
+// parent left blocked stays so.
+sigset_t heldFromOutside;
 
 char plainText[plainTextCapacity];
 
@@ -498,12 +501,19 @@ void releaseScreenText() { screenTextHeld = 0; }
 
 void holdSignalsFromOutside() {
     const sigset_t fromOutside = signalsFromOutside();
-    ::sigprocmask(SIG_BLOCK, &fromOutside, nullptr);
+    sigset_t former;
+    ::sigprocmask(SIG_BLOCK, &fromOutside, &former);
+    sigemptyset(&heldFromOutside);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (sigismember(&fromOutside, signalNumber) == 1 && sigismember(&former, signalNumber) == 0) {
+            sigaddset(&heldFromOutside, signalNumber);
+        }
+    }
 }
 
 void releaseSignalsFromOutside() {
-    const sigset_t fromOutside = signalsFromOutside();
-    ::sigprocmask(SIG_UNBLOCK, &fromOutside, nullptr);
+    ::sigprocmask(SIG_UNBLOCK, &heldFromOutside, nullptr);
+    sigemptyset(&heldFromOutside);
 }
 
 bool terminalActive() { return started && !givenBack && (inputTty || outputTty); }

@@ -226,4 +226,19 @@ TEST_F(HeldStreams, ASignalFromOutsideWaitsUntilTheHoldEnds) {
     EXPECT_EQ(read(log), "pvtally: held\n");
 }
 
+TEST_F(HeldStreams, ASignalLeftBlockedByTheParentStaysBlocked) {
+    sigset_t leftBlocked, former, after;
+    sigemptyset(&leftBlocked);
+    sigaddset(&leftBlocked, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &leftBlocked, &former);
+    {
+        const StreamAtFile led(STDERR_FILENO, elsewhere / "log");
+        ASSERT_TRUE(platform::holdStandardStreams());
+        EXPECT_EQ(endOf([] { platform::endProgram(0); }), 0);
+    }
+    ::sigprocmask(SIG_SETMASK, &former, &after);
+    EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
+    EXPECT_EQ(sigismember(&after, SIGTERM), sigismember(&former, SIGTERM));
+}
+
 }  // namespace
