@@ -60,8 +60,9 @@ constexpr std::size_t amount = 52;
 
 // A number left-aligned over spaces already there. Below 100, as the files
 // of a record usually are, without a branch on the count of its digits:
-// one digit is the pair's second with a space after it.
-void putOverSpaces(char* at, std::uint16_t value) {
+// one digit is the pair's second with a space after it. Inline in the
+// line, which puts two a record, though the field's text calls it too.
+[[gnu::always_inline]] inline void putOverSpaces(char* at, std::uint16_t value) {
     if (value >= 100) {
         putDecimal(at, value);
         return;
