@@ -50,6 +50,20 @@ void keepConsoleLine(std::string_view line) { consoleLines.emplace_back(line); }
 
 enum class Ending { stop, errorStop, normal };
 
+// The exit status of the end, caught.
+int exitCodeOf(Ending ending) {
+    try {
+        switch (ending) {
+            case Ending::stop: platform::stopProgram("Cannot find BILLHIS.PV");
+            case Ending::errorStop: platform::errorStop(platform::errorDiskWrite, "R.TXT");
+            case Ending::normal: platform::endProgram(0);
+        }
+    } catch (const platform::ProgramEnd& end) {
+        return end.exitCode;
+    }
+    return -1;
+}
+
 struct EndingCase {
     const char* label;
     Ending ending;
@@ -78,17 +92,7 @@ TEST(Diagnostic, EveryEndSaysWhyOnceWhereAScriptLooks) {
         platform::setErrorLineWriter(c.consoleWriter ? &keepConsoleLine : nullptr);
         consoleLines.clear();
         int exitCode = -1;
-        const std::string written = standardErrorOf([&] {
-            try {
-                switch (c.ending) {
-                    case Ending::stop: platform::stopProgram("Cannot find BILLHIS.PV");
-                    case Ending::errorStop: platform::errorStop(platform::errorDiskWrite, "R.TXT");
-                    case Ending::normal: platform::endProgram(0);
-                }
-            } catch (const platform::ProgramEnd& end) {
-                exitCode = end.exitCode;
-            }
-        });
+        const std::string written = standardErrorOf([&] { exitCode = exitCodeOf(c.ending); });
         EXPECT_EQ(exitCode, c.exitCode);
         EXPECT_EQ(written, c.standardError);
         if (c.ending == Ending::errorStop && c.consoleWriter) {
@@ -155,15 +159,7 @@ TEST(Diagnostic, WithheldStandardErrorGetsNothingMore) {
             platform::withholdDiagnostics();
             platform::writeDiagnostic("after", "and its next line");
             platform::writeDiagnosticAtEnd("kept for the end");
-            try {
-                switch (c.ending) {
-                    case Ending::stop: platform::stopProgram("Cannot find BILLHIS.PV");
-                    case Ending::errorStop: platform::errorStop(platform::errorDiskWrite, "R.TXT");
-                    case Ending::normal: platform::endProgram(0);
-                }
-            } catch (const platform::ProgramEnd& end) {
-                exitCode = end.exitCode;
-            }
+            exitCode = exitCodeOf(c.ending);
         });
         EXPECT_EQ(written, "pvtally: before\n");
         EXPECT_EQ(exitCode, c.exitCode);

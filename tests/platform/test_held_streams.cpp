@@ -15,29 +15,13 @@
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "support/scratch_files.h"
+#include "support/stream_at_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Descriptor `stream` leads to `file`, opened as the shell's >> opens it,
-// until the end of the scope.
-struct StreamAtFile {
-    int stream;
-    int former;
-    StreamAtFile(int streamDescriptor, const fs::path& file) : stream(streamDescriptor), former(::dup(stream)) {
-        std::fflush(nullptr);
-        const int opened = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-        ::dup2(opened, stream);
-        ::close(opened);
-    }
-    ~StreamAtFile() {
-        ::dup2(former, stream);
-        ::close(former);
-    }
-    StreamAtFile(const StreamAtFile&) = delete;
-    StreamAtFile& operator=(const StreamAtFile&) = delete;
-};
+using testing_support::StreamAtFile;
 
 int endOf(void (*action)()) {
     try {

@@ -21,6 +21,7 @@
 #include "support/history_files.h"
 #include "support/scratch_files.h"
 #include "support/standard_error.h"
+#include "support/stream_at_file.h"
 
 namespace fs = std::filesystem;
 using testing_support::Entry;
@@ -30,24 +31,7 @@ namespace {
 int readsOfTheHome = 0;
 void countRead() { ++readsOfTheHome; }
 
-// Descriptor `stream` leads to `file`, opened for appending, while the
-// run goes; given back before anything is checked.
-struct StreamAtFile {
-    int stream;
-    int former;
-    StreamAtFile(int streamDescriptor, const fs::path& file) : stream(streamDescriptor), former(::dup(stream)) {
-        std::fflush(nullptr);
-        const int opened = ::open(file.c_str(), O_WRONLY | O_APPEND);
-        ::dup2(opened, stream);
-        ::close(opened);
-    }
-    ~StreamAtFile() {
-        ::dup2(former, stream);
-        ::close(former);
-    }
-    StreamAtFile(const StreamAtFile&) = delete;
-    StreamAtFile& operator=(const StreamAtFile&) = delete;
-};
+using testing_support::StreamAtFile;
 
 class RunInputs : public ::testing::Test {
 protected:
