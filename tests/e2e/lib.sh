@@ -214,13 +214,22 @@ e2e_start() {
     local assignments=""
     for word in "${vars[@]}"; do assignments+=" $(printf '%q' "$word")"; done
     # The wrapper prints nothing into the pane, so the screen the program
-    # leaves stays as it left it; afterwards it only waits. It waits as the
-    # pane's session leader (exec all the way down), so the hangup that
-    # comes when the pane or the server goes ends it too.
+    # leaves stays as it left it; afterwards it only waits, as the pane's
+    # session leader (exec all the way down), so the hangup that comes when
+    # the pane or the server goes ends it too. It waits only while this
+    # test runs, and a watch beside the program hangs up on it once the
+    # test is gone: a test killed past its traps (a timeout's SIGKILL)
+    # leaves no program, server or scratch directory behind, as the
+    # pane's end is the server's. The watch ends with the pane too.
     # The program runs as the terminal's foreground job in a process group
     # of its own, as under an interactive shell, so that a stop signal does
     # stop it (in the pane's own group, orphaned, it would be ignored).
     cat >"$E2E_DIR/run.sh" <<EOF
+(while kill -0 $$ 2>/dev/null && kill -0 \$\$ 2>/dev/null; do sleep 0.1; done
+ if ! kill -0 $$ 2>/dev/null; then
+     kill -HUP -- "-\$(cat "$E2E_DIR/run.pid" 2>/dev/null)" 2>/dev/null
+     rm -rf "$E2E_DIR"
+ fi) &
 cd $(printf '%q' "$dir") || exit 99
 stty -g >"$E2E_DIR/run.stty-before" 2>/dev/null
 env -i$assignments perl -MPOSIX -e '
@@ -230,7 +239,7 @@ env -i$assignments perl -MPOSIX -e '
 echo \$? >"$E2E_DIR/run.exit-part"
 stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
 mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
-exec sleep infinity
+while kill -0 $$ 2>/dev/null; do sleep 0.2; done
 EOF
     # On a loaded machine the server just killed may still answer on the
     # socket, and the new session then dies with it ("server exited
