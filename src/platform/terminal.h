@@ -55,7 +55,7 @@ void withholdScreenText();
 
 // While held, no end writes the screen as text, an ending signal's
 // neither: standard output is a file not yet known to be no input
-// (holdStreamsInFiles, process.h). Released, the end writes it as ever.
+// (holdStandardStreams, standard_output.h). Released, the end writes it as ever.
 void holdScreenText();
 void releaseScreenText();
 

@@ -1,7 +1,6 @@
 #include "run/startup.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -172,10 +171,9 @@ void expectInputsOfHome(const std::optional<std::string>& home) {
         platform::expectInput(directory, setupFileName, setupFileWhat);
     };
     platform::forgetExpectedInputs();
-    const char* parvolo = std::getenv("PARVOLO");
-    const std::string_view bytes = home ? std::string_view(*home) : parvolo ? std::string_view(parvolo) : "";
+    const std::string bytes = home ? *home : platform::environmentBytes("PARVOLO").value_or("");
     expectIn(bytes);
-    std::string given = platform::fromLocaleEncoding(std::string(bytes));
+    std::string given = platform::fromLocaleEncoding(bytes);
     if (!given.empty() && given.back() != '\\') given += '\\';
     const std::string mapped = platform::mapDosName(given);
     if (mapped != bytes) expectIn(mapped);
