@@ -17,7 +17,7 @@ exec sleep 60
 CHILD
 bash "$child" "$PVTALLY" "$BIN_DIR" >"$E2E_DIR/child.log" 2>&1 &
 pid=$!
-if ! e2e_wait_until "the child test's viewer" test -s "$told"; then
+if ! E2E_TIMEOUT=20 e2e_wait_until "the child test's viewer" test -s "$told"; then
     kill -KILL "$pid" 2>/dev/null
     cat "$E2E_DIR/child.log" >&2
     e2e_finish
@@ -32,7 +32,10 @@ all_gone() {
     ! kill -0 "$program" 2>/dev/null && [ ! -e "$dir" ] &&
         ! env -u TMUX tmux -L "$socket" has-session 2>/dev/null && [ -z "$(left_of_child)" ]
 }
-if ! E2E_TIMEOUT=5 e2e_wait_until "the killed test's program, server and directory to go" all_gone; then
+if ! e2e_wait_until "the killed test's program, server and directory to go" all_gone; then
+    kill -0 "$program" 2>/dev/null && echo "the program $program runs" >&2
+    [ -e "$dir" ] && echo "$dir is there" >&2
+    env -u TMUX tmux -L "$socket" has-session 2>/dev/null && echo "the server $socket runs" >&2
     left_of_child >&2
     (PVTALLY_E2E_MARK=$socket _e2e_kill_leftovers)
     rm -rf "$dir"
