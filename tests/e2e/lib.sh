@@ -218,18 +218,20 @@ e2e_start() {
     # session leader (exec all the way down), so the hangup that comes when
     # the pane or the server goes ends it too. It waits only while this
     # test runs, and a watch beside the program hangs up on it once the
-    # test is gone: a test killed past its traps (a timeout's SIGKILL)
-    # leaves no program, server or scratch directory behind, as the
-    # pane's end is the server's. The watch ends with the pane too.
+    # test is gone, until the wrapper ends: a test killed past its traps
+    # (a timeout's SIGKILL) leaves no program, server or scratch directory
+    # behind, as the wrapper then removes the directory and its end is the
+    # pane's and the server's. The watch ends with the pane too.
     # The program runs as the terminal's foreground job in a process group
     # of its own, as under an interactive shell, so that a stop signal does
     # stop it (in the pane's own group, orphaned, it would be ignored).
     cat >"$E2E_DIR/run.sh" <<EOF
 (while kill -0 $$ 2>/dev/null && kill -0 \$\$ 2>/dev/null; do sleep 0.1; done
- if ! kill -0 $$ 2>/dev/null; then
+ for _ in \$(seq 50); do
+     kill -0 \$\$ 2>/dev/null || break
      kill -HUP -- "-\$(cat "$E2E_DIR/run.pid" 2>/dev/null)" 2>/dev/null
-     rm -rf "$E2E_DIR"
- fi) &
+     sleep 0.1
+ done) &
 cd $(printf '%q' "$dir") || exit 99
 stty -g >"$E2E_DIR/run.stty-before" 2>/dev/null
 env -i$assignments perl -MPOSIX -e '
@@ -240,6 +242,7 @@ echo \$? >"$E2E_DIR/run.exit-part"
 stty -g >"$E2E_DIR/run.stty-after" 2>/dev/null
 mv "$E2E_DIR/run.exit-part" "$E2E_DIR/run.exit"
 while kill -0 $$ 2>/dev/null; do sleep 0.2; done
+rm -rf "$E2E_DIR"
 EOF
     # On a loaded machine the server just killed may still answer on the
     # socket, and the new session then dies with it ("server exited
