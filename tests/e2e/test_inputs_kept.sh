@@ -19,6 +19,17 @@ inputs_whole() {
     e2e_expect_eq "$1: nothing new in the home" "BILLHIS.PV SETUP.PV" "$(ls -A "$home" | tr '\n' ' ' | sed 's/ $//')"
 }
 
+# HOME DIR NAME WHICH: --export NAME, run in DIR on HOME, is refused as
+# WHICH input, and both inputs stay whole.
+expect_export_refused() {
+    local run_home=$1 dir=$2 name=$3 which=$4 status=0
+    (cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$run_home" setsid "$PVTALLY" --export "$name" \
+        </dev/null >/dev/null 2>"$E2E_DIR/err") || status=$?
+    e2e_expect_eq "--export $name: exit code" 1 "$status"
+    e2e_expect_eq "--export $name: why" "pvtally: cannot create $name: it is $which" "$(cat "$E2E_DIR/err")"
+    inputs_whole "--export $name"
+}
+
 # Each row: the directory the run stands in, the name, and which file.
 # --export takes a Linux path as it is written, so another case names
 # another file there.
@@ -34,12 +45,7 @@ rows=(
 
 for row in "${rows[@]}"; do
     IFS='|' read -r dir name which <<<"$row"
-    status=0
-    (cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$home" setsid "$PVTALLY" --export "$name" \
-        </dev/null >/dev/null 2>"$E2E_DIR/err") || status=$?
-    e2e_expect_eq "--export $name: exit code" 1 "$status"
-    e2e_expect_eq "--export $name: why" "pvtally: cannot create $name: it is $which" "$(cat "$E2E_DIR/err")"
-    inputs_whole "--export $name"
+    expect_export_refused "$home" "$dir" "$name" "$which"
 done
 
 # F1 takes DOS names: "\" for "/", and any case.
@@ -83,12 +89,7 @@ case_rows=(
 )
 for row in "${case_rows[@]}"; do
     IFS='|' read -r run_home dir name which <<<"$row"
-    status=0
-    (cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 PARVOLO="$run_home" setsid "$PVTALLY" --export "$name" \
-        </dev/null >/dev/null 2>"$E2E_DIR/err") || status=$?
-    e2e_expect_eq "--export $name: exit code" 1 "$status"
-    e2e_expect_eq "--export $name: why" "pvtally: cannot create $name: it is $which" "$(cat "$E2E_DIR/err")"
-    inputs_whole "--export $name"
+    expect_export_refused "$run_home" "$dir" "$name" "$which"
     e2e_expect_eq "--export $name: the lower-case home as it was" "billhis.pv setup.pv" \
         "$(ls -A "$lower" | tr '\n' ' ' | sed 's/ $//')"
 done
